@@ -1,0 +1,29 @@
+// Files on device paths ("\ipsm\windows\vantrelo.fil"): '\' separators, case-insensitive,
+// always under the device root. Streams are the C runtime's FILE; a written stream is made
+// durable when it is closed.
+#pragma once
+
+#include <cstdio>
+
+#include "platform/types.h"
+
+// Modes "rb", "ab", "r+b", "wb", "r", "w", "a" (and "w+b", "a+b"). Returns null with the
+// reason in GetLastError when the path is refused or the file cannot be opened.
+FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
+
+// Forces everything written to the stream onto the disk; 0 on success.
+int _fcommit(FILE* stream);
+
+BOOL DeleteFileW(LPCWSTR path);
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
+// Renames atomically. MoveFileW fails when the target exists; MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING replaces it in one step. The rename is durable on return.
+BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
+
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+DWORD GetFileAttributesW(LPCWSTR path);

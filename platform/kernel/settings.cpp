@@ -1,0 +1,119 @@
+#include "kernel/settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kernel/device_log.h"
+
+namespace platform {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string composite(std::string_view section, std::string_view key) {
+    return lower(section) + "." + lower(key);
+}
+
+Settings& current() {
+    static Settings settings;
+    return settings;
+}
+
+}  // namespace
+
+Settings Settings::parse(std::string_view text, std::vector<std::string>* problems) {
+    Settings result;
+    std::string section;
+    size_t lineNumber = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        line = trim(line);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            if (line.back() != ']' || trim(line.substr(1, line.size() - 2)).empty()) {
+                if (problems) {
+                    problems->push_back("line " + std::to_string(lineNumber) +
+                                        ": a section header needs a name inside [ ]");
+                }
+                continue;
+            }
+            section = std::string(trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        size_t equals = line.find('=');
+        std::string_view key = equals == std::string_view::npos ? "" : trim(line.substr(0, equals));
+        if (key.empty()) {
+            if (problems) {
+                problems->push_back("line " + std::to_string(lineNumber) +
+                                    ": expected \"key = value\"");
+            }
+            continue;
+        }
+        result.set(section, key, std::string(trim(line.substr(equals + 1))));
+    }
+    return result;
+}
+
+std::optional<std::string> Settings::get(std::string_view section, std::string_view key) const {
+    auto it = values_.find(composite(section, key));
+    if (it == values_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void Settings::set(std::string_view section, std::string_view key, std::string value) {
+    values_[composite(section, key)] = std::move(value);
+}
+
+void loadDeviceSettings(const std::string& root) {
+    std::ifstream file(root + "/device.ini", std::ios::binary);
+    if (!file) {
+        current() = Settings();
+        return;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<std::string> problems;
+    current() = Settings::parse(text.str(), &problems);
+    for (const std::string& problem : problems) {
+        deviceLog("device.ini " + problem + " (line ignored)");
+    }
+}
+
+void resetDeviceSettings() { current() = Settings(); }
+
+std::optional<std::string> deviceSetting(std::string_view section, std::string_view key,
+                                         const char* environmentName) {
+    if (environmentName) {
+        if (const char* value = std::getenv(environmentName)) {
+            return std::string(value);
+        }
+    }
+    return current().get(section, key);
+}
+
+}  // namespace platform

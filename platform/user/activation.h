@@ -1,0 +1,23 @@
+// Activation, focus and the foreground window of this process.
+#pragma once
+
+#include "platform/user.h"
+
+namespace platform::user {
+
+// Makes a top-level window the active one: raised, WM_ACTIVATE sent, focus given back.
+void activate(HWND topLevel);
+
+// Takes the focus and activation away from a window that is going (hidden or destroyed);
+// returns whether the window was the active one.
+bool releaseFocusAndActivation(HWND window);
+
+// Activates `preferred` when it can take activation, else the topmost top-level window that
+// can; with none, nothing is active (the device shows its home screen).
+void activateNext(HWND preferred);
+
+// Brings a window of this process forward; with `withOwned` its owned pop-ups come along
+// and the topmost of them becomes active.
+bool bringForward(HWND window, bool withOwned);
+
+}  // namespace platform::user

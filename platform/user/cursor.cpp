@@ -1,0 +1,38 @@
+#include "user/cursor.h"
+
+#include "platform/kernel.h"
+#include "platform/user.h"
+
+namespace {
+
+HCURSOR cursorFor(UINT_PTR id) { return reinterpret_cast<HCURSOR>(id << 1); }
+
+HCURSOR& current() {
+    static HCURSOR cursor = nullptr;
+    return cursor;
+}
+
+}  // namespace
+
+namespace platform::user {
+
+bool waitCursorShown() { return current() == cursorFor(32514); }
+
+void resetCursor() { current() = nullptr; }
+
+}  // namespace platform::user
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+    // Only the device's own cursors exist: the arrow and the wait cursor.
+    if (instance || !IS_INTRESOURCE(name) || (name != IDC_WAIT && name != IDC_ARROW)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return cursorFor(reinterpret_cast<UINT_PTR>(name));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR previous = current();
+    current() = cursor;
+    return previous;
+}

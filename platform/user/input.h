@@ -1,0 +1,17 @@
+// The one injection point for keys and characters: the display backends, the automation
+// socket and tests all come through here. Callable from any thread; the key reaches the
+// window that has the focus (else the active window) when the UI thread takes it.
+#pragma once
+
+#include "platform/user.h"
+
+namespace platform::input {
+
+void keyDown(UINT key);
+void keyUp(UINT key);
+// keyDown then keyUp.
+void pressKey(UINT key);
+// A typed character (WM_CHAR), as a PC keyboard or the tool's "text" delivers it.
+void typeCharacter(WCHAR character);
+
+}  // namespace platform::input

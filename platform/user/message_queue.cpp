@@ -1,0 +1,145 @@
+#include "user/message_queue.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "kernel/device_clock.h"
+#include "user/paint.h"
+#include "user/timers.h"
+#include "user/window_manager.h"
+
+namespace platform::user {
+
+namespace {
+const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+}
+
+bool MessageFilter::acceptsMessage(UINT message) const {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool MessageFilter::acceptsWindow(HWND handle) const {
+    if (!window) {
+        return true;
+    }
+    if (window == kThreadMessagesOnly) {
+        return handle == nullptr;
+    }
+    return handle && windows().isSelfOrDescendant(handle, window);
+}
+
+MessageQueue& MessageQueue::instance() {
+    static MessageQueue queue;
+    return queue;
+}
+
+void MessageQueue::post(const MSG& message) {
+    {
+        std::lock_guard guard(lock_);
+        posted_.push_back(message);
+    }
+    wake_.notify_one();
+}
+
+void MessageQueue::postQuit(int exitCode) {
+    {
+        std::lock_guard guard(lock_);
+        quitPosted_ = true;
+        quitCode_ = exitCode;
+    }
+    wake_.notify_one();
+}
+
+void MessageQueue::runOnUiThread(std::function<void()> task) {
+    {
+        std::lock_guard guard(lock_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void MessageQueue::setIdleHandler(std::function<bool()> handler) {
+    idleHandler_ = std::move(handler);
+}
+
+void MessageQueue::runTasks() {
+    std::deque<std::function<void()>> ready;
+    {
+        std::lock_guard guard(lock_);
+        ready.swap(tasks_);
+    }
+    for (auto& task : ready) {
+        task();
+    }
+}
+
+bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove) {
+    std::lock_guard guard(lock_);
+    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+        if (filter.acceptsMessage(it->message) && filter.acceptsWindow(it->hwnd)) {
+            *out = *it;
+            if (remove) {
+                posted_.erase(it);
+            }
+            return true;
+        }
+    }
+    if (quitPosted_ && filter.acceptsMessage(WM_QUIT)) {
+        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, 0, {0, 0}};
+        if (remove) {
+            quitPosted_ = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void MessageQueue::waitForWork() {
+    std::unique_lock guard(lock_);
+    if (!tasks_.empty() || !posted_.empty() || quitPosted_) {
+        return;
+    }
+    auto due = timers().nextDue();
+    double rate = deviceClock().rate();
+    if (due && rate > 0) {
+        double hostMs = static_cast<double>(*due - deviceClock().tickMs()) / rate;
+        if (hostMs <= 0) {
+            return;
+        }
+        wake_.wait_for(guard, std::chrono::milliseconds(static_cast<long long>(std::ceil(hostMs))));
+    } else {
+        wake_.wait(guard);
+    }
+}
+
+bool MessageQueue::next(MSG* out, const MessageFilter& filter, bool remove, bool wait) {
+    for (;;) {
+        runTasks();
+        if (takePosted(out, filter, remove)) {
+            return true;
+        }
+        if (findPaintMessage(out, filter)) {
+            return true;
+        }
+        if (timers().takeDue(out, filter, remove)) {
+            return true;
+        }
+        if (!wait) {
+            return false;
+        }
+        if (idleHandler_ && idleHandler_()) {
+            continue;
+        }
+        waitForWork();
+    }
+}
+
+void MessageQueue::reset() {
+    std::lock_guard guard(lock_);
+    posted_.clear();
+    tasks_.clear();
+    quitPosted_ = false;
+    idleHandler_ = nullptr;
+}
+
+}  // namespace platform::user

@@ -1,0 +1,124 @@
+// Sending, posting, retrieving and dispatching messages; the default window procedure.
+#include <algorithm>
+
+#include "platform/kernel.h"
+#include "user/message_queue.h"
+#include "user/peer_windows.h"
+#include "user/window_manager.h"
+
+using platform::user::MessageFilter;
+using platform::user::queue;
+using platform::user::windows;
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::user::Window* w = windows().require(window);
+    if (!w) {
+        return 0;
+    }
+    return w->procedure(window, message, wParam, lParam);
+}
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window && !windows().require(window)) {
+        return FALSE;
+    }
+    queue().post(MSG{window, message, wParam, lParam, GetTickCount(), {0, 0}});
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) { queue().postQuit(exitCode); }
+
+BOOL GetMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
+    queue().next(message, MessageFilter{window, filterMin, filterMax}, true, true);
+    return message->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+    return queue().next(message, MessageFilter{window, filterMin, filterMax},
+                        (remove & PM_REMOVE) != 0, false)
+               ? TRUE
+               : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* message) {
+    if (message->message != WM_KEYDOWN) {
+        return FALSE;
+    }
+    // The keypad's character keys, and Action as the line break an edit inserts.
+    WCHAR character = 0;
+    UINT key = static_cast<UINT>(message->wParam);
+    if (key >= VK_T0 && key <= VK_T9) {
+        character = static_cast<WCHAR>(u'0' + (key - VK_T0));
+    } else if (key == VK_TSTAR) {
+        character = u'*';
+    } else if (key == VK_TPOUND) {
+        character = u'#';
+    } else if (key == VK_RETURN) {
+        character = u'\r';
+    }
+    if (!character) {
+        return FALSE;
+    }
+    queue().post(MSG{message->hwnd, WM_CHAR, character, message->lParam, message->time, {0, 0}});
+    return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* message) {
+    if (!message->hwnd || !windows().find(message->hwnd)) {
+        return 0;
+    }
+    return SendMessageW(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::user::Window* w = windows().find(window);
+    if (!w) {
+        return 0;
+    }
+    switch (message) {
+        case WM_NCCREATE: {
+            auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
+                w->text = create->lpszName;
+            }
+            return TRUE;
+        }
+        case WM_SETTEXT:
+            w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+            if (!w->parent) {
+                platform::user::publishTopLevelWindows();
+            }
+            return TRUE;
+        case WM_GETTEXT: {
+            if (wParam == 0) {
+                return 0;
+            }
+            auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+            size_t count = std::min<size_t>(w->text.size(), wParam - 1);
+            std::copy_n(w->text.data(), count, buffer);
+            buffer[count] = 0;
+            return static_cast<LRESULT>(count);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_SETREDRAW:
+            w->redraw = wParam != 0;
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,49 @@
+// The window objects behind HWNDs, kept by the window manager of this process.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/user.h"
+
+namespace platform::user {
+
+struct WindowClass;
+
+struct DialogState {
+    DLGPROC procedure = nullptr;
+    LONG_PTR msgResult = 0;
+    LONG_PTR user = 0;
+    bool ended = false;
+    INT_PTR result = 0;
+    int pointSize = 0;
+    std::u16string fontFace;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> windowClass;
+    WNDPROC procedure = nullptr;
+    HINSTANCE instance = nullptr;
+    HWND parent = nullptr;  // children only
+    HWND owner = nullptr;   // top-level windows only
+    std::vector<HWND> children;  // in creation order, which is also the tab order
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    std::u16string text;
+    RECT rect{};  // relative to the parent's client area; screen coordinates for top-level
+    LONG_PTR userData = 0;
+    std::vector<BYTE> extraBytes;
+    std::unique_ptr<DialogState> dialog;
+    bool minimized = false;
+    bool redraw = true;
+    bool invalid = false;
+    bool eraseBackground = false;
+    RECT invalidRect{};
+    HWND lastFocus = nullptr;  // top-level windows: the focus to give back on activation
+    bool destroying = false;
+};
+
+}  // namespace platform::user

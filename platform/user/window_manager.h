@@ -1,0 +1,53 @@
+// The window manager of this process: every window, the z-order of top-level windows,
+// focus and activation.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "user/window.h"
+
+namespace platform::user {
+
+class WindowManager {
+public:
+    static WindowManager& instance();
+
+    // The window behind a handle of this process, or null.
+    Window* find(HWND handle) const;
+    // As find, and sets ERROR_INVALID_WINDOW_HANDLE when there is none.
+    Window* require(HWND handle) const;
+
+    Window& add(std::unique_ptr<Window> window);
+    void remove(HWND handle);
+    HWND newHandle();
+
+    // Top-level windows, topmost first.
+    std::vector<HWND>& zOrder() { return zOrder_; }
+    void raise(HWND topLevel);
+
+    HWND topLevelOf(HWND handle) const;
+    bool isSelfOrDescendant(HWND handle, HWND ancestor) const;
+    // Visible with every ancestor visible and drawing, not inside a minimised top-level window.
+    bool isPaintable(HWND handle) const;
+    std::vector<HWND> allWindows() const;
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+
+    // Destroys every window and forgets focus and activation (between tests).
+    void reset();
+
+private:
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
+    std::vector<HWND> zOrder_;
+    ULONG_PTR nextSerial_ = 1;
+};
+
+inline WindowManager& windows() { return WindowManager::instance(); }
+
+// Process id encoded in a window handle (handles stay meaningful to other processes).
+DWORD processOfHandle(HWND handle);
+
+}  // namespace platform::user

@@ -1,0 +1,169 @@
+// A small device program that platform tests start as a second process on a device.
+//   mutex NAME             create the named mutex, print new/exists/failed, wait for stdin EOF
+//   mutex-race NAME        the same, after one byte arrives on stdin (a start barrier)
+//   dialog CAPTION         a modal dialog with an owned pop-up "Popup", covered by a window
+//                          "Cover"; prints "ready", then "foreground TEXT" on every change
+//   modal CAPTION [min]    a modal dialog (minimised with "min"); prints "ready"; ends with
+//                          the dialog's result, so a close request ends it with 2
+//   find CLASS NAME [forward|forward-owned]
+//                          FindWindowW, then SetForegroundWindow (with the low bit)
+//   clock                  prints the device's local time
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/utf.h"
+#include "platform/kernel.h"
+#include "platform/module.h"
+#include "platform/user.h"
+#include "testing/dialog_template_builder.h"
+
+namespace {
+
+std::vector<std::string> words(LPWSTR commandLine) {
+    std::istringstream in(platform::toUtf8(commandLine));
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+        out.push_back(w);
+    }
+    return out;
+}
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void waitForInputEnd() {
+    char buffer[64];
+    while (::read(0, buffer, sizeof buffer) > 0) {
+    }
+}
+
+int mutex(const std::string& name, bool barrier) {
+    if (barrier) {
+        char byte;
+        if (::read(0, &byte, 1) != 1) {
+            return 3;
+        }
+    }
+    std::u16string wide = platform::toUtf16(name);
+    HANDLE m = CreateMutexW(nullptr, FALSE, wide.c_str());
+    DWORD error = GetLastError();
+    say(!m ? "failed " + std::to_string(error) : error == ERROR_ALREADY_EXISTS ? "exists" : "new");
+    waitForInputEnd();
+    return 0;
+}
+
+struct DialogRun {
+    std::u16string caption;
+    bool cover = false;
+    bool minimise = false;
+    bool started = false;
+    std::u16string lastForeground;
+};
+DialogRun run;
+
+INT_PTR CALLBACK peerDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            SetTimer(dialog, 1, 20, nullptr);
+            return TRUE;
+        case WM_TIMER: {
+            if (!run.started) {
+                run.started = true;
+                if (run.cover) {
+                    platform::testing::DialogTemplateBuilder popup(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                                                   u"Popup");
+                    CreateDialogIndirectParamW(nullptr, popup.get(), dialog, nullptr, 0);
+                    platform::testing::DialogTemplateBuilder cover(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                                                   u"Cover");
+                    CreateDialogIndirectParamW(nullptr, cover.get(), nullptr, nullptr, 0);
+                }
+                if (run.minimise) {
+                    ShowWindow(dialog, SW_MINIMIZE);
+                }
+                say("ready");
+            }
+            if (run.cover) {
+                WCHAR text[64] = {};
+                if (HWND foreground = GetForegroundWindow()) {
+                    GetWindowTextW(foreground, text, 64);
+                }
+                if (run.lastForeground != text) {
+                    run.lastForeground = text;
+                    say("foreground " + platform::toUtf8(text));
+                }
+            }
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+int dialog(const std::string& caption, bool cover, bool minimise) {
+    run.caption = platform::toUtf16(caption);
+    run.cover = cover;
+    run.minimise = minimise;
+    platform::testing::DialogTemplateBuilder builder(WS_POPUP | WS_CAPTION, 0, 0, 100, 80, run.caption);
+    return static_cast<int>(DialogBoxIndirectParamW(nullptr, builder.get(), nullptr, peerDialog, 0));
+}
+
+int find(const std::vector<std::string>& args) {
+    std::u16string cls = platform::toUtf16(args[1]), name = platform::toUtf16(args[2]);
+    HWND found = FindWindowW(cls.c_str(), name.c_str());
+    say(found ? "found" : "none");
+    if (found && args.size() > 3) {
+        ULONG_PTR handle = reinterpret_cast<ULONG_PTR>(found) | (args[3] == "forward-owned" ? 1 : 0);
+        say(SetForegroundWindow(reinterpret_cast<HWND>(handle)) ? "forward ok" : "forward failed");
+    }
+    return 0;
+}
+
+int printClock() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond);
+    say(text);
+    return 0;
+}
+
+}  // namespace
+
+const ResourceTable* ApplicationResources() {
+    static constexpr ResourceTable kNone{nullptr, 0};
+    return &kNone;
+}
+
+int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
+    auto args = words(commandLine);
+    if (args.size() >= 2 && (args[0] == "mutex" || args[0] == "mutex-race")) {
+        return mutex(args[1], args[0] == "mutex-race");
+    }
+    if (args.size() >= 2 && args[0] == "dialog") {
+        return dialog(args[1], true, false);
+    }
+    if (args.size() >= 2 && args[0] == "modal") {
+        return dialog(args[1], false, args.size() > 2 && args[2] == "min");
+    }
+    if (args.size() >= 3 && args[0] == "find") {
+        return find(args);
+    }
+    if (!args.empty() && args[0] == "clock") {
+        return printClock();
+    }
+    say("unknown command");
+    return 64;
+}
