@@ -1,6 +1,6 @@
 // The one injection point for keys and characters: the display backends, the automation
 // socket and tests all come through here. Callable from any thread; the key reaches the
-// window that has the focus (else the active window) when the UI thread takes it.
+// window that has the focus (else the active window) when a message loop takes it.
 #pragma once
 
 #include "platform/user.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/device_clock.h"
+#include "platform/kernel.h"
 #include "user/paint.h"
 #include "user/timers.h"
 #include "user/window_manager.h"
@@ -37,6 +38,14 @@ void MessageQueue::post(const MSG& message) {
     {
         std::lock_guard guard(lock_);
         posted_.push_back(message);
+    }
+    wake_.notify_one();
+}
+
+void MessageQueue::postInput(UINT message, WPARAM wParam, LPARAM lParam) {
+    {
+        std::lock_guard guard(lock_);
+        input_.push_back(MSG{nullptr, message, wParam, lParam, 0, {0, 0}});
     }
     wake_.notify_one();
 }
@@ -84,6 +93,24 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
             return true;
         }
     }
+    while (!input_.empty()) {
+        MSG& event = input_.front();
+        HWND target = windows().focus ? windows().focus : windows().active;
+        if (!target) {
+            input_.pop_front();  // nothing on the screen takes keys
+            continue;
+        }
+        if (!filter.acceptsMessage(event.message) || !filter.acceptsWindow(target)) {
+            break;
+        }
+        *out = event;
+        out->hwnd = target;
+        out->time = GetTickCount();
+        if (remove) {
+            input_.pop_front();
+        }
+        return true;
+    }
     if (quitPosted_ && filter.acceptsMessage(WM_QUIT)) {
         *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, 0, {0, 0}};
         if (remove) {
@@ -96,7 +123,7 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
 
 void MessageQueue::waitForWork() {
     std::unique_lock guard(lock_);
-    if (!tasks_.empty() || !posted_.empty() || quitPosted_) {
+    if (!tasks_.empty() || !posted_.empty() || !input_.empty() || quitPosted_) {
         return;
     }
     auto due = timers().nextDue();
@@ -137,6 +164,7 @@ bool MessageQueue::next(MSG* out, const MessageFilter& filter, bool remove, bool
 void MessageQueue::reset() {
     std::lock_guard guard(lock_);
     posted_.clear();
+    input_.clear();
     tasks_.clear();
     quitPosted_ = false;
     idleHandler_ = nullptr;

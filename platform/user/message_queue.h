@@ -25,6 +25,10 @@ public:
     static MessageQueue& instance();
 
     void post(const MSG& message);
+    // Keys and characters from the keypad. They come after posted messages (so the WM_CHAR
+    // of a translated key precedes the next key) and go to the window that has the focus,
+    // else the active window, when they are taken. Callable from any thread.
+    void postInput(UINT message, WPARAM wParam, LPARAM lParam);
     void postQuit(int exitCode);
     // Runs `task` on the UI thread inside its next message retrieval; callable from any thread.
     void runOnUiThread(std::function<void()> task);
@@ -47,6 +51,7 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::deque<MSG> posted_;
+    std::deque<MSG> input_;
     std::deque<std::function<void()>> tasks_;
     bool quitPosted_ = false;
     int quitCode_ = 0;
