@@ -52,6 +52,9 @@ ChildProcess::ChildProcess(const Options& options) {
     if (pid_ == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
+        if (options.mergeErrors) {
+            ::dup2(out[1], 2);
+        }
         if (options.runAsUser && (::setgid(*options.runAsUser) != 0 || ::setuid(*options.runAsUser) != 0)) {
             ::_exit(126);
         }

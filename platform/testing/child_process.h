@@ -16,6 +16,7 @@ public:
         std::vector<std::string> arguments;  // arguments[0] is the program
         std::vector<std::string> environment;  // "NAME=value" added to this process's
         std::optional<uid_t> runAsUser;       // switch user before exec (needs root)
+        bool mergeErrors = false;             // standard error into the same lines
     };
 
     explicit ChildProcess(const Options& options);

@@ -31,6 +31,19 @@ void changeFocus(HWND to) {
     }
 }
 
+// Takes the focus from inside `window`; its top-level window remembers it, so that the focus
+// comes back when that window is active again (after a modal dialog, a minimise, ...).
+void dropFocusWithin(HWND window) {
+    WindowManager& wm = windows();
+    if (!wm.focus || !wm.isSelfOrDescendant(wm.focus, window)) {
+        return;
+    }
+    if (Window* top = wm.find(wm.topLevelOf(window))) {
+        top->lastFocus = wm.focus;
+    }
+    changeFocus(nullptr);
+}
+
 }  // namespace
 
 void activate(HWND topLevel) {
@@ -61,9 +74,7 @@ void activate(HWND topLevel) {
 
 bool releaseFocusAndActivation(HWND window) {
     WindowManager& wm = windows();
-    if (wm.focus && wm.isSelfOrDescendant(wm.focus, window)) {
-        changeFocus(nullptr);
-    }
+    dropFocusWithin(window);
     if (wm.active && wm.isSelfOrDescendant(wm.active, window)) {
         wm.active = nullptr;
         return true;
@@ -284,13 +295,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (windows().focus && windows().isSelfOrDescendant(windows().focus, window)) {
-            // Remembered so that the focus comes back when the window is active again.
-            if (Window* top = windows().find(windows().topLevelOf(window))) {
-                top->lastFocus = windows().focus;
-            }
-            platform::user::changeFocus(nullptr);
-        }
+        platform::user::dropFocusWithin(window);
     }
     if (wasDisabled == (enable != FALSE)) {
         SendMessageW(window, WM_ENABLE, enable ? TRUE : FALSE, 0);

@@ -1,1 +1,79 @@
+// Focus, activation and the foreground window.
 #include <gtest/gtest.h>
+
+#include "user/window_manager.h"
+#include "user_test.h"
+
+namespace platform::testing {
+namespace {
+
+using FocusTest = UserTest;
+
+TEST_F(FocusTest, MovingTheFocusTellsBothWindows) {
+    HWND top = recorder().create(u"", WS_POPUP | WS_VISIBLE);
+    HWND a = recorder().create(u"", WS_CHILD | WS_VISIBLE, top, 1);
+    HWND b = recorder().create(u"", WS_CHILD | WS_VISIBLE, top, 2);
+    SetFocus(a);
+    recorder().clear();
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(GetFocus(), b);
+    auto toA = recorder().of(a);
+    auto toB = recorder().of(b);
+    ASSERT_EQ(toA.size(), 1u);
+    EXPECT_EQ(toA[0].message, WM_KILLFOCUS);
+    EXPECT_EQ(toA[0].wParam, reinterpret_cast<WPARAM>(b));
+    ASSERT_EQ(toB.size(), 1u);
+    EXPECT_EQ(toB[0].message, WM_SETFOCUS);
+    EXPECT_EQ(toB[0].wParam, reinterpret_cast<WPARAM>(a));
+}
+
+TEST_F(FocusTest, HidingOrDestroyingTheFocusedControlTakesTheFocusAway) {
+    HWND top = recorder().create(u"", WS_POPUP | WS_VISIBLE);
+    HWND a = recorder().create(u"", WS_CHILD | WS_VISIBLE, top, 1);
+    SetFocus(a);
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(GetFocus(), nullptr);
+    SetFocus(a);
+    DestroyWindow(a);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetActiveWindow(), top);
+}
+
+TEST_F(FocusTest, TheLowBitBringsOwnedPopupsForward) {
+    HWND main = recorder().create(u"Main", WS_POPUP | WS_VISIBLE);
+    HWND editor = recorder().create(u"Editor", WS_POPUP | WS_VISIBLE, main);
+    HWND picker = recorder().create(u"Picker", WS_POPUP | WS_VISIBLE, editor);
+    HWND cover = recorder().create(u"Cover", WS_POPUP | WS_VISIBLE);
+    ASSERT_EQ(GetForegroundWindow(), cover);
+
+    EXPECT_TRUE(SetForegroundWindow(main));
+    EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_EQ(user::windows().zOrder()[0], main);
+
+    SetForegroundWindow(cover);
+    auto withOwned = reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(main) | 1);
+    EXPECT_TRUE(SetForegroundWindow(withOwned));
+    EXPECT_EQ(GetForegroundWindow(), picker);
+    auto& z = user::windows().zOrder();
+    auto position = [&](HWND w) { return std::find(z.begin(), z.end(), w) - z.begin(); };
+    EXPECT_LT(position(picker), position(editor));
+    EXPECT_LT(position(editor), position(main));
+    EXPECT_LT(position(main), position(cover));
+}
+
+TEST_F(FocusTest, AMinimisedWindowIsRestoredWhenBroughtForward) {
+    HWND main = recorder().create(u"Main", WS_POPUP | WS_VISIBLE);
+    HWND field = recorder().create(u"", WS_CHILD | WS_VISIBLE, main, 1);
+    SetFocus(field);
+    ShowWindow(main, SW_MINIMIZE);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_TRUE(SetForegroundWindow(main));
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_EQ(GetFocus(), field);
+}
+
+}  // namespace
+}  // namespace platform::testing
