@@ -7,4 +7,6 @@ const ResourceTable* ApplicationResources() {
     return &kResources;
 }
 
-int WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }
+int WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    return 0;
+}

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the sanitizer build.
+# Sets up, builds and runs every test: the normal build, the sanitizer build, then each
+# fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
@@ -8,3 +9,4 @@ for preset in default asan; do
     scripts/build.sh "$preset"
     ctest --preset "$preset" -j "$(nproc)"
 done
+scripts/fuzz.sh 10

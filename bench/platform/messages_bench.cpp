@@ -1,1 +1,113 @@
-int main(){}
+// The cost of a message: SendMessageW to a window procedure and a post-and-dispatch cycle,
+// each next to a plain virtual call so the ratio is printed with the result.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "kernel/device_clock.h"
+#include "platform/user.h"
+#include "runtime/device_runtime.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+LRESULT countingProcedure(HWND, UINT message, WPARAM wParam, LPARAM) {
+    return message == WM_USER ? static_cast<LRESULT>(wParam) + 1 : 0;
+}
+
+struct Handler {
+    virtual ~Handler() = default;
+    virtual LRESULT handle(UINT message, WPARAM wParam) = 0;
+};
+struct Counting final : Handler {
+    LRESULT handle(UINT message, WPARAM wParam) override {
+        return message == WM_USER ? static_cast<LRESULT>(wParam) + 1 : 0;
+    }
+};
+
+double virtualCallNs() {
+    static double measured = [] {
+        std::unique_ptr<Handler> h = std::make_unique<Counting>();
+        Handler* volatile target = h.get();
+        constexpr int kCalls = 10'000'000;
+        auto start = std::chrono::steady_clock::now();
+        LRESULT sum = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            sum += target->handle(WM_USER, static_cast<WPARAM>(i));
+        }
+        benchmark::DoNotOptimize(sum);
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                   .count() /
+               kCalls;
+    }();
+    return measured;
+}
+
+class Device {
+  public:
+    Device() {
+        platform::DeviceOptions options;
+        options.root = root_.path();
+        options.clock = std::make_unique<platform::ManualClock>(0);
+        std::string error;
+        platform::startDevice(std::move(options), &error);
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = countingProcedure;
+        wc.lpszClassName = u"bench";
+        RegisterClassW(&wc);
+        window = CreateWindowExW(0, u"bench", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+    }
+    ~Device() { platform::stopDevice(); }
+    HWND window = nullptr;
+
+  private:
+    platform::testing::TempDir root_;
+};
+
+// How many plain virtual calls one iteration of the loop costs.
+void reportRatio(benchmark::State& state, std::chrono::steady_clock::time_point start) {
+    double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    state.counters["virtual_calls"] = ns / virtualCallNs();
+}
+
+void SendMessageToProcedure(benchmark::State& state) {
+    Device device;
+    WPARAM i = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SendMessageW(device.window, WM_USER, i++, 0));
+    }
+    reportRatio(state, start);
+}
+BENCHMARK(SendMessageToProcedure);
+
+void PostAndDispatch(benchmark::State& state) {
+    Device device;
+    MSG message;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        PostMessageW(device.window, WM_USER, 1, 0);
+        PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+        benchmark::DoNotOptimize(DispatchMessageW(&message));
+    }
+    reportRatio(state, start);
+}
+BENCHMARK(PostAndDispatch);
+
+void VirtualCall(benchmark::State& state) {
+    std::unique_ptr<Handler> h = std::make_unique<Counting>();
+    Handler* volatile target = h.get();
+    WPARAM i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(target->handle(WM_USER, i++));
+    }
+}
+BENCHMARK(VirtualCall);
+
+}  // namespace
+
+BENCHMARK_MAIN();

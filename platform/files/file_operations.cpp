@@ -34,7 +34,7 @@ BOOL DeleteFileW(LPCWSTR path) {
     if (!host) {
         return FALSE;
     }
-    struct stat info{};
+    struct stat info {};
     if (::lstat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -65,14 +65,16 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
     return durable ? TRUE : FALSE;
 }
 
-BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, 0); }
+BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {
+    return MoveFileExW(existing, target, 0);
+}
 
 DWORD GetFileAttributesW(LPCWSTR path) {
     auto host = mapped(path);
     if (!host) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    struct stat info{};
+    struct stat info {};
     if (::stat(host->c_str(), &info) != 0) {
         SetLastError(platform::errorFromErrno(errno));
         return INVALID_FILE_ATTRIBUTES;

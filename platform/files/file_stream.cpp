@@ -123,12 +123,18 @@ std::optional<ModeFlags> parseMode(std::u16string_view mode) {
             m += c;
         }
     }
-    if (m == u"r") return ModeFlags{O_RDONLY, "r"};
-    if (m == u"r+") return ModeFlags{O_RDWR, "r+"};
-    if (m == u"w") return ModeFlags{O_WRONLY | O_CREAT | O_TRUNC, "w"};
-    if (m == u"w+") return ModeFlags{O_RDWR | O_CREAT | O_TRUNC, "w+"};
-    if (m == u"a") return ModeFlags{O_WRONLY | O_CREAT | O_APPEND, "a"};
-    if (m == u"a+") return ModeFlags{O_RDWR | O_CREAT | O_APPEND, "a+"};
+    if (m == u"r")
+        return ModeFlags{O_RDONLY, "r"};
+    if (m == u"r+")
+        return ModeFlags{O_RDWR, "r+"};
+    if (m == u"w")
+        return ModeFlags{O_WRONLY | O_CREAT | O_TRUNC, "w"};
+    if (m == u"w+")
+        return ModeFlags{O_RDWR | O_CREAT | O_TRUNC, "w+"};
+    if (m == u"a")
+        return ModeFlags{O_WRONLY | O_CREAT | O_APPEND, "a"};
+    if (m == u"a+")
+        return ModeFlags{O_RDWR | O_CREAT | O_APPEND, "a+"};
     return std::nullopt;
 }
 
@@ -170,7 +176,7 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
                                                  : platform::errorFromErrno(errno));
         return nullptr;
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);

@@ -22,7 +22,8 @@ HDC createContext(HWND window, POINT origin, RECT clip, bool fromPaint) {
     Contexts& c = contexts();
     HDC dc = reinterpret_cast<HDC>(c.next);
     c.next += 4;
-    c.open.emplace(dc, std::make_unique<DeviceContext>(DeviceContext{window, origin, clip, fromPaint}));
+    c.open.emplace(dc,
+                   std::make_unique<DeviceContext>(DeviceContext{window, origin, clip, fromPaint}));
     return dc;
 }
 
@@ -31,8 +32,12 @@ DeviceContext* contextOf(HDC dc) {
     return it == contexts().open.end() ? nullptr : it->second.get();
 }
 
-bool releaseContext(HDC dc) { return contexts().open.erase(dc) > 0; }
+bool releaseContext(HDC dc) {
+    return contexts().open.erase(dc) > 0;
+}
 
-void resetContexts() { contexts().open.clear(); }
+void resetContexts() {
+    contexts().open.clear();
+}
 
 }  // namespace platform::gdi

@@ -17,7 +17,8 @@ bool configureClockFromSettings(std::string* error) {
     if (start) {
         auto parsed = parseLocalTimestamp(*start);
         if (!parsed) {
-            *error = "VANTRELO_CLOCK must be a local time YYYY-MM-DDTHH:MM:SS, not \"" + *start + "\"";
+            *error =
+                "VANTRELO_CLOCK must be a local time YYYY-MM-DDTHH:MM:SS, not \"" + *start + "\"";
             return false;
         }
         startMs = *parsed;

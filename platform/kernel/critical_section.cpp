@@ -17,6 +17,10 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section) {
     section->implementation = nullptr;
 }
 
-void EnterCriticalSection(LPCRITICAL_SECTION section) { mutexOf(section).lock(); }
+void EnterCriticalSection(LPCRITICAL_SECTION section) {
+    mutexOf(section).lock();
+}
 
-void LeaveCriticalSection(LPCRITICAL_SECTION section) { mutexOf(section).unlock(); }
+void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+    mutexOf(section).unlock();
+}

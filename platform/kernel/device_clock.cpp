@@ -29,7 +29,9 @@ std::int64_t HostClock::localMs() const {
            local.tm_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-std::int64_t HostClock::tickMs() const { return hostMonotonicMs(); }
+std::int64_t HostClock::tickMs() const {
+    return hostMonotonicMs();
+}
 
 StartedClock::StartedClock(std::int64_t startLocalMs, double rate)
     : startLocalMs_(startLocalMs), hostStartMs_(hostMonotonicMs()), rate_(rate) {}
@@ -38,10 +40,16 @@ std::int64_t StartedClock::tickMs() const {
     return static_cast<std::int64_t>(static_cast<double>(hostMonotonicMs() - hostStartMs_) * rate_);
 }
 
-std::int64_t StartedClock::localMs() const { return startLocalMs_ + tickMs(); }
+std::int64_t StartedClock::localMs() const {
+    return startLocalMs_ + tickMs();
+}
 
-DeviceClock& deviceClock() { return *installed(); }
+DeviceClock& deviceClock() {
+    return *installed();
+}
 
-void installClock(std::unique_ptr<DeviceClock> clock) { installed() = std::move(clock); }
+void installClock(std::unique_ptr<DeviceClock> clock) {
+    installed() = std::move(clock);
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 namespace platform {
 
 class DeviceClock {
-public:
+  public:
     virtual ~DeviceClock() = default;
     // Local wall-clock time as naive milliseconds (see civil_time.h).
     virtual std::int64_t localMs() const = 0;
@@ -19,7 +19,7 @@ public:
 
 // The host's local time and monotonic clock.
 class HostClock final : public DeviceClock {
-public:
+  public:
     std::int64_t localMs() const override;
     std::int64_t tickMs() const override;
     double rate() const override { return 1.0; }
@@ -27,13 +27,13 @@ public:
 
 // Starts at a given local time when constructed and runs `rate` times as fast as the host.
 class StartedClock final : public DeviceClock {
-public:
+  public:
     StartedClock(std::int64_t startLocalMs, double rate);
     std::int64_t localMs() const override;
     std::int64_t tickMs() const override;
     double rate() const override { return rate_; }
 
-private:
+  private:
     std::int64_t startLocalMs_;
     std::int64_t hostStartMs_;
     double rate_;
@@ -41,7 +41,7 @@ private:
 
 // Moves only when told to; tests set and advance it.
 class ManualClock final : public DeviceClock {
-public:
+  public:
     explicit ManualClock(std::int64_t localMs) : localMs_(localMs) {}
     std::int64_t localMs() const override { return localMs_; }
     std::int64_t tickMs() const override { return ticks_; }
@@ -53,7 +53,7 @@ public:
     // Sets the wall clock; timers are unaffected, as on a phone whose time is changed.
     void setLocal(std::int64_t localMs) { localMs_ = localMs; }
 
-private:
+  private:
     std::int64_t localMs_;
     std::int64_t ticks_ = 0;
 };

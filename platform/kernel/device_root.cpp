@@ -52,7 +52,7 @@ bool prepareDeviceRoot(const std::string& path, std::string* error) {
     if (!makeDirectories(path, error)) {
         return false;
     }
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         *error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
@@ -75,9 +75,13 @@ bool prepareDeviceRoot(const std::string& path, std::string* error) {
     return true;
 }
 
-void setDeviceRoot(std::string path) { rootStorage() = std::move(path); }
+void setDeviceRoot(std::string path) {
+    rootStorage() = std::move(path);
+}
 
-const std::string& deviceRoot() { return rootStorage(); }
+const std::string& deviceRoot() {
+    return rootStorage();
+}
 
 std::string devicePrivateDir(std::string_view name) {
     std::string dir = deviceRoot() + "/" + std::string(name);

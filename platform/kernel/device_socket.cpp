@@ -20,7 +20,7 @@ constexpr size_t kMaxRequest = 4096;
 // Socket paths are limited to sizeof(sun_path); a longer one is reached through a descriptor
 // of its directory ("/proc/self/fd/N/name"), which the kernel resolves like the full path.
 class SocketAddress {
-public:
+  public:
     explicit SocketAddress(const std::string& path) {
         std::string target = path;
         if (path.size() >= sizeof(address_.sun_path)) {
@@ -47,7 +47,7 @@ public:
     const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
     socklen_t length() const { return sizeof(address_); }
 
-private:
+  private:
     sockaddr_un address_{};
     int directory_ = -1;
     bool valid_ = false;
@@ -85,7 +85,9 @@ bool peerIsSameUser(int socket) {
     return credentials.uid == ::geteuid();
 }
 
-DeviceSocketServer::~DeviceSocketServer() { stop(); }
+DeviceSocketServer::~DeviceSocketServer() {
+    stop();
+}
 
 bool DeviceSocketServer::start(const std::string& path, Handler handler) {
     SocketAddress address(path);

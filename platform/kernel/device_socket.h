@@ -11,7 +11,7 @@
 namespace platform {
 
 class DeviceSocketServer {
-public:
+  public:
     using Handler = std::function<std::string(const std::string& request)>;
 
     ~DeviceSocketServer();
@@ -19,7 +19,7 @@ public:
     bool start(const std::string& path, Handler handler);
     void stop();
 
-private:
+  private:
     void serve();
 
     std::string path_;

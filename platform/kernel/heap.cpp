@@ -10,7 +10,7 @@
 namespace {
 
 class Heap final : public platform::kernel::KernelObject {
-public:
+  public:
     Heap(bool serialize, SIZE_T maximum) : serialize_(serialize), maximum_(maximum) {}
     ~Heap() override {
         for (auto& [block, size] : blocks_) {
@@ -82,7 +82,7 @@ public:
         return it == blocks_.end() ? static_cast<SIZE_T>(-1) : it->second;
     }
 
-private:
+  private:
     std::unique_lock<std::mutex> lock() {
         return serialize_ ? std::unique_lock(mutex_) : std::unique_lock<std::mutex>();
     }

@@ -8,7 +8,7 @@
 namespace platform::kernel {
 
 class KernelObject {
-public:
+  public:
     virtual ~KernelObject() = default;
     // Heaps are released by HeapDestroy only; CloseHandle refuses them.
     virtual bool closableByCloseHandle() const { return true; }

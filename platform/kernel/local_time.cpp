@@ -6,4 +6,6 @@ void GetLocalTime(LPSYSTEMTIME time) {
     *time = platform::systemTimeFromLocalMs(platform::deviceClock().localMs());
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(platform::deviceClock().tickMs()); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(platform::deviceClock().tickMs());
+}

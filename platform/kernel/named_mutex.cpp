@@ -42,19 +42,19 @@ std::string lockFileName(const std::u16string& name) {
 
 // One open name of this process; every handle of the name shares it.
 class NamedMutex final {
-public:
+  public:
     explicit NamedMutex(int fd) : fd_(fd) {}
     ~NamedMutex() { ::close(fd_); }
 
-private:
+  private:
     int fd_;
 };
 
 class MutexHandle final : public platform::kernel::KernelObject {
-public:
+  public:
     explicit MutexHandle(std::shared_ptr<NamedMutex> name) : name_(std::move(name)) {}
 
-private:
+  private:
     std::shared_ptr<NamedMutex> name_;
 };
 
@@ -70,7 +70,7 @@ OpenNames& openNames() {
 }
 
 class FileLock {
-public:
+  public:
     FileLock(int fd, int operation) : fd_(fd) { locked_ = ::flock(fd_, operation) == 0; }
     ~FileLock() {
         if (locked_) {
@@ -79,7 +79,7 @@ public:
     }
     bool locked() const { return locked_; }
 
-private:
+  private:
     int fd_;
     bool locked_;
 };
@@ -95,7 +95,8 @@ std::shared_ptr<NamedMutex> openAcrossProcesses(const std::string& dir, const st
     std::shared_ptr<NamedMutex> result;
     {
         FileLock guardLock(guard, LOCK_EX);
-        int fd = ::open((dir + "/" + lockFileName(name)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd =
+            ::open((dir + "/" + lockFileName(name)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (guardLock.locked() && fd >= 0) {
             *created = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
             if (::flock(fd, LOCK_SH) == 0) {

@@ -104,7 +104,9 @@ void loadDeviceSettings(const std::string& root) {
     }
 }
 
-void resetDeviceSettings() { current() = Settings(); }
+void resetDeviceSettings() {
+    current() = Settings();
+}
 
 std::optional<std::string> deviceSetting(std::string_view section, std::string_view key,
                                          const char* environmentName) {

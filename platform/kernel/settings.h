@@ -10,7 +10,7 @@
 namespace platform {
 
 class Settings {
-public:
+  public:
     // Parses INI text ("[section]", "key = value", "; comment", "# comment"). Lines that are
     // none of these are reported in `problems` as "line N: ..." and otherwise skipped.
     static Settings parse(std::string_view text, std::vector<std::string>* problems);
@@ -18,7 +18,7 @@ public:
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
     void set(std::string_view section, std::string_view key, std::string value);
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> values_;  // "section.key" -> value
 };
 

@@ -29,8 +29,12 @@ HWND createTrayWindow() {
                            nullptr);
 }
 
-int trayNotificationCount() { return notifications(); }
+int trayNotificationCount() {
+    return notifications();
+}
 
-void resetTray() { notifications() = 0; }
+void resetTray() {
+    notifications() = 0;
+}
 
 }  // namespace platform::shell

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -55,7 +55,8 @@ ChildProcess::ChildProcess(const Options& options) {
         if (options.mergeErrors) {
             ::dup2(out[1], 2);
         }
-        if (options.runAsUser && (::setgid(*options.runAsUser) != 0 || ::setuid(*options.runAsUser) != 0)) {
+        if (options.runAsUser &&
+            (::setgid(*options.runAsUser) != 0 || ::setuid(*options.runAsUser) != 0)) {
             ::_exit(126);
         }
         ::execve(argv[0], argv.data(), envp.data());

@@ -11,12 +11,12 @@
 namespace platform::testing {
 
 class ChildProcess {
-public:
+  public:
     struct Options {
-        std::vector<std::string> arguments;  // arguments[0] is the program
+        std::vector<std::string> arguments;    // arguments[0] is the program
         std::vector<std::string> environment;  // "NAME=value" added to this process's
-        std::optional<uid_t> runAsUser;       // switch user before exec (needs root)
-        bool mergeErrors = false;             // standard error into the same lines
+        std::optional<uid_t> runAsUser;        // switch user before exec (needs root)
+        bool mergeErrors = false;              // standard error into the same lines
     };
 
     explicit ChildProcess(const Options& options);
@@ -35,7 +35,7 @@ public:
     // Exit code (or 128 + signal), waiting at most `timeoutMs`; nothing on time-out.
     std::optional<int> wait(int timeoutMs = 10000);
 
-private:
+  private:
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;

@@ -7,7 +7,8 @@
 namespace platform::testing {
 
 std::int64_t DeviceTest::localMs(int year, int month, int day, int hour, int minute, int second) {
-    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86'400'000 +
+    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
+               86'400'000 +
            hour * 3'600'000LL + minute * 60'000LL + second * 1000LL;
 }
 
@@ -28,9 +29,13 @@ void DeviceTest::SetUp() {
     });
 }
 
-void DeviceTest::TearDown() { stopDevice(); }
+void DeviceTest::TearDown() {
+    stopDevice();
+}
 
-ManualClock& DeviceTest::clock() { return dynamic_cast<ManualClock&>(deviceClock()); }
+ManualClock& DeviceTest::clock() {
+    return dynamic_cast<ManualClock&>(deviceClock());
+}
 
 void DeviceTest::pump() {
     for (;;) {

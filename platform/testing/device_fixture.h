@@ -14,7 +14,7 @@
 namespace platform::testing {
 
 class DeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -27,7 +27,7 @@ protected:
 
     static std::int64_t localMs(int year, int month, int day, int hour, int minute, int second);
 
-private:
+  private:
     TempDir root_;
     Script script_;
 };

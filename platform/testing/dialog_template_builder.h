@@ -9,10 +9,9 @@
 namespace platform::testing {
 
 class DialogTemplateBuilder {
-public:
-    DialogTemplateBuilder(DWORD style, short x, short y, short cx, short cy,
-                          std::u16string caption, WORD pointSize = 0,
-                          std::u16string fontFace = u"");
+  public:
+    DialogTemplateBuilder(DWORD style, short x, short y, short cx, short cy, std::u16string caption,
+                          WORD pointSize = 0, std::u16string fontFace = u"");
 
     // `className` empty with `classOrdinal` set uses a predefined class (0x0082 static, ...).
     DialogTemplateBuilder& control(std::u16string className, WORD id, std::u16string text,
@@ -23,7 +22,7 @@ public:
     const DLGTEMPLATE* get();
     size_t size() const { return bytes_.size(); }
 
-private:
+  private:
     void word(WORD value);
     void dword(DWORD value);
     void string(const std::u16string& text);

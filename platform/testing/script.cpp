@@ -34,7 +34,9 @@ Script& Script::then(Step step) {
     return *this;
 }
 
-Script& Script::advance(std::int64_t ms) { return then(advanceStep(ms)); }
+Script& Script::advance(std::int64_t ms) {
+    return then(advanceStep(ms));
+}
 
 Script::Step Script::advanceStep(std::int64_t ms) {
     return [this, ms] {

@@ -12,7 +12,7 @@
 namespace platform::testing {
 
 class Script {
-public:
+  public:
     using Step = std::function<void()>;
 
     Script() = default;
@@ -33,7 +33,7 @@ public:
     bool runNext();
     bool empty() const { return steps_.empty(); }
 
-private:
+  private:
     Step advanceStep(std::int64_t ms);
 
     std::deque<Step> steps_;

@@ -66,8 +66,8 @@ void activate(HWND topLevel) {
     }
     Window* w = wm.find(topLevel);
     if (w && wm.active == topLevel && !(wm.focus && wm.isSelfOrDescendant(wm.focus, topLevel))) {
-        HWND restore = w->lastFocus && wm.isSelfOrDescendant(w->lastFocus, topLevel) ? w->lastFocus
-                                                                                     : topLevel;
+        HWND restore =
+            w->lastFocus && wm.isSelfOrDescendant(w->lastFocus, topLevel) ? w->lastFocus : topLevel;
         changeFocus(restore);
     }
 }
@@ -172,9 +172,13 @@ HWND SetFocus(HWND window) {
     return previous;
 }
 
-HWND GetFocus() { return windows().focus; }
+HWND GetFocus() {
+    return windows().focus;
+}
 
-HWND GetActiveWindow() { return windows().active; }
+HWND GetActiveWindow() {
+    return windows().active;
+}
 
 HWND SetActiveWindow(HWND window) {
     HWND previous = windows().active;
@@ -185,7 +189,9 @@ HWND SetActiveWindow(HWND window) {
     return previous;
 }
 
-HWND GetForegroundWindow() { return windows().active; }
+HWND GetForegroundWindow() {
+    return windows().active;
+}
 
 BOOL SetForegroundWindow(HWND window) {
     auto value = reinterpret_cast<ULONG_PTR>(window);
@@ -252,8 +258,8 @@ BOOL ShowWindow(HWND window, int command) {
             if (!wasVisible) {
                 platform::user::invalidateTree(window);
             }
-            bool activates = command != SW_SHOWNA && topLevel && !w->minimized &&
-                             !(w->style & WS_DISABLED);
+            bool activates =
+                command != SW_SHOWNA && topLevel && !w->minimized && !(w->style & WS_DISABLED);
             if (activates) {
                 platform::user::activate(window);
             }

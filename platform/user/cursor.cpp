@@ -5,7 +5,9 @@
 
 namespace {
 
-HCURSOR cursorFor(UINT_PTR id) { return reinterpret_cast<HCURSOR>(id << 1); }
+HCURSOR cursorFor(UINT_PTR id) {
+    return reinterpret_cast<HCURSOR>(id << 1);
+}
 
 HCURSOR& current() {
     static HCURSOR cursor = nullptr;
@@ -16,9 +18,13 @@ HCURSOR& current() {
 
 namespace platform::user {
 
-bool waitCursorShown() { return current() == cursorFor(32514); }
+bool waitCursorShown() {
+    return current() == cursorFor(32514);
+}
 
-void resetCursor() { current() = nullptr; }
+void resetCursor() {
+    current() = nullptr;
+}
 
 }  // namespace platform::user
 

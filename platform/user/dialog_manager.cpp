@@ -38,10 +38,12 @@ size_t templateSize(const void* data) {
     return kUnknownBound;
 }
 
-LONG scaled(short value, LONG unit, LONG divisor) { return value * unit / divisor; }
+LONG scaled(short value, LONG unit, LONG divisor) {
+    return value * unit / divisor;
+}
 
-HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
-                  DLGPROC procedure, LPARAM initParam) {
+HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC procedure,
+                  LPARAM initParam) {
     if (!dialogTemplate) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -54,11 +56,11 @@ HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner
     }
     SIZE units = platform::user::dialogBaseUnits(parsed->fontFace, parsed->pointSize);
     DWORD style = (parsed->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
-    HWND dialog = CreateWindowExW(
-        parsed->exStyle, platform::user::kDialogClass, parsed->caption.c_str(), style,
-        scaled(parsed->x, units.cx, 4), scaled(parsed->y, units.cy, 8),
-        scaled(parsed->cx, units.cx, 4), scaled(parsed->cy, units.cy, 8), owner, nullptr, instance,
-        nullptr);
+    HWND dialog =
+        CreateWindowExW(parsed->exStyle, platform::user::kDialogClass, parsed->caption.c_str(),
+                        style, scaled(parsed->x, units.cx, 4), scaled(parsed->y, units.cy, 8),
+                        scaled(parsed->cx, units.cx, 4), scaled(parsed->cy, units.cy, 8), owner,
+                        nullptr, instance, nullptr);
     if (!dialog) {
         return nullptr;
     }
@@ -87,7 +89,8 @@ HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner
         }
     }
     HWND firstTab = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    LRESULT setFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam);
+    LRESULT setFocus =
+        SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam);
     if (setFocus && firstTab && windows().find(firstTab)) {
         SetFocus(firstTab);
     }
@@ -177,8 +180,8 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG message) {
         return FALSE;
     }
     if (message->message == WM_KEYDOWN) {
-        LRESULT code =
-            SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+        LRESULT code = SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam,
+                                    reinterpret_cast<LPARAM>(message));
         UINT key = static_cast<UINT>(message->wParam);
         if (!(code & DLGC_WANTALLKEYS) && windows().find(dialog)) {
             bool arrow = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT;

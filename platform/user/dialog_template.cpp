@@ -4,7 +4,7 @@ namespace platform::user {
 namespace {
 
 class Reader {
-public:
+  public:
     Reader(const BYTE* data, size_t size) : data_(data), size_(size) {}
 
     bool word(WORD* out) {
@@ -74,7 +74,7 @@ public:
         return at_ <= size_;
     }
 
-private:
+  private:
     const BYTE* data_;
     size_t size_;
     size_t at_ = 0;

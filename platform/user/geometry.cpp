@@ -49,7 +49,8 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
                                 static_cast<WORD>(now.bottom - now.top)));
     }
     if (moved) {
-        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(now.left), static_cast<WORD>(now.top)));
+        SendMessageW(window, WM_MOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(now.left), static_cast<WORD>(now.top)));
     }
     if ((moved || sized) && !(flags & SWP_NOREDRAW) && windows().find(window)) {
         platform::user::invalidateTree(window);

@@ -8,15 +8,21 @@ constexpr LPARAM kKeyDownFlags = 1;              // repeat count 1
 constexpr LPARAM kKeyUpFlags = 1 | (3LL << 30);  // previous state down, transition up
 }  // namespace
 
-void keyDown(UINT key) { user::queue().postInput(WM_KEYDOWN, key, kKeyDownFlags); }
+void keyDown(UINT key) {
+    user::queue().postInput(WM_KEYDOWN, key, kKeyDownFlags);
+}
 
-void keyUp(UINT key) { user::queue().postInput(WM_KEYUP, key, kKeyUpFlags); }
+void keyUp(UINT key) {
+    user::queue().postInput(WM_KEYUP, key, kKeyUpFlags);
+}
 
 void pressKey(UINT key) {
     keyDown(key);
     keyUp(key);
 }
 
-void typeCharacter(WCHAR character) { user::queue().postInput(WM_CHAR, character, kKeyDownFlags); }
+void typeCharacter(WCHAR character) {
+    user::queue().postInput(WM_CHAR, character, kKeyDownFlags);
+}
 
 }  // namespace platform::input

@@ -21,7 +21,7 @@ struct MessageFilter {
 };
 
 class MessageQueue {
-public:
+  public:
     static MessageQueue& instance();
 
     void post(const MSG& message);
@@ -43,7 +43,7 @@ public:
 
     void reset();
 
-private:
+  private:
     bool takePosted(MSG* out, const MessageFilter& filter, bool remove);
     void runTasks();
     void waitForWork();
@@ -58,6 +58,8 @@ private:
     std::function<bool()> idleHandler_;
 };
 
-inline MessageQueue& queue() { return MessageQueue::instance(); }
+inline MessageQueue& queue() {
+    return MessageQueue::instance();
+}
 
 }  // namespace platform::user

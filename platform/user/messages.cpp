@@ -26,7 +26,9 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { queue().postQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    queue().postQuit(exitCode);
+}
 
 BOOL GetMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
     queue().next(message, MessageFilter{window, filterMin, filterMax}, true, true);

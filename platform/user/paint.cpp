@@ -9,7 +9,9 @@
 namespace platform::user {
 namespace {
 
-bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool isEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT unite(const RECT& a, const RECT& b) {
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -102,7 +104,8 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     if (!w) {
         return FALSE;
     }
-    RECT area = rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    RECT area =
+        rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     platform::user::addInvalid(*w, area, erase != FALSE);
     return TRUE;
 }
@@ -184,4 +187,6 @@ HDC GetDC(HWND window) {
     return platform::gdi::createContext(window, POINT{screen.left, screen.top}, screen, false);
 }
 
-int ReleaseDC(HWND, HDC dc) { return platform::gdi::releaseContext(dc) ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+    return platform::gdi::releaseContext(dc) ? 1 : 0;
+}

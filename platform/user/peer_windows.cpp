@@ -86,7 +86,8 @@ std::string bringForwardRequest(ULONG_PTR handle, bool withOwned) {
         HWND window = reinterpret_cast<HWND>(handle);
         done->set_value(windows().find(window) && bringForward(window, withOwned));
     });
-    if (answer.wait_for(std::chrono::milliseconds(kRequestTimeoutMs)) != std::future_status::ready) {
+    if (answer.wait_for(std::chrono::milliseconds(kRequestTimeoutMs)) !=
+        std::future_status::ready) {
         return "busy";
     }
     return answer.get() ? "ok" : "gone";
@@ -134,8 +135,10 @@ bool nameMatches(LPCWSTR wanted, const std::u16string& actual) {
     }
     for (size_t i = 0; i < w.size(); ++i) {
         char16_t a = w[i], b = actual[i];
-        if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
-        if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+        if (a >= u'A' && a <= u'Z')
+            a = static_cast<char16_t>(a + 32);
+        if (b >= u'A' && b <= u'Z')
+            b = static_cast<char16_t>(b + 32);
         if (a != b) {
             return false;
         }
@@ -219,7 +222,8 @@ bool bringPeerWindowForward(HWND window, bool withOwned) {
     }
     char request[64];
     std::snprintf(request, sizeof request, "foreground %lx %d",
-                  static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window)), withOwned ? 1 : 0);
+                  static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window)),
+                  withOwned ? 1 : 0);
     std::string reply;
     if (deviceSocketRequest(socketPathFor(process), request, kRequestTimeoutMs, &reply) !=
             RequestOutcome::Answered ||

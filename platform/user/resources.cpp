@@ -26,7 +26,9 @@ const ResourceTable* resourcesOf(HINSTANCE instance) {
     return index < modules().size() ? modules()[index] : nullptr;
 }
 
-void resetModules() { modules().clear(); }
+void resetModules() {
+    modules().clear();
+}
 
 }  // namespace platform::user
 
@@ -71,7 +73,9 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
     return const_cast<BYTE*>(reinterpret_cast<const ResourceEntry*>(resource)->data);
 }
 
-LPVOID LockResource(HGLOBAL data) { return data; }
+LPVOID LockResource(HGLOBAL data) {
+    return data;
+}
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
     return resource ? reinterpret_cast<const ResourceEntry*>(resource)->size : 0;

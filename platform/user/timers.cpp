@@ -27,8 +27,8 @@ void Timers::set(HWND window, UINT_PTR id, UINT period) {
 }
 
 bool Timers::kill(HWND window, UINT_PTR id) {
-    return std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; }) >
-           0;
+    return std::erase_if(timers_,
+                         [&](const Timer& t) { return t.window == window && t.id == id; }) > 0;
 }
 
 void Timers::killAllOf(HWND window) {

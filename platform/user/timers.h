@@ -11,7 +11,7 @@
 namespace platform::user {
 
 class Timers {
-public:
+  public:
     static Timers& instance();
 
     void set(HWND window, UINT_PTR id, UINT period);
@@ -27,7 +27,7 @@ public:
 
     void reset() { timers_.clear(); }
 
-private:
+  private:
     struct Timer {
         HWND window;
         UINT_PTR id;
@@ -41,6 +41,8 @@ private:
     std::vector<Timer> timers_;
 };
 
-inline Timers& timers() { return Timers::instance(); }
+inline Timers& timers() {
+    return Timers::instance();
+}
 
 }  // namespace platform::user

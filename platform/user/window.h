@@ -26,8 +26,8 @@ struct Window {
     std::shared_ptr<WindowClass> windowClass;
     WNDPROC procedure = nullptr;
     HINSTANCE instance = nullptr;
-    HWND parent = nullptr;  // children only
-    HWND owner = nullptr;   // top-level windows only
+    HWND parent = nullptr;       // children only
+    HWND owner = nullptr;        // top-level windows only
     std::vector<HWND> children;  // in creation order, which is also the tab order
     DWORD style = 0;
     DWORD exStyle = 0;

@@ -35,7 +35,9 @@ bool registerSystemClass(const WindowClass& windowClass) {
     return inserted;
 }
 
-void resetClasses() { classes().clear(); }
+void resetClasses() {
+    classes().clear();
+}
 
 }  // namespace platform::user
 

@@ -79,8 +79,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     windows().add(std::move(w));
 
-    CREATESTRUCTW create{param, instance, menuOrId, parent, height, width, y, x,
-                         static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCTW create{
+        param,      instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     if (!SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         finishDestroy(handle);
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -145,4 +146,6 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return windows().find(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+    return windows().find(window) ? TRUE : FALSE;
+}

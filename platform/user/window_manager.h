@@ -11,7 +11,7 @@
 namespace platform::user {
 
 class WindowManager {
-public:
+  public:
     static WindowManager& instance();
 
     // The window behind a handle of this process, or null.
@@ -39,13 +39,15 @@ public:
     // Destroys every window and forgets focus and activation (between tests).
     void reset();
 
-private:
+  private:
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> zOrder_;
     ULONG_PTR nextSerial_ = 1;
 };
 
-inline WindowManager& windows() { return WindowManager::instance(); }
+inline WindowManager& windows() {
+    return WindowManager::instance();
+}
 
 // Process id encoded in a window handle (handles stay meaningful to other processes).
 DWORD processOfHandle(HWND handle);

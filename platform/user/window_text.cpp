@@ -16,8 +16,8 @@ int GetWindowTextW(HWND window, LPWSTR buffer, int size) {
     if (!windows().require(window) || !buffer || size <= 0) {
         return 0;
     }
-    return static_cast<int>(
-        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size),
+                                         reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthW(HWND window) {

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 class DevicePathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setDeviceRoot("/dev-root"); }
 };
 
@@ -18,13 +18,13 @@ TEST_F(DevicePathTest, MapsUnderTheRootLowerCased) {
         const char16_t* device;
         const char* host;
     };
-    for (const Case& c : {Case{u"\\ipsm\\windows\\vantrelo.fil", "/dev-root/ipsm/windows/vantrelo.fil"},
-                          Case{u"\\IPSM\\Windows\\SMSTMP00.FIL", "/dev-root/ipsm/windows/smstmp00.fil"},
-                          Case{u"\\IPSM\\mxip_initdb.vol", "/dev-root/ipsm/mxip_initdb.vol"},
-                          Case{u"relative.txt", "/dev-root/relative.txt"},
-                          Case{u"\\a\\\\b\\", "/dev-root/a/b"},
-                          Case{u"\\Ü\\Straße.fil", "/dev-root/ü/straße.fil"},
-                          Case{u"\\a..b\\...x", "/dev-root/a..b/...x"}}) {
+    for (const Case& c :
+         {Case{u"\\ipsm\\windows\\vantrelo.fil", "/dev-root/ipsm/windows/vantrelo.fil"},
+          Case{u"\\IPSM\\Windows\\SMSTMP00.FIL", "/dev-root/ipsm/windows/smstmp00.fil"},
+          Case{u"\\IPSM\\mxip_initdb.vol", "/dev-root/ipsm/mxip_initdb.vol"},
+          Case{u"relative.txt", "/dev-root/relative.txt"}, Case{u"\\a\\\\b\\", "/dev-root/a/b"},
+          Case{u"\\Ü\\Straße.fil", "/dev-root/ü/straße.fil"},
+          Case{u"\\a..b\\...x", "/dev-root/a..b/...x"}}) {
         DWORD error = 99;
         auto host = hostPathOf(c.device, &error);
         ASSERT_TRUE(host);

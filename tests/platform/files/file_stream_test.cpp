@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 class FileStreamTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setDeviceRoot(root_.path()); }
 
     std::string hostFile(const std::string& relative) {
@@ -34,7 +34,7 @@ TEST_F(FileStreamTest, WritingCreatesMissingDirectoriesOwnerOnly) {
     EXPECT_EQ(std::fwrite("abcdef", 1, 6, f), 6u);
     EXPECT_EQ(std::fclose(f), 0);
     EXPECT_EQ(hostFile("ipsm/windows/vantrelo.fil"), "abcdef");
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat((root_.path() + "/ipsm/windows/vantrelo.fil").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
 }
@@ -98,7 +98,8 @@ TEST_F(FileStreamTest, FailuresSayWhy) {
         EXPECT_EQ(_wfopen(c.path, c.mode), nullptr);
         EXPECT_EQ(GetLastError(), c.error);
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_.path()).parent_path() / "outside.fil"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(root_.path()).parent_path() / "outside.fil"));
     std::filesystem::create_directories(root_.path() + "/folder");
     EXPECT_EQ(_wfopen(u"\\folder", u"rb"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);

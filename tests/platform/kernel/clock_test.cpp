@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 class ClockSettingsTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         unsetenv("VANTRELO_CLOCK");
         unsetenv("VANTRELO_CLOCK_RATE");
@@ -47,13 +47,12 @@ TEST_F(ClockSettingsTest, BadValuesAreOneClearError) {
         const char* rate;
         const char* named;
     };
-    for (const Case& c : {Case{"tomorrow", nullptr, "VANTRELO_CLOCK"},
-                          Case{"2026-02-30T10:00:00", nullptr, "VANTRELO_CLOCK"},
-                          Case{nullptr, "0", "VANTRELO_CLOCK_RATE"},
-                          Case{nullptr, "-2", "VANTRELO_CLOCK_RATE"},
-                          Case{nullptr, "fast", "VANTRELO_CLOCK_RATE"},
-                          Case{nullptr, "inf", "VANTRELO_CLOCK_RATE"},
-                          Case{nullptr, "", "VANTRELO_CLOCK_RATE"}}) {
+    for (const Case& c :
+         {Case{"tomorrow", nullptr, "VANTRELO_CLOCK"},
+          Case{"2026-02-30T10:00:00", nullptr, "VANTRELO_CLOCK"},
+          Case{nullptr, "0", "VANTRELO_CLOCK_RATE"}, Case{nullptr, "-2", "VANTRELO_CLOCK_RATE"},
+          Case{nullptr, "fast", "VANTRELO_CLOCK_RATE"}, Case{nullptr, "inf", "VANTRELO_CLOCK_RATE"},
+          Case{nullptr, "", "VANTRELO_CLOCK_RATE"}}) {
         c.clock ? setenv("VANTRELO_CLOCK", c.clock, 1) : unsetenv("VANTRELO_CLOCK");
         c.rate ? setenv("VANTRELO_CLOCK_RATE", c.rate, 1) : unsetenv("VANTRELO_CLOCK_RATE");
         std::string error;

@@ -18,7 +18,7 @@ namespace {
 constexpr char16_t kName[] = u"VantreloSingleInstance01";
 
 class NamedMutexTest : public DeviceTest {
-protected:
+  protected:
     std::unique_ptr<ChildProcess> peer(const std::string& command, const std::string& root,
                                        std::optional<uid_t> user = std::nullopt) {
         ChildProcess::Options options;

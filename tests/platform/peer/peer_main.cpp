@@ -76,11 +76,11 @@ INT_PTR CALLBACK peerDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             if (!run.started) {
                 run.started = true;
                 if (run.cover) {
-                    platform::testing::DialogTemplateBuilder popup(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                                                   u"Popup");
+                    platform::testing::DialogTemplateBuilder popup(WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                                                   50, u"Popup");
                     CreateDialogIndirectParamW(nullptr, popup.get(), dialog, nullptr, 0);
-                    platform::testing::DialogTemplateBuilder cover(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                                                   u"Cover");
+                    platform::testing::DialogTemplateBuilder cover(WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                                                   50, u"Cover");
                     CreateDialogIndirectParamW(nullptr, cover.get(), nullptr, nullptr, 0);
                 }
                 if (run.minimise) {
@@ -115,8 +115,10 @@ int dialog(const std::string& caption, bool cover, bool minimise) {
     run.caption = platform::toUtf16(caption);
     run.cover = cover;
     run.minimise = minimise;
-    platform::testing::DialogTemplateBuilder builder(WS_POPUP | WS_CAPTION, 0, 0, 100, 80, run.caption);
-    return static_cast<int>(DialogBoxIndirectParamW(nullptr, builder.get(), nullptr, peerDialog, 0));
+    platform::testing::DialogTemplateBuilder builder(WS_POPUP | WS_CAPTION, 0, 0, 100, 80,
+                                                     run.caption);
+    return static_cast<int>(
+        DialogBoxIndirectParamW(nullptr, builder.get(), nullptr, peerDialog, 0));
 }
 
 int find(const std::vector<std::string>& args) {
@@ -124,7 +126,8 @@ int find(const std::vector<std::string>& args) {
     HWND found = FindWindowW(cls.c_str(), name.c_str());
     say(found ? "found" : "none");
     if (found && args.size() > 3) {
-        ULONG_PTR handle = reinterpret_cast<ULONG_PTR>(found) | (args[3] == "forward-owned" ? 1 : 0);
+        ULONG_PTR handle =
+            reinterpret_cast<ULONG_PTR>(found) | (args[3] == "forward-owned" ? 1 : 0);
         say(SetForegroundWindow(reinterpret_cast<HWND>(handle)) ? "forward ok" : "forward failed");
     }
     return 0;

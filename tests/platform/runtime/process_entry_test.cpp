@@ -13,7 +13,7 @@ namespace platform::testing {
 namespace {
 
 class ProcessEntryTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<ChildProcess> start(std::vector<std::string> args,
                                         std::vector<std::string> environment = {}) {
         ChildProcess::Options options;
@@ -54,7 +54,7 @@ TEST_F(ProcessEntryTest, ABadClockSettingIsOneErrorAndExitCodeOne) {
 TEST_F(ProcessEntryTest, TheDeviceRootIsCreatedOwnerOnly) {
     auto p = start({"clock"});
     EXPECT_EQ(p->wait(), 0);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat((root.path() + "/phone").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }

@@ -31,7 +31,7 @@ INT_PTR CALLBACK forwardingProcedure(HWND d, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 class DialogTest : public UserTest {
-protected:
+  protected:
     void SetUp() override {
         UserTest::SetUp();
         WNDCLASSW wc{};
@@ -188,7 +188,8 @@ TEST_F(DialogTest, TheOwnerWaitsDisabledAndGetsItsFocusBack) {
         activeInside = GetActiveWindow();
     });
     script().press(VK_RETURN);
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), GetActiveWindow(), forwardingProcedure, 0), 7);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), GetActiveWindow(), forwardingProcedure, 0),
+              7);
     EXPECT_FALSE(ownerEnabledInside);
     EXPECT_NE(activeInside, owner);
     EXPECT_TRUE(IsWindowEnabled(owner));

@@ -84,11 +84,18 @@ TEST_F(MessagesTest, KeysReachTheFocusAndCharactersComeFromTheKeypad) {
     for (const Received& r : recorder().of(field)) {
         keys.emplace_back(r.message, r.wParam);
     }
-    EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{
-                        {WM_KEYDOWN, '5'},        {WM_CHAR, u'5'},  {WM_KEYUP, '5'},
-                        {WM_KEYDOWN, VK_TSTAR},   {WM_CHAR, u'*'},  {WM_KEYUP, VK_TSTAR},
-                        {WM_KEYDOWN, VK_TPOUND},  {WM_CHAR, u'#'},  {WM_KEYUP, VK_TPOUND},
-                        {WM_KEYDOWN, VK_DOWN},    {WM_KEYUP, VK_DOWN}, {WM_CHAR, u'é'}}));
+    EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, '5'},
+                                                          {WM_CHAR, u'5'},
+                                                          {WM_KEYUP, '5'},
+                                                          {WM_KEYDOWN, VK_TSTAR},
+                                                          {WM_CHAR, u'*'},
+                                                          {WM_KEYUP, VK_TSTAR},
+                                                          {WM_KEYDOWN, VK_TPOUND},
+                                                          {WM_CHAR, u'#'},
+                                                          {WM_KEYUP, VK_TPOUND},
+                                                          {WM_KEYDOWN, VK_DOWN},
+                                                          {WM_KEYUP, VK_DOWN},
+                                                          {WM_CHAR, u'é'}}));
     EXPECT_EQ(recorder().count(top, WM_KEYDOWN), 0);
 }
 

@@ -8,7 +8,7 @@ namespace platform::testing {
 namespace {
 
 class PaintTest : public UserTest {
-protected:
+  protected:
     void SetUp() override {
         UserTest::SetUp();
         window = recorder().create(u"", WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 0, 176, 200});

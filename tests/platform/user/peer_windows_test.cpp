@@ -13,7 +13,7 @@ namespace platform::testing {
 namespace {
 
 class PeerWindowsTest : public UserTest {
-protected:
+  protected:
     std::unique_ptr<ChildProcess> peer(std::vector<std::string> args, const std::string& root) {
         ChildProcess::Options options;
         options.arguments = {PEER_PROGRAM};
@@ -36,7 +36,8 @@ TEST_F(PeerWindowsTest, ASecondProcessFindsTheDialogAndBringsItForwardWithItsPop
     HWND found = FindWindowW(u"Dialog", u"Peer");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(reinterpret_cast<ULONG_PTR>(found) & 1, 0u);
-    EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(found) | 1)));
+    EXPECT_TRUE(
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(found) | 1)));
     EXPECT_TRUE(first->waitForLine("foreground Popup"));
 }
 

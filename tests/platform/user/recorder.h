@@ -20,7 +20,7 @@ struct Received {
 };
 
 class Recorder {
-public:
+  public:
     using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
     // Registers the class "recorder" on the current device.
@@ -41,7 +41,7 @@ public:
 
     static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-private:
+  private:
     std::vector<Received> log_;
     std::map<HWND, Handler> handlers_;
 };

@@ -25,7 +25,7 @@ std::vector<BYTE> stringBlock(const std::vector<std::u16string>& strings) {
 }
 
 class ResourcesTest : public UserTest {
-protected:
+  protected:
     void SetUp() override {
         UserTest::SetUp();
         // Strings 6 to 9 live in block 1, string 16 in block 2.
@@ -44,8 +44,8 @@ protected:
 
     std::vector<BYTE> block1, block2;
     const BYTE softKeys[4] = {2, 0, 2, 0};
-    DialogTemplateBuilder dialog{WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 102, 86, u"Vantrelo",
-                                 10, u"System"};
+    DialogTemplateBuilder dialog{
+        WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 102, 86, u"Vantrelo", 10, u"System"};
     std::vector<ResourceEntry> entries;
     ResourceTable table{};
     HINSTANCE module = nullptr;
@@ -74,8 +74,9 @@ TEST_F(ResourcesTest, StringsByNumberWithinTheBuffer) {
         const char16_t* text;
         int length;
     };
-    for (const Case& c : {Case{6, 32, u"Exit", 4}, Case{9, 32, u"Cancel", 6}, Case{16, 32, u"Add", 3},
-                          Case{9, 4, u"Can", 3}, Case{5, 32, u"", 0}, Case{40, 32, u"", 0}}) {
+    for (const Case& c :
+         {Case{6, 32, u"Exit", 4}, Case{9, 32, u"Cancel", 6}, Case{16, 32, u"Add", 3},
+          Case{9, 4, u"Can", 3}, Case{5, 32, u"", 0}, Case{40, 32, u"", 0}}) {
         WCHAR buffer[32];
         EXPECT_EQ(LoadStringW(module, c.id, buffer, c.size), c.length) << c.id;
         EXPECT_EQ(std::u16string(buffer), c.text);
@@ -87,9 +88,10 @@ TEST_F(ResourcesTest, ATemplateFromTheResourcesRunsAsADialog) {
     ASSERT_NE(found, nullptr);
     auto* tmpl = static_cast<LPCDLGTEMPLATEW>(LoadResource(module, found));
     script().then([] { EndDialog(FindWindowW(u"Dialog", u"Vantrelo"), 2); });
-    EXPECT_EQ(DialogBoxIndirectParamW(module, tmpl, nullptr,
-                                      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0),
-              2);
+    EXPECT_EQ(
+        DialogBoxIndirectParamW(
+            module, tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0),
+        2);
 }
 
 }  // namespace

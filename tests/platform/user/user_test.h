@@ -7,7 +7,7 @@
 namespace platform::testing {
 
 class UserTest : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         DeviceTest::SetUp();
         Recorder::registerClass();

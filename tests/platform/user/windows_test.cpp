@@ -3,6 +3,7 @@
 
 #include "platform/kernel.h"
 #include "shell/tray.h"
+#include "user/cursor.h"
 #include "user_test.h"
 
 namespace platform::testing {
@@ -11,9 +12,9 @@ namespace {
 using WindowsTest = UserTest;
 
 TEST_F(WindowsTest, UnknownClassIsRefused) {
-    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                              nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
 
@@ -27,7 +28,7 @@ TEST_F(WindowsTest, CreationMessagesAndTheTree) {
     EXPECT_EQ(GetParent(child), top);
     EXPECT_EQ(GetDlgCtrlID(child), 7);
     EXPECT_EQ(reinterpret_cast<ULONG_PTR>(top) & 1, 0u);  // the low bit of a handle is free
-    EXPECT_FALSE(IsWindowVisible(child));  // its parent is hidden
+    EXPECT_FALSE(IsWindowVisible(child));                 // its parent is hidden
     ShowWindow(top, SW_SHOW);
     EXPECT_TRUE(IsWindowVisible(child));
 }
@@ -145,6 +146,17 @@ TEST_F(WindowsTest, RectanglesAreInScreenAndClientCoordinates) {
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received[0].message, WM_SIZE);
     EXPECT_EQ(received[0].lParam, MAKELPARAM(80, 25));
+}
+
+TEST_F(WindowsTest, TheDeviceKnowsWhenTheWaitCursorIsSet) {
+    HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32000)), nullptr);
+    EXPECT_FALSE(user::waitCursorShown());
+    SetCursor(wait);
+    EXPECT_TRUE(user::waitCursorShown());
+    EXPECT_EQ(SetCursor(nullptr), wait);
+    EXPECT_FALSE(user::waitCursorShown());
 }
 
 TEST_F(WindowsTest, TheTrayCountsNotifications) {

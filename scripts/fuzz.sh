@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and runs each one briefly (seconds each: $1, default 10).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-10}"
+scripts/build.sh fuzz
+for target in build-fuzz/bin/*_fuzz; do
+    echo "== fuzz: $(basename "$target") for ${seconds}s"
+    corpus="build-fuzz/corpus/$(basename "$target")"
+    mkdir -p "$corpus"
+    "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" 2>&1 | tail -1
+done
