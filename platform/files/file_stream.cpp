@@ -14,7 +14,6 @@
 #include "files/device_path.h"
 #include "files/host_errors.h"
 #include "files/sync.h"
-#include "kernel/device_root.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 
@@ -138,15 +137,6 @@ std::optional<ModeFlags> parseMode(std::u16string_view mode) {
     return std::nullopt;
 }
 
-// Creates the missing directories between the device root and the file.
-void createParents(const std::string& hostPath) {
-    const std::string& root = platform::deviceRoot();
-    for (size_t at = hostPath.find('/', root.size() + 1); at != std::string::npos;
-         at = hostPath.find('/', at + 1)) {
-        ::mkdir(hostPath.substr(0, at).c_str(), 0700);
-    }
-}
-
 }  // namespace
 
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
@@ -167,7 +157,7 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
     }
     bool creates = (flags->open & O_CREAT) != 0;
     if (creates) {
-        createParents(*host);
+        platform::createParentDirectories(*host);
     }
     bool existed = ::access(host->c_str(), F_OK) == 0;
     int fd = ::open(host->c_str(), flags->open | O_CLOEXEC, 0600);

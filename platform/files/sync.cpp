@@ -1,11 +1,13 @@
 #include "files/sync.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "files/host_errors.h"
+#include "kernel/device_root.h"
 #include "platform/kernel.h"
 
 namespace platform {
@@ -24,6 +26,14 @@ bool syncParentDirectory(const std::string& hostPath) {
     }
     ::close(fd);
     return ok;
+}
+
+void createParentDirectories(const std::string& hostPath) {
+    const std::string& root = deviceRoot();
+    for (size_t at = hostPath.find('/', root.size() + 1); at != std::string::npos;
+         at = hostPath.find('/', at + 1)) {
+        ::mkdir(hostPath.substr(0, at).c_str(), 0700);
+    }
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "runtime/device_runtime.h"
 
+#include "cedb/volume_registry.h"
 #include "gdi/device_context.h"
 #include "kernel/clock_settings.h"
 #include "kernel/device_root.h"
@@ -50,6 +51,7 @@ void stopDevice() {
     user::resetModules();
     user::resetCursor();
     gdi::resetContexts();
+    cedb::resetVolumes();
     shell::resetTray();
     resetDeviceSettings();
     installClock(std::make_unique<HostClock>());

@@ -1,0 +1,143 @@
+// Volumes and databases: mount, unmount, create, delete and open.
+#include <algorithm>
+
+#include "cedb/database_handle.h"
+#include "cedb/volume_registry.h"
+#include "files/device_path.h"
+#include "files/sync.h"
+#include "platform/cedb.h"
+#include "platform/files.h"
+#include "platform/kernel.h"
+
+using namespace platform::cedb;
+
+namespace {
+
+bool validName(LPCWSTR name, std::u16string* out) {
+    if (!name) {
+        return false;
+    }
+    std::u16string_view view(name);
+    if (view.empty() || view.size() >= CEDB_MAXDBASENAMELEN) {
+        return false;
+    }
+    *out = std::u16string(view);
+    return true;
+}
+
+}  // namespace
+
+BOOL CeMountDBVol(PCEGUID volume, LPWSTR path, DWORD flags) {
+    if (!volume || !path ||
+        (flags != OPEN_ALWAYS && flags != OPEN_EXISTING && flags != CREATE_NEW)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD error = ERROR_SUCCESS;
+    auto host = platform::hostPathOf(path, &error);
+    if (!host) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (flags == CREATE_NEW && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return FALSE;
+    }
+    bool create = flags != OPEN_EXISTING;
+    if (create) {
+        platform::createParentDirectories(*host);
+    }
+    return mount(*host, create, volume) ? TRUE : FALSE;
+}
+
+BOOL CeUnmountDBVol(PCEGUID volume) {
+    return unmount(volume) ? TRUE : FALSE;
+}
+
+BOOL CeFlushDBVol(PCEGUID volume) {
+    auto v = volumeOf(volume);
+    return v && v->flush() ? TRUE : FALSE;
+}
+
+CEOID CeCreateDatabaseEx(PCEGUID volume, CEDBASEINFO* info) {
+    auto v = volumeOf(volume);
+    if (!v) {
+        return 0;
+    }
+    DatabaseInfo created;
+    if (!info || !(info->dwFlags & CEDB_VALIDNAME) ||
+        !validName(info->szDbaseName, &created.name) ||
+        ((info->dwFlags & CEDB_VALIDSORTSPEC) && info->wNumSortOrder > CEDB_MAXSORTORDER)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (v->findDatabase(created.name)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return 0;
+    }
+    created.type = (info->dwFlags & CEDB_VALIDTYPE) ? info->dwDbaseType : 0;
+    if (info->dwFlags & CEDB_VALIDSORTSPEC) {
+        created.sortOrders.assign(info->rgSortSpecs, info->rgSortSpecs + info->wNumSortOrder);
+    }
+    auto row = v->createDatabase(created);
+    return row ? databaseOid(*row) : 0;
+}
+
+BOOL CeDeleteDatabase(PCEGUID volume, CEOID database) {
+    auto v = volumeOf(volume);
+    if (!v) {
+        return FALSE;
+    }
+    if (!(database & kDatabaseOidBit) || !v->databaseByRow(databaseRow(database))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return v->deleteDatabase(databaseRow(database)) ? TRUE : FALSE;
+}
+
+HANDLE CeOpenDatabaseEx(PCEGUID volume, PCEOID oid, LPWSTR name, CEPROPID sortProperty, DWORD flags,
+                        CENOTIFYREQUEST*) {
+    if (oid && *oid == 0 && !name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto v = volumeOf(volume);
+    if (!v || !oid) {
+        if (oid) {
+            *oid = 0;
+        }
+        return INVALID_HANDLE_VALUE;
+    }
+    std::optional<DatabaseInfo> found;
+    std::u16string wanted;
+    if (*oid != 0) {
+        found = (*oid & kDatabaseOidBit) ? v->databaseByRow(databaseRow(*oid)) : std::nullopt;
+    } else if (validName(name, &wanted)) {
+        found = v->findDatabase(wanted);
+    }
+    *oid = 0;
+    if (!found) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    SORTORDERSPEC order{0, 0};
+    if (sortProperty != 0) {
+        auto declared =
+            std::find_if(found->sortOrders.begin(), found->sortOrders.end(),
+                         [&](const SORTORDERSPEC& s) { return s.propid == sortProperty; });
+        if (declared == found->sortOrders.end()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE_VALUE;
+        }
+        order = *declared;
+    } else if (!found->sortOrders.empty()) {
+        order = found->sortOrders.front();
+    }
+    auto rows = v->orderedRecords(found->row, order);
+    if (!rows) {
+        return INVALID_HANDLE_VALUE;
+    }
+    *oid = databaseOid(found->row);
+    return platform::kernel::addObject(std::make_shared<DatabaseHandle>(
+        v, found->row, std::move(*rows), (flags & CEDB_AUTOINCREMENT) != 0));
+}

@@ -1,0 +1,79 @@
+// One volume file: an SQLite database with the volume schema. Databases, their sort orders,
+// records and properties are tables; nothing the callers give becomes SQL text.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cedb.h"
+
+namespace platform::cedb {
+
+// A property as stored: its identifier and a value of the type the identifier names.
+struct StoredProperty {
+    CEPROPID id = 0;
+    std::int64_t integer = 0;  // I2, UI2, I4, UI4, BOOL, FILETIME (as 64 bits)
+    double real = 0;           // R8
+    std::u16string text;       // LPWSTR
+    std::vector<BYTE> bytes;   // BLOB
+};
+
+struct DatabaseInfo {
+    std::int64_t row = 0;
+    std::u16string name;
+    DWORD type = 0;
+    std::vector<SORTORDERSPEC> sortOrders;
+};
+
+class Volume {
+  public:
+    // Opens an existing volume or makes a new one; nothing with the last error set (and a
+    // line in the device log) when the file is not a volume or cannot be opened.
+    static std::shared_ptr<Volume> open(const std::string& hostPath, bool create);
+    ~Volume();
+    Volume(const Volume&) = delete;
+    Volume& operator=(const Volume&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    std::optional<DatabaseInfo> findDatabase(std::u16string_view name);
+    std::optional<DatabaseInfo> databaseByRow(std::int64_t row);
+    std::optional<std::int64_t> createDatabase(const DatabaseInfo& info);
+    bool deleteDatabase(std::int64_t row);
+
+    // Record rows of a database in the order of a sort spec (missing sort property last
+    // unless UNKNOWNFIRST; ties in the order records were written).
+    std::optional<std::vector<std::int64_t>> orderedRecords(std::int64_t database,
+                                                            const SORTORDERSPEC& order);
+    // Properties of a record in their stored order; nothing when the record is gone.
+    std::optional<std::vector<StoredProperty>> readRecord(std::int64_t database,
+                                                          std::int64_t record);
+    // Writes properties (new record when `record` is 0); returns the record's row.
+    std::optional<std::int64_t> writeRecord(std::int64_t database, std::int64_t record,
+                                            const std::vector<StoredProperty>& values,
+                                            const std::vector<CEPROPID>& deletions);
+    bool deleteRecord(std::int64_t database, std::int64_t record);
+
+    bool flush();
+    // All or nothing for a series of writes (the device tools' imports).
+    bool begin();
+    bool commit();
+    void rollback();
+
+  private:
+    explicit Volume(std::string path) : path_(std::move(path)) {}
+    bool check();
+    bool createSchema();
+    sqlite3_stmt* statement(const char* sql);
+    bool fail(const char* what);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
+};
+
+}  // namespace platform::cedb

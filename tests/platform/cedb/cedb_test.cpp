@@ -1,0 +1,313 @@
+// The property database API on real SQLite volumes in a temporary device root.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cedb.h"
+#include "platform/kernel.h"
+#include "testing/device_fixture.h"
+
+namespace platform::testing {
+namespace {
+
+constexpr CEPROPID kName = PROPID_OF(0x4013, CEVT_LPWSTR);
+constexpr CEPROPID kNumber = PROPID_OF(0x3A1C, CEVT_LPWSTR);
+constexpr CEPROPID kGroup = PROPID_OF(0, CEVT_UI2);
+
+CEPROPVAL text(CEPROPID id, const char16_t* value) {
+    CEPROPVAL v{};
+    v.propid = id;
+    v.val.lpwstr = const_cast<LPWSTR>(value);
+    return v;
+}
+
+CEPROPVAL number(CEPROPID id, long value) {
+    CEPROPVAL v{};
+    v.propid = id;
+    switch (TypeFromPropID(id)) {
+        case CEVT_UI2:
+            v.val.uiVal = static_cast<USHORT>(value);
+            break;
+        case CEVT_I2:
+            v.val.iVal = static_cast<SHORT>(value);
+            break;
+        default:
+            v.val.lVal = static_cast<LONG>(value);
+    }
+    return v;
+}
+
+class CedbTest : public DeviceTest {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        ASSERT_TRUE(CeMountDBVol(&volume, const_cast<LPWSTR>(u"\\IPSM\\test.vol"), OPEN_ALWAYS));
+    }
+    void TearDown() override {
+        CeUnmountDBVol(&volume);
+        DeviceTest::TearDown();
+    }
+
+    CEOID create(const char16_t* name, std::vector<SORTORDERSPEC> orders) {
+        CEDBASEINFO info{};
+        info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDSORTSPEC;
+        std::u16string n(name);
+        std::copy(n.begin(), n.end(), info.szDbaseName);
+        info.wNumSortOrder = static_cast<WORD>(orders.size());
+        std::copy(orders.begin(), orders.end(), info.rgSortSpecs);
+        return CeCreateDatabaseEx(&volume, &info);
+    }
+
+    HANDLE open(const char16_t* name, CEPROPID sort, CEOID* oid) {
+        *oid = 0;
+        return CeOpenDatabaseEx(&volume, oid, const_cast<LPWSTR>(name), sort, CEDB_AUTOINCREMENT,
+                                nullptr);
+    }
+
+    void write(HANDLE db, std::vector<CEPROPVAL> values) {
+        ASSERT_NE(CeWriteRecordProps(db, 0, static_cast<WORD>(values.size()), values.data()), 0u);
+    }
+
+    // The string property `id` of every record, in enumeration order ("-" when missing).
+    std::vector<std::u16string> enumerate(const char16_t* name, CEPROPID sort, CEPROPID id) {
+        CEOID oid;
+        HANDLE db = open(name, sort, &oid);
+        std::vector<std::u16string> out;
+        HANDLE heap = HeapCreate(HEAP_NO_SERIALIZE, 1, 0);
+        for (;;) {
+            BYTE* buffer = nullptr;
+            DWORD size = 0;
+            WORD count = 0;
+            if (!CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size,
+                                     heap)) {
+                break;
+            }
+            auto* values = reinterpret_cast<CEPROPVAL*>(buffer);
+            std::u16string found = u"-";
+            for (WORD i = 0; i < count; ++i) {
+                if (values[i].propid == id) {
+                    found = values[i].val.lpwstr;
+                }
+            }
+            out.push_back(found);
+        }
+        HeapDestroy(heap);
+        CloseHandle(db);
+        return out;
+    }
+
+    std::string bytesOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    CEGUID volume{};
+};
+
+TEST_F(CedbTest, MountingCreatesOnlyWhenAsked) {
+    EXPECT_TRUE(std::filesystem::exists(deviceRoot() + "/ipsm/test.vol"));
+    CEGUID other{};
+    EXPECT_FALSE(CeMountDBVol(&other, const_cast<LPWSTR>(u"\\IPSM\\missing.vol"), OPEN_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/ipsm/missing.vol"));
+    EXPECT_FALSE(CeMountDBVol(&other, const_cast<LPWSTR>(u"\\..\\escape.vol"), OPEN_ALWAYS));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}
+
+TEST_F(CedbTest, FilesThatAreNotVolumesAreRefusedAndLeftAlone) {
+    std::filesystem::create_directories(deviceRoot() + "/ipsm");
+    // A foreign SQLite database.
+    sqlite3* foreign = nullptr;
+    sqlite3_open((deviceRoot() + "/ipsm/foreign.vol").c_str(), &foreign);
+    sqlite3_exec(foreign, "CREATE TABLE notes(text); INSERT INTO notes VALUES ('keep');", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(foreign);
+    // A volume cut short.
+    std::string good = bytesOf(deviceRoot() + "/ipsm/test.vol");
+    std::ofstream(deviceRoot() + "/ipsm/truncated.vol", std::ios::binary) << good.substr(0, 100);
+    std::ofstream(deviceRoot() + "/ipsm/garbage.vol", std::ios::binary) << std::string(4096, 'x');
+    std::ofstream(deviceRoot() + "/ipsm/empty.vol", std::ios::binary);
+
+    for (const char* name : {"foreign", "truncated", "garbage", "empty"}) {
+        std::string path = deviceRoot() + "/ipsm/" + name + ".vol";
+        std::string before = bytesOf(path);
+        std::u16string device =
+            u"\\ipsm\\" + std::u16string(name, name + std::strlen(name)) + u".vol";
+        CEGUID v{};
+        SetLastError(0);
+        EXPECT_FALSE(CeMountDBVol(&v, device.data(), OPEN_ALWAYS)) << name;
+        EXPECT_EQ(GetLastError(), ERROR_BAD_FORMAT) << name;
+        EXPECT_EQ(bytesOf(path), before) << name;
+    }
+}
+
+TEST_F(CedbTest, OpeningNeedsTheDatabaseAndADeclaredSortOrder) {
+    CEOID created = create(u"Contacts Database", {{kName, CEDB_SORT_CASEINSENSITIVE}});
+    ASSERT_NE(created, 0u);
+    EXPECT_EQ(create(u"Contacts Database", {}), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(create(u"a name of thirty-two characters!", {}), 0u);
+
+    CEOID oid = 0;
+    HANDLE db = open(u"Contacts Database", kName, &oid);
+    EXPECT_NE(db, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(oid, created);
+    CloseHandle(db);
+
+    EXPECT_EQ(open(u"Contacts Database", kNumber, &oid), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(oid, 0u);
+    EXPECT_EQ(open(u"No Such Database", kName, &oid), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(oid, 0u);
+    EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+}
+
+TEST_F(CedbTest, NamesWithQuotesOrSqlAreJustNames) {
+    const char16_t* name = u"x'); DROP TABLE records;--";
+    ASSERT_NE(create(name, {{kName, 0}}), 0u);
+    CEOID oid;
+    HANDLE db = open(name, kName, &oid);
+    ASSERT_NE(db, INVALID_HANDLE_VALUE);
+    write(db, {text(kName, u"O'Brien \"quoted\" ; DELETE FROM properties;")});
+    CloseHandle(db);
+    EXPECT_EQ(enumerate(name, kName, kName),
+              std::vector<std::u16string>{u"O'Brien \"quoted\" ; DELETE FROM properties;"});
+}
+
+TEST_F(CedbTest, CaseInsensitiveOrderIsUnicodeAwareAndMissingComeLast) {
+    create(u"People",
+           {{kName, CEDB_SORT_CASEINSENSITIVE}, {kNumber, 0}, {kGroup, CEDB_SORT_DESCENDING}});
+    CEOID oid;
+    HANDLE db = open(u"People", kName, &oid);
+    write(db, {text(kNumber, u"9"), number(kGroup, 1)});  // no name
+    write(db, {text(kName, u"zoe"), text(kNumber, u"3"), number(kGroup, 7)});
+    write(db, {text(kName, u"Émile"), text(kNumber, u"1"), number(kGroup, 3)});
+    write(db, {text(kName, u"Adam"), text(kNumber, u"2"), number(kGroup, 7)});
+    write(db, {text(kName, u"ÉMILE"), text(kNumber, u"0"), number(kGroup, 12)});
+    write(db, {text(kName, u"émile"), text(kNumber, u"8")});
+    CloseHandle(db);
+    // "Émile", "ÉMILE" and "émile" are equal and keep their order of writing.
+    EXPECT_EQ(enumerate(u"People", kName, kName),
+              (std::vector<std::u16string>{u"Adam", u"Émile", u"ÉMILE", u"émile", u"zoe", u"-"}));
+    // Case-sensitive text order, numbers as text.
+    EXPECT_EQ(enumerate(u"People", kNumber, kNumber),
+              (std::vector<std::u16string>{u"0", u"1", u"2", u"3", u"8", u"9"}));
+    // Descending numbers, ties in writing order, the record without a group last.
+    EXPECT_EQ(enumerate(u"People", kGroup, kNumber),
+              (std::vector<std::u16string>{u"0", u"3", u"2", u"1", u"9", u"8"}));
+}
+
+TEST_F(CedbTest, EveryValueTypeReadsBackAsWritten) {
+    create(u"Types", {});
+    CEOID oid;
+    HANDLE db = open(u"Types", 0, &oid);
+    std::vector<BYTE> blob = {0, 1, 2, 0xFF};
+    CEPROPVAL values[8] = {};
+    values[0] = number(PROPID_OF(1, CEVT_I2), -12);
+    values[1] = number(PROPID_OF(2, CEVT_UI2), 65000);
+    values[2] = number(PROPID_OF(3, CEVT_I4), -70000);
+    values[3].propid = PROPID_OF(4, CEVT_UI4);
+    values[3].val.ulVal = 4000000000u;
+    values[4] = text(PROPID_OF(5, CEVT_LPWSTR), u"Grüße ✉");
+    values[5].propid = PROPID_OF(6, CEVT_FILETIME);
+    values[5].val.filetime = FILETIME{0x89ABCDEF, 0x01D9F00D};
+    values[6].propid = PROPID_OF(7, CEVT_BLOB);
+    values[6].val.blob = CEBLOB{4, blob.data()};
+    values[7] = text(PROPID_OF(8, CEVT_LPWSTR), u"");
+    ASSERT_NE(CeWriteRecordProps(db, 0, 8, values), 0u);
+    CEPROPVAL bad = number(PROPID_OF(9, 99), 1);
+    EXPECT_EQ(CeWriteRecordProps(db, 0, 1, &bad), 0u);
+    CloseHandle(db);
+
+    db = open(u"Types", 0, &oid);
+    HANDLE heap = HeapCreate(HEAP_NO_SERIALIZE, 1, 0);
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    WORD count = 0;
+    ASSERT_NE(CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, heap),
+              0u);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(HeapSize(heap, 0, buffer), size);
+    auto* read = reinterpret_cast<CEPROPVAL*>(buffer);
+    EXPECT_EQ(read[0].val.iVal, -12);
+    EXPECT_EQ(read[1].val.uiVal, 65000);
+    EXPECT_EQ(read[2].val.lVal, -70000);
+    EXPECT_EQ(read[3].val.ulVal, 4000000000u);
+    EXPECT_EQ(std::u16string(read[4].val.lpwstr), u"Grüße ✉");
+    EXPECT_EQ(read[5].val.filetime.dwLowDateTime, 0x89ABCDEFu);
+    EXPECT_EQ(read[5].val.filetime.dwHighDateTime, 0x01D9F00Du);
+    ASSERT_EQ(read[6].val.blob.dwCount, 4u);
+    EXPECT_EQ(std::vector<BYTE>(read[6].val.blob.lpb, read[6].val.blob.lpb + 4), blob);
+    EXPECT_EQ(std::u16string(read[7].val.lpwstr), u"");
+    // The strings point into the same block.
+    auto* text4 = reinterpret_cast<BYTE*>(read[4].val.lpwstr);
+    EXPECT_TRUE(text4 > buffer && text4 < buffer + size);
+    HeapDestroy(heap);  // frees the record with its strings
+    CloseHandle(db);
+}
+
+TEST_F(CedbTest, AfterTheLastRecordNothingIsRead) {
+    create(u"Empty", {});
+    CEOID oid;
+    HANDLE db = open(u"Empty", 0, &oid);
+    HANDLE heap = HeapCreate(HEAP_NO_SERIALIZE, 1, 0);
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    WORD count = 5;
+    EXPECT_EQ(CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, heap),
+              0u);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_ITEMS);
+    HeapDestroy(heap);
+    CloseHandle(db);
+}
+
+TEST_F(CedbTest, ReplacingDeletingAndSelectedProperties) {
+    create(u"Edits", {{kName, 0}});
+    CEOID oid;
+    HANDLE db = open(u"Edits", kName, &oid);
+    CEPROPVAL first[2] = {text(kName, u"Bea"), text(kNumber, u"111")};
+    CEOID bea = CeWriteRecordProps(db, 0, 2, first);
+    write(db, {text(kName, u"Abe")});
+    write(db, {text(kName, u"Cid")});
+    CEPROPVAL change[2] = {text(kNumber, u"222"), {}};
+    change[1].propid = kName;
+    change[1].wFlags = CEDB_PROPDELETE;
+    EXPECT_EQ(CeWriteRecordProps(db, bea, 2, change), bea);
+    CloseHandle(db);
+    EXPECT_EQ(enumerate(u"Edits", kName, kNumber),
+              (std::vector<std::u16string>{u"-", u"-", u"222"}));
+
+    db = open(u"Edits", kName, &oid);
+    HANDLE heap = HeapCreate(0, 0, 0);
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    CEPROPID wanted[2] = {kNumber, kName};
+    WORD count = 2;
+    CEOID abe = CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, wanted, &buffer, &size, heap);
+    ASSERT_NE(abe, 0u);
+    auto* values = reinterpret_cast<CEPROPVAL*>(buffer);
+    EXPECT_TRUE(values[0].wFlags & CEDB_PROPNOTFOUND);
+    EXPECT_EQ(std::u16string(values[1].val.lpwstr), u"Abe");
+    // A record deleted while the database is open is passed over.
+    CloseHandle(db);
+    db = open(u"Edits", kName, &oid);
+    EXPECT_TRUE(CeDeleteRecord(db, abe));
+    EXPECT_FALSE(CeDeleteRecord(db, abe));
+    count = 0;
+    CEOID next = CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, heap);
+    EXPECT_NE(next, abe);
+    EXPECT_NE(next, 0u);
+    HeapDestroy(heap);
+    CloseHandle(db);
+    EXPECT_TRUE(CeDeleteDatabase(&volume, oid));
+    EXPECT_EQ(open(u"Edits", kName, &oid), INVALID_HANDLE_VALUE);
+}
+
+}  // namespace
+}  // namespace platform::testing
