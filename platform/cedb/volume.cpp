@@ -25,8 +25,6 @@ CREATE INDEX records_of_database ON records(database, row);
 CREATE TABLE properties(record INTEGER NOT NULL, position INTEGER NOT NULL,
                         id INTEGER NOT NULL, value, PRIMARY KEY(record, position)) WITHOUT ROWID;
 CREATE INDEX properties_by_id ON properties(id, record);
-PRAGMA application_id = 1447116372;
-PRAGMA user_version = 1;
 )sql";
 
 // One ORDER BY per combination of flags; the flags choose among fixed texts.
@@ -187,7 +185,9 @@ bool Volume::check() {
 
 bool Volume::createSchema() {
     char* message = nullptr;
-    std::string script = std::string("BEGIN;") + kSchema + "COMMIT;";
+    std::string script = std::string("BEGIN;") + kSchema +
+                         "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                         "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
     if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         sqlite3_free(message);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

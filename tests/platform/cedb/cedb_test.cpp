@@ -120,6 +120,18 @@ TEST_F(CedbTest, MountingCreatesOnlyWhenAsked) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
 }
 
+TEST_F(CedbTest, WhatIsWrittenIsThereAfterTheVolumeIsMountedAgain) {
+    create(u"Kept", {{kName, 0}});
+    CEOID oid;
+    HANDLE db = open(u"Kept", kName, &oid);
+    write(db, {text(kName, u"persisted")});
+    CloseHandle(db);
+    EXPECT_TRUE(CeFlushDBVol(&volume));
+    ASSERT_TRUE(CeUnmountDBVol(&volume));
+    ASSERT_TRUE(CeMountDBVol(&volume, const_cast<LPWSTR>(u"\\ipsm\\TEST.VOL"), OPEN_EXISTING));
+    EXPECT_EQ(enumerate(u"kept", kName, kName), std::vector<std::u16string>{u"persisted"});
+}
+
 TEST_F(CedbTest, FilesThatAreNotVolumesAreRefusedAndLeftAlone) {
     std::filesystem::create_directories(deviceRoot() + "/ipsm");
     // A foreign SQLite database.
