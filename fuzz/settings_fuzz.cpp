@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> problems;
-    platform::Settings settings =
-        platform::Settings::parse(std::string_view(reinterpret_cast<const char*>(data), size), &problems);
+    platform::Settings settings = platform::Settings::parse(
+        std::string_view(reinterpret_cast<const char*>(data), size), &problems);
     settings.get("sms", "provider");
     return 0;
 }

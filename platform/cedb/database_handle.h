@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cedb/volume.h"
@@ -16,13 +17,19 @@ class DatabaseHandle final : public kernel::KernelObject {
         : volume(std::move(volume)),
           database(database),
           order(std::move(order)),
-          autoIncrement(autoIncrement) {}
+          autoIncrement(autoIncrement),
+          openedAt(this->volume->generation()) {}
 
     std::shared_ptr<Volume> volume;
     std::int64_t database;
     std::vector<std::int64_t> order;  // record rows, fixed when the database was opened
     size_t cursor = 0;
     bool autoIncrement;
+    // Every record's properties, read in one pass at the first read. Used while nothing was
+    // written to the volume since the database was opened; after a write, records are read
+    // one by one so that changes show.
+    std::uint64_t openedAt;
+    std::optional<Volume::RecordProperties> snapshot;
 };
 
 // Object identifiers: records are their row, databases their row with bit 30 set.

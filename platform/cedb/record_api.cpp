@@ -79,10 +79,26 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
     }
     std::optional<std::vector<StoredProperty>> record;
     CEOID oid = 0;
+    bool unchanged = h->volume->generation() == h->openedAt;
+    if (unchanged && !h->snapshot && h->cursor < h->order.size()) {
+        h->snapshot = h->volume->readAllRecords(h->database);
+    }
     // Records deleted since the database was opened are passed over.
     while (h->cursor < h->order.size() && !record) {
         std::int64_t row = h->order[h->cursor];
-        record = h->volume->readRecord(h->database, row);
+        if (unchanged && h->snapshot) {
+            auto it = h->snapshot->find(row);
+            if (it == h->snapshot->end()) {
+                record.emplace();
+            } else if (h->autoIncrement) {
+                record = std::move(it->second);  // the cursor never comes back to it
+                h->snapshot->erase(it);
+            } else {
+                record = it->second;
+            }
+        } else {
+            record = h->volume->readRecord(h->database, row);
+        }
         if (!record) {
             ++h->cursor;
         }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "cedb/nocase_collation.h"
+#include "cedb/sort_key.h"
 #include "kernel/device_log.h"
 #include "platform/kernel.h"
 
@@ -23,32 +23,43 @@ CREATE TABLE sort_orders(database INTEGER NOT NULL, position INTEGER NOT NULL,
 CREATE TABLE records(row INTEGER PRIMARY KEY, database INTEGER NOT NULL);
 CREATE INDEX records_of_database ON records(database, row);
 CREATE TABLE properties(record INTEGER NOT NULL, position INTEGER NOT NULL,
-                        id INTEGER NOT NULL, value, PRIMARY KEY(record, position)) WITHOUT ROWID;
+                        id INTEGER NOT NULL, value, sortkey BLOB,
+                        PRIMARY KEY(record, position)) WITHOUT ROWID;
 CREATE INDEX properties_by_id ON properties(id, record);
+CREATE INDEX properties_by_key ON properties(id, sortkey, record);
 )sql";
 
-// One ORDER BY per combination of flags; the flags choose among fixed texts.
-const char* orderQuery(DWORD flags) {
+// The records that have the sort property, in its order: case-insensitive ascending orders,
+// the common ones, walk an index without sorting. The flags choose among fixed texts.
+const char* sortedQuery(DWORD flags) {
     bool descending = flags & CEDB_SORT_DESCENDING;
     bool nocase = flags & CEDB_SORT_CASEINSENSITIVE;
-    bool unknownFirst = flags & CEDB_SORT_UNKNOWNFIRST;
-    static const char* const kQueries[8] = {
-#define VANTRELO_ORDER(missing, collate, direction)                                           \
-    "SELECT row FROM (SELECT r.row AS row, (SELECT value FROM properties p WHERE p.record = " \
-    "r.row "                                                                                  \
-    "AND p.id = ?2 LIMIT 1) AS value FROM records r WHERE r.database = ?1) ORDER BY "         \
-    "(value IS NULL) " missing ", value " collate " " direction ", row"
-        VANTRELO_ORDER("ASC", "", "ASC"),
-        VANTRELO_ORDER("ASC", "", "DESC"),
-        VANTRELO_ORDER("ASC", "COLLATE cedb_nocase", "ASC"),
-        VANTRELO_ORDER("ASC", "COLLATE cedb_nocase", "DESC"),
-        VANTRELO_ORDER("DESC", "", "ASC"),
-        VANTRELO_ORDER("DESC", "", "DESC"),
-        VANTRELO_ORDER("DESC", "COLLATE cedb_nocase", "ASC"),
-        VANTRELO_ORDER("DESC", "COLLATE cedb_nocase", "DESC"),
-#undef VANTRELO_ORDER
+    static const char* const kQueries[4] = {
+#define VANTRELO_SORTED(column, direction)                                  \
+    "SELECT p.record FROM properties p JOIN records r ON r.row = p.record " \
+    "WHERE p.id = ?2 AND r.database = ?1 ORDER BY p." column " " direction ", p.record"
+        VANTRELO_SORTED("value", "ASC"),
+        VANTRELO_SORTED("value", "DESC"),
+        VANTRELO_SORTED("sortkey", "ASC"),
+        VANTRELO_SORTED("sortkey", "DESC"),
+#undef VANTRELO_SORTED
     };
-    return kQueries[(unknownFirst ? 4 : 0) + (nocase ? 2 : 0) + (descending ? 1 : 0)];
+    return kQueries[(nocase ? 2 : 0) + (descending ? 1 : 0)];
+}
+
+// Records without the sort property, in the order they were written.
+constexpr char kUnsortedQuery[] =
+    "SELECT row FROM records WHERE database = ?1 AND NOT EXISTS "
+    "(SELECT 1 FROM properties p WHERE p.id = ?2 AND p.record = row) ORDER BY row";
+
+// The sort key column of a value: set for strings only.
+void bindSortKey(sqlite3_stmt* s, int index, const StoredProperty& p) {
+    if (TypeFromPropID(p.id) != CEVT_LPWSTR) {
+        sqlite3_bind_null(s, index);
+        return;
+    }
+    std::vector<BYTE> key = sortKeyOf(p.text);
+    sqlite3_bind_blob(s, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
 void bindValue(sqlite3_stmt* s, int index, const StoredProperty& p) {
@@ -139,10 +150,6 @@ std::shared_ptr<Volume> Volume::open(const std::string& hostPath, bool create) {
     sqlite3_busy_timeout(volume->db_, 5000);
     sqlite3_exec(volume->db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(volume->db_, 1);
-    if (!registerNoCaseCollation(volume->db_)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
     bool ready = exists ? volume->check() : volume->createSchema();
     return ready ? volume : nullptr;
 }
@@ -185,7 +192,8 @@ bool Volume::check() {
 
 bool Volume::createSchema() {
     char* message = nullptr;
-    std::string script = std::string("BEGIN;") + kSchema +
+    // Text is kept as UTF-16, the form the API hands out, so reading converts nothing.
+    std::string script = std::string("PRAGMA encoding = 'UTF-16le'; BEGIN;") + kSchema +
                          "PRAGMA application_id = " + std::to_string(kApplicationId) +
                          "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
     if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -319,28 +327,36 @@ bool Volume::deleteDatabase(std::int64_t row) {
         rollback();
         return false;
     }
+    ++generation_;
     return true;
 }
 
 std::optional<std::vector<std::int64_t>> Volume::orderedRecords(std::int64_t database,
                                                                 const SORTORDERSPEC& order) {
-    sqlite3_stmt* s = statement(orderQuery(order.dwFlags));
-    if (!s) {
+    auto collect = [&](const char* sql, std::vector<std::int64_t>& rows) {
+        sqlite3_stmt* s = statement(sql);
+        if (!s) {
+            return false;
+        }
+        Reset reset(s);
+        sqlite3_bind_int64(s, 1, database);
+        sqlite3_bind_int64(s, 2, order.propid);
+        int step;
+        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+            rows.push_back(sqlite3_column_int64(s, 0));
+        }
+        return step == SQLITE_DONE || fail("cannot read a database");
+    };
+    std::vector<std::int64_t> sorted, unsorted;
+    if (!collect(sortedQuery(order.dwFlags), sorted) || !collect(kUnsortedQuery, unsorted)) {
         return std::nullopt;
     }
-    Reset reset(s);
-    sqlite3_bind_int64(s, 1, database);
-    sqlite3_bind_int64(s, 2, order.propid);
-    std::vector<std::int64_t> rows;
-    int step;
-    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-        rows.push_back(sqlite3_column_int64(s, 0));
-    }
-    if (step != SQLITE_DONE) {
-        fail("cannot read a database");
-        return std::nullopt;
-    }
-    return rows;
+    // Records without the sort property come last, unless the order asks for them first.
+    std::vector<std::int64_t>& first = (order.dwFlags & CEDB_SORT_UNKNOWNFIRST) ? unsorted : sorted;
+    std::vector<std::int64_t>& second =
+        (order.dwFlags & CEDB_SORT_UNKNOWNFIRST) ? sorted : unsorted;
+    first.insert(first.end(), second.begin(), second.end());
+    return std::move(first);
 }
 
 std::optional<std::vector<StoredProperty>> Volume::readRecord(std::int64_t database,
@@ -373,14 +389,37 @@ std::optional<std::vector<StoredProperty>> Volume::readRecord(std::int64_t datab
     return properties;
 }
 
+std::optional<Volume::RecordProperties> Volume::readAllRecords(std::int64_t database) {
+    sqlite3_stmt* s = statement(
+        "SELECT record, id, value FROM properties "
+        "WHERE record IN (SELECT row FROM records WHERE database = ?1) ORDER BY record, position");
+    if (!s) {
+        return std::nullopt;
+    }
+    Reset reset(s);
+    sqlite3_bind_int64(s, 1, database);
+    RecordProperties all;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        all[sqlite3_column_int64(s, 0)].push_back(
+            columnValue(s, static_cast<CEPROPID>(sqlite3_column_int64(s, 1)), 2));
+    }
+    if (step != SQLITE_DONE) {
+        fail("cannot read a database");
+        return std::nullopt;
+    }
+    return all;
+}
+
 std::optional<std::int64_t> Volume::writeRecord(std::int64_t database, std::int64_t record,
                                                 const std::vector<StoredProperty>& values,
                                                 const std::vector<CEPROPID>& deletions) {
     if (!begin()) {
         return std::nullopt;
     }
+    bool fresh = record == 0;
     auto run = [&]() -> bool {
-        if (record == 0) {
+        if (fresh) {
             sqlite3_stmt* insert = statement("INSERT INTO records(database) VALUES (?1)");
             if (!insert) {
                 return false;
@@ -406,11 +445,12 @@ std::optional<std::int64_t> Volume::writeRecord(std::int64_t database, std::int6
             }
         }
         sqlite3_stmt* remove = statement("DELETE FROM properties WHERE record = ?1 AND id = ?2");
-        sqlite3_stmt* update =
-            statement("UPDATE properties SET value = ?3 WHERE record = ?1 AND id = ?2");
+        sqlite3_stmt* update = statement(
+            "UPDATE properties SET value = ?3, sortkey = ?4 WHERE record = ?1 AND id = ?2");
         sqlite3_stmt* add = statement(
-            "INSERT INTO properties(record, position, id, value) VALUES (?1, "
-            "(SELECT coalesce(max(position) + 1, 0) FROM properties WHERE record = ?1), ?2, ?3)");
+            "INSERT INTO properties(record, position, id, value, sortkey) VALUES (?1, "
+            "(SELECT coalesce(max(position) + 1, 0) FROM properties WHERE record = ?1), ?2, ?3, "
+            "?4)");
         if (!remove || !update || !add) {
             return false;
         }
@@ -424,11 +464,12 @@ std::optional<std::int64_t> Volume::writeRecord(std::int64_t database, std::int6
         }
         for (const StoredProperty& p : values) {
             int changed = 0;
-            {
+            if (!fresh) {  // a new record has nothing to update
                 Reset reset(update);
                 sqlite3_bind_int64(update, 1, record);
                 sqlite3_bind_int64(update, 2, p.id);
                 bindValue(update, 3, p);
+                bindSortKey(update, 4, p);
                 if (sqlite3_step(update) != SQLITE_DONE) {
                     return fail("cannot write a record");
                 }
@@ -439,6 +480,7 @@ std::optional<std::int64_t> Volume::writeRecord(std::int64_t database, std::int6
                 sqlite3_bind_int64(add, 1, record);
                 sqlite3_bind_int64(add, 2, p.id);
                 bindValue(add, 3, p);
+                bindSortKey(add, 4, p);
                 if (sqlite3_step(add) != SQLITE_DONE) {
                     return fail("cannot write a record");
                 }
@@ -450,6 +492,7 @@ std::optional<std::int64_t> Volume::writeRecord(std::int64_t database, std::int6
         rollback();
         return std::nullopt;
     }
+    ++generation_;
     return record;
 }
 
@@ -479,6 +522,7 @@ bool Volume::deleteRecord(std::int64_t database, std::int64_t record) {
         rollback();
         return false;
     }
+    ++generation_;
     return true;
 }
 

@@ -4,9 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cedb.h"
@@ -52,6 +54,11 @@ class Volume {
     // Properties of a record in their stored order; nothing when the record is gone.
     std::optional<std::vector<StoredProperty>> readRecord(std::int64_t database,
                                                           std::int64_t record);
+    // The properties of every record of a database that has any, in one pass.
+    using RecordProperties = std::unordered_map<std::int64_t, std::vector<StoredProperty>>;
+    std::optional<RecordProperties> readAllRecords(std::int64_t database);
+    // Changes whenever this process writes to the volume.
+    std::uint64_t generation() const { return generation_; }
     // Writes properties (new record when `record` is 0); returns the record's row.
     std::optional<std::int64_t> writeRecord(std::int64_t database, std::int64_t record,
                                             const std::vector<StoredProperty>& values,
@@ -73,6 +80,7 @@ class Volume {
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    std::uint64_t generation_ = 0;
     std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
 };
 

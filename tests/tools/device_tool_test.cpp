@@ -1,0 +1,107 @@
+// vantrelo-device's phone book commands, run as the program they are.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using platform::testing::ChildProcess;
+
+struct ToolRun {
+    int code;
+    std::vector<std::string> lines;
+};
+
+class DeviceToolTest : public ::testing::Test {
+  protected:
+    ToolRun tool(std::vector<std::string> args) {
+        ChildProcess::Options options;
+        options.arguments = {DEVICE_TOOL, "--device", root.path() + "/phone"};
+        options.arguments.insert(options.arguments.end(), args.begin(), args.end());
+        options.mergeErrors = true;
+        ChildProcess p(options);
+        ToolRun run;
+        while (auto line = p.readLine()) {
+            run.lines.push_back(*line);
+        }
+        run.code = p.wait().value_or(-1);
+        return run;
+    }
+    std::string fixture(const std::string& name) { return std::string(FIXTURES) + "/" + name; }
+
+    platform::testing::TempDir root;
+};
+
+TEST_F(DeviceToolTest, ImportListAndExportRoundTrip) {
+    EXPECT_EQ(tool({"contacts", "import", fixture("categories.vcf")}).code, 0);
+    EXPECT_EQ(tool({"contacts", "add", "Amy Ash", "+4917000", "--group", "Choir"}).code, 0);
+    ToolRun list = tool({"contacts", "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.lines,
+              (std::vector<std::string>{"Amy Ash\t+4917000\tChoir", "Ole Lund\t0170222\tFamily",
+                                        "Pia Lund\t0170111\tFamily, Neighbours"}));
+    ToolRun json = tool({"groups", "list", "--json"});
+    EXPECT_EQ(json.lines.front(), "[");
+    EXPECT_EQ(json.lines[1], "  {\"number\": 3, \"name\": \"Choir\"},");
+
+    std::string exported = root.path() + "/out.vcf";
+    EXPECT_EQ(tool({"contacts", "export", exported}).code, 0);
+    platform::testing::TempDir other;
+    ChildProcess::Options options;
+    options.arguments = {DEVICE_TOOL, "--device", other.path(), "contacts", "import", exported};
+    ChildProcess import(options);
+    EXPECT_EQ(import.wait(), 0);
+    ChildProcess::Options listOther = options;
+    listOther.arguments = {DEVICE_TOOL, "--device", other.path(), "contacts", "list"};
+    ChildProcess again(listOther);
+    std::vector<std::string> lines;
+    while (auto line = again.readLine()) {
+        lines.push_back(*line);
+    }
+    EXPECT_EQ(lines, list.lines);
+}
+
+TEST_F(DeviceToolTest, ClearErrorsAndExitCodes) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{{}, 2, "no command given"}, Case{{"contacts", "frobnicate"}, 2, "unknown command"},
+          Case{{"contacts", "add", "OnlyName"}, 2, "usage: contacts add"},
+          Case{{"contacts", "import", "/no/such/file.vcf"}, 1, "cannot read /no/such/file.vcf"},
+          Case{{"contacts", "import", fixture("missing_end.vcf")},
+               1,
+               "line 6: the card has no END:VCARD"}}) {
+        ToolRun run = tool(c.args);
+        EXPECT_EQ(run.code, c.code);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_NE(run.lines.front().find(c.says), std::string::npos) << run.lines.front();
+    }
+    // The broken file imported nothing, not even its good first card.
+    EXPECT_TRUE(tool({"contacts", "list"}).lines.empty());
+}
+
+TEST_F(DeviceToolTest, LargeImportsShowProgress) {
+    std::string big = root.path() + "/big.vcf";
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 400; ++i) {
+            out << "BEGIN:VCARD\nVERSION:3.0\nFN:Person " << i << "\nTEL;TYPE=CELL:0170" << i
+                << "\nEND:VCARD\n";
+        }
+    }
+    ToolRun run = tool({"contacts", "import", big});
+    EXPECT_EQ(run.code, 0);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines.front(), "vantrelo-device: imported 40 of 400 cards");
+    EXPECT_EQ(run.lines.back(),
+              "imported 400 contacts (400 new, 0 with new groups, 0 already there)");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// vantrelo-device: the device's command-line tool.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "device/command.h"
+#include "kernel/device_root.h"
+
+namespace {
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage: vantrelo-device [--device DIR] COMMAND ...\ncommands:\n");
+    for (const tool::Command& c : tool::phoneBookCommands()) {
+        std::fprintf(to, "  %s\n", c.usage.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tool::Invocation invocation;
+    invocation.device = platform::defaultDeviceRoot();
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--device") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vantrelo-device: --device needs a directory\n");
+                return tool::kUsage;
+            }
+            invocation.device = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
+            return tool::kDone;
+        } else {
+            words.push_back(arg);
+        }
+    }
+    for (const tool::Command& c : tool::phoneBookCommands()) {
+        if (words.size() >= c.words.size() &&
+            std::equal(c.words.begin(), c.words.end(), words.begin())) {
+            invocation.args.assign(words.begin() + static_cast<long>(c.words.size()), words.end());
+            return c.run(invocation);
+        }
+    }
+    std::fprintf(
+        stderr, "vantrelo-device: %s\n",
+        words.empty() ? "no command given" : ("unknown command \"" + words[0] + "\"").c_str());
+    printUsage(stderr);
+    return tool::kUsage;
+}

@@ -1,0 +1,291 @@
+// The phone book commands: contacts, SIM entries and groups.
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "device/command.h"
+#include "device/json.h"
+#include "kernel/device_root.h"
+#include "kernel/utf.h"
+#include "phonebook/importer.h"
+#include "vcard/vcard.h"
+
+namespace tool {
+namespace {
+
+using platform::toUtf16;
+using platform::toUtf8;
+
+// Imports of more cards than this report their progress.
+constexpr size_t kProgressFrom = 300;
+
+std::unique_ptr<phonebook::PhoneBook> openBook(const Invocation& in) {
+    std::string error;
+    if (!platform::prepareDeviceRoot(in.device, &error)) {
+        fail(error);
+        return nullptr;
+    }
+    platform::setDeviceRoot(in.device);
+    auto book = phonebook::PhoneBook::open(&error);
+    if (!book) {
+        fail(error);
+    }
+    return book;
+}
+
+bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it == flag) {
+            args.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+int usage(const std::string& line) {
+    std::fprintf(stderr, "vantrelo-device: usage: %s\n", line.c_str());
+    return kUsage;
+}
+
+std::map<int, std::string> groupNames(phonebook::PhoneBook& book) {
+    std::map<int, std::string> names;
+    for (const auto& g : book.groups()) {
+        names[g.number] = toUtf8(g.name);
+    }
+    return names;
+}
+
+int contactsImport(const Invocation& in) {
+    if (in.args.size() != 1) {
+        return usage("contacts import FILE.vcf");
+    }
+    std::ifstream file(in.args[0], std::ios::binary);
+    if (!file) {
+        return fail("cannot read " + in.args[0]);
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    vcard::ReadResult cards = vcard::read(text.str());
+    if (!cards.error.empty()) {
+        return fail(in.args[0] + ": " + cards.error + "; nothing was imported");
+    }
+    auto book = openBook(in);
+    if (!book) {
+        return kFailed;
+    }
+    size_t step = std::max<size_t>(cards.cards.size() / 10, 1);
+    auto progress = [&](size_t done, size_t total) {
+        if (total > kProgressFrom && (done % step == 0 || done == total)) {
+            std::fprintf(stderr, "vantrelo-device: imported %zu of %zu cards\n", done, total);
+        }
+    };
+    auto result = phonebook::importCards(*book, cards.cards, progress);
+    if (!result.error.empty()) {
+        return fail(result.error);
+    }
+    std::printf("imported %zu contacts (%zu new, %zu with new groups, %zu already there)\n",
+                cards.cards.size(), result.added, result.merged, result.unchanged);
+    return kDone;
+}
+
+int contactsAdd(const Invocation& in) {
+    std::vector<std::string> args = in.args;
+    std::vector<std::string> groups;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i] == "--group") {
+            if (i + 1 >= args.size()) {
+                return usage("contacts add NAME NUMBER [--group NAME]...");
+            }
+            groups.push_back(args[i + 1]);
+            args.erase(args.begin() + static_cast<long>(i),
+                       args.begin() + static_cast<long>(i) + 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.size() != 2 || args[0].empty()) {
+        return usage("contacts add NAME NUMBER [--group NAME]...");
+    }
+    auto book = openBook(in);
+    if (!book) {
+        return kFailed;
+    }
+    auto result = phonebook::importCards(*book, {vcard::Card{args[0], args[1], groups}}, nullptr);
+    if (!result.error.empty()) {
+        return fail(result.error);
+    }
+    std::printf("%s\n", result.added    ? "added"
+                        : result.merged ? "added to its groups"
+                                        : "already there");
+    return kDone;
+}
+
+int contactsList(const Invocation& in) {
+    std::vector<std::string> args = in.args;
+    bool json = takeFlag(args, "--json");
+    if (!args.empty()) {
+        return usage("contacts list [--json]");
+    }
+    auto book = openBook(in);
+    if (!book) {
+        return kFailed;
+    }
+    auto names = groupNames(*book);
+    std::string out = json ? "[" : "";
+    bool first = true;
+    for (const auto& c : book->contacts()) {
+        std::string groups;
+        std::string jsonGroups;
+        for (int g : c.groups) {
+            std::string name = names.count(g) ? names[g] : std::to_string(g);
+            groups += (groups.empty() ? "" : ", ") + name;
+            jsonGroups += (jsonGroups.empty() ? "" : ",") + jsonString(name);
+        }
+        if (json) {
+            out += std::string(first ? "" : ",") + "\n  {\"name\": " + jsonString(toUtf8(c.name)) +
+                   ", \"number\": " + jsonString(toUtf8(c.mobile)) + ", \"groups\": [" +
+                   jsonGroups + "]}";
+        } else {
+            out += toUtf8(c.name) + "\t" + toUtf8(c.mobile) +
+                   (groups.empty() ? "" : "\t" + groups) + "\n";
+        }
+        first = false;
+    }
+    if (json) {
+        out += first ? "]\n" : "\n]\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    return kDone;
+}
+
+int contactsExport(const Invocation& in) {
+    if (in.args.size() != 1) {
+        return usage("contacts export FILE.vcf");
+    }
+    auto book = openBook(in);
+    if (!book) {
+        return kFailed;
+    }
+    auto names = groupNames(*book);
+    std::vector<vcard::Card> cards;
+    for (const auto& c : book->contacts()) {
+        vcard::Card card{toUtf8(c.name), toUtf8(c.mobile), {}};
+        for (int g : c.groups) {
+            if (names.count(g)) {
+                card.groups.push_back(names[g]);
+            }
+        }
+        cards.push_back(std::move(card));
+    }
+    std::ofstream file(in.args[0], std::ios::binary | std::ios::trunc);
+    file << vcard::write(cards);
+    file.close();
+    if (!file) {
+        return fail("cannot write " + in.args[0]);
+    }
+    std::printf("exported %zu contacts\n", cards.size());
+    return kDone;
+}
+
+int simAdd(const Invocation& in) {
+    if (in.args.size() != 2 || in.args[0].empty()) {
+        return usage("sim add NAME NUMBER");
+    }
+    auto book = openBook(in);
+    if (!book) {
+        return kFailed;
+    }
+    phonebook::SimEntry entry{toUtf16(in.args[0]), toUtf16(in.args[1])};
+    for (const auto& e : book->simEntries()) {
+        if (e.name == entry.name && e.number == entry.number) {
+            std::printf("already there\n");
+            return kDone;
+        }
+    }
+    if (!book->addSimEntry(entry)) {
+        return fail("cannot write the SIM entry");
+    }
+    std::printf("added\n");
+    return kDone;
+}
+
+int simList(const Invocation& in) {
+    std::vector<std::string> args = in.args;
+    bool json = takeFlag(args, "--json");
+    if (!args.empty()) {
+        return usage("sim list [--json]");
+    }
+    auto book = openBook(in);
+    if (!book) {
+        return kFailed;
+    }
+    std::string out = json ? "[" : "";
+    bool first = true;
+    for (const auto& e : book->simEntries()) {
+        if (json) {
+            out += std::string(first ? "" : ",") + "\n  {\"name\": " + jsonString(toUtf8(e.name)) +
+                   ", \"number\": " + jsonString(toUtf8(e.number)) + "}";
+        } else {
+            out += toUtf8(e.name) + "\t" + toUtf8(e.number) + "\n";
+        }
+        first = false;
+    }
+    if (json) {
+        out += first ? "]\n" : "\n]\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    return kDone;
+}
+
+int groupsList(const Invocation& in) {
+    std::vector<std::string> args = in.args;
+    bool json = takeFlag(args, "--json");
+    if (!args.empty()) {
+        return usage("groups list [--json]");
+    }
+    auto book = openBook(in);
+    if (!book) {
+        return kFailed;
+    }
+    std::string out = json ? "[" : "";
+    bool first = true;
+    for (const auto& g : book->groups()) {
+        if (json) {
+            out += std::string(first ? "" : ",") + "\n  {\"number\": " + std::to_string(g.number) +
+                   ", \"name\": " + jsonString(toUtf8(g.name)) + "}";
+        } else {
+            out += std::to_string(g.number) + "\t" + toUtf8(g.name) + "\n";
+        }
+        first = false;
+    }
+    if (json) {
+        out += first ? "]\n" : "\n]\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    return kDone;
+}
+
+}  // namespace
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vantrelo-device: %s\n", message.c_str());
+    return kFailed;
+}
+
+const std::vector<Command>& phoneBookCommands() {
+    static const std::vector<Command> commands = {
+        {{"contacts", "import"}, "contacts import FILE.vcf", contactsImport},
+        {{"contacts", "add"}, "contacts add NAME NUMBER [--group NAME]...", contactsAdd},
+        {{"contacts", "list"}, "contacts list [--json]", contactsList},
+        {{"contacts", "export"}, "contacts export FILE.vcf", contactsExport},
+        {{"sim", "add"}, "sim add NAME NUMBER", simAdd},
+        {{"sim", "list"}, "sim list [--json]", simList},
+        {{"groups", "list"}, "groups list [--json]", groupsList},
+    };
+    return commands;
+}
+
+}  // namespace tool
