@@ -6,7 +6,10 @@ seconds="${1:-10}"
 scripts/build.sh fuzz
 for target in build-fuzz/bin/*_fuzz; do
     echo "== fuzz: $(basename "$target") for ${seconds}s"
-    corpus="build-fuzz/corpus/$(basename "$target")"
+    name="$(basename "$target")"
+    corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"
-    "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" 2>&1 | tail -1
+    seeds=()
+    [ "$name" = vcard_fuzz ] && seeds=(tests/tools/fixtures samples)
+    "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -1
 done
