@@ -8,10 +8,8 @@
 #include <string>
 
 #include "contacts/contact_database.h"
-#include "kernel/device_clock.h"
 #include "phonebook/importer.h"
-#include "runtime/device_runtime.h"
-#include "testing/temp_dir.h"
+#include "testing/scoped_device.h"
 
 namespace {
 
@@ -27,25 +25,12 @@ std::vector<vcard::Card> cards() {
     return out;
 }
 
-class Device {
-  public:
-    Device() {
-        platform::DeviceOptions options;
-        options.root = root.path();
-        options.clock = std::make_unique<platform::ManualClock>(0);
-        std::string error;
-        platform::startDevice(std::move(options), &error);
-    }
-    ~Device() { platform::stopDevice(); }
-    platform::testing::TempDir root;
-};
-
 void ImportTenThousandContacts(benchmark::State& state) {
     auto all = cards();
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Device device;
+            platform::testing::ScopedDevice device;
             std::string error;
             auto book = phonebook::PhoneBook::open(&error);
             state.ResumeTiming();
@@ -65,7 +50,7 @@ class FilledPhoneBook {
         auto book = phonebook::PhoneBook::open(&error);
         phonebook::importCards(*book, cards(), nullptr);
     }
-    Device device;
+    platform::testing::ScopedDevice device;
 };
 
 size_t enumerateWithContactDatabase() {
@@ -119,7 +104,7 @@ double secondsOf(const std::function<void()>& work, int times) {
 void EnumerateTenThousandByName(benchmark::State& state) {
     FilledPhoneBook filled;
     sqlite3* db = nullptr;
-    sqlite3_open((filled.device.root.path() + "/ipsm/mxip_initdb.vol").c_str(), &db);
+    sqlite3_open((filled.device.root() + "/ipsm/mxip_initdb.vol").c_str(), &db);
     size_t seen = 0;
     for (auto _ : state) {
         seen = enumerateWithContactDatabase();

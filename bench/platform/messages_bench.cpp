@@ -5,10 +5,8 @@
 #include <chrono>
 #include <memory>
 
-#include "kernel/device_clock.h"
 #include "platform/user.h"
-#include "runtime/device_runtime.h"
-#include "testing/temp_dir.h"
+#include "testing/scoped_device.h"
 
 namespace {
 
@@ -44,14 +42,10 @@ double virtualCallNs() {
     return measured;
 }
 
+// A device with one window whose procedure answers WM_USER.
 class Device {
   public:
     Device() {
-        platform::DeviceOptions options;
-        options.root = root_.path();
-        options.clock = std::make_unique<platform::ManualClock>(0);
-        std::string error;
-        platform::startDevice(std::move(options), &error);
         WNDCLASSW wc{};
         wc.lpfnWndProc = countingProcedure;
         wc.lpszClassName = u"bench";
@@ -59,11 +53,10 @@ class Device {
         window = CreateWindowExW(0, u"bench", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  nullptr, nullptr);
     }
-    ~Device() { platform::stopDevice(); }
     HWND window = nullptr;
 
   private:
-    platform::testing::TempDir root_;
+    platform::testing::ScopedDevice device_;
 };
 
 // How many plain virtual calls one iteration of the loop costs.

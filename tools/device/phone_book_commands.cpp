@@ -123,42 +123,83 @@ int contactsAdd(const Invocation& in) {
     return kDone;
 }
 
-int contactsList(const Invocation& in) {
+// A listing: each entry as a JSON object and as a line of tab-separated text.
+struct Listed {
+    std::string json;
+    std::string text;
+};
+
+int printListing(const Invocation& in, const char* usageLine,
+                 std::vector<Listed> (*entries)(phonebook::PhoneBook&)) {
     std::vector<std::string> args = in.args;
     bool json = takeFlag(args, "--json");
     if (!args.empty()) {
-        return usage("contacts list [--json]");
+        return usage(usageLine);
     }
     auto book = openBook(in);
     if (!book) {
         return kFailed;
     }
-    auto names = groupNames(*book);
-    std::string out = json ? "[" : "";
-    bool first = true;
-    for (const auto& c : book->contacts()) {
-        std::string groups;
-        std::string jsonGroups;
+    std::string out;
+    std::vector<Listed> listed = entries(*book);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        out += json ? std::string(i ? "," : "") + "\n  " + listed[i].json : listed[i].text + "\n";
+    }
+    if (json) {
+        out = "[" + out + (listed.empty() ? "]\n" : "\n]\n");
+    }
+    std::fputs(out.c_str(), stdout);
+    return kDone;
+}
+
+std::vector<Listed> listedContacts(phonebook::PhoneBook& book) {
+    auto names = groupNames(book);
+    std::vector<Listed> out;
+    for (const auto& c : book.contacts()) {
+        std::string groups, jsonGroups;
         for (int g : c.groups) {
             std::string name = names.count(g) ? names[g] : std::to_string(g);
             groups += (groups.empty() ? "" : ", ") + name;
             jsonGroups += (jsonGroups.empty() ? "" : ",") + jsonString(name);
         }
-        if (json) {
-            out += std::string(first ? "" : ",") + "\n  {\"name\": " + jsonString(toUtf8(c.name)) +
-                   ", \"number\": " + jsonString(toUtf8(c.mobile)) + ", \"groups\": [" +
-                   jsonGroups + "]}";
-        } else {
-            out += toUtf8(c.name) + "\t" + toUtf8(c.mobile) +
-                   (groups.empty() ? "" : "\t" + groups) + "\n";
-        }
-        first = false;
+        out.push_back(
+            {"{\"name\": " + jsonString(toUtf8(c.name)) + ", \"number\": " +
+                 jsonString(toUtf8(c.mobile)) + ", \"groups\": [" + jsonGroups + "]}",
+             toUtf8(c.name) + "\t" + toUtf8(c.mobile) + (groups.empty() ? "" : "\t" + groups)});
     }
-    if (json) {
-        out += first ? "]\n" : "\n]\n";
+    return out;
+}
+
+std::vector<Listed> listedSimEntries(phonebook::PhoneBook& book) {
+    std::vector<Listed> out;
+    for (const auto& e : book.simEntries()) {
+        out.push_back({"{\"name\": " + jsonString(toUtf8(e.name)) +
+                           ", \"number\": " + jsonString(toUtf8(e.number)) + "}",
+                       toUtf8(e.name) + "\t" + toUtf8(e.number)});
     }
-    std::fputs(out.c_str(), stdout);
-    return kDone;
+    return out;
+}
+
+std::vector<Listed> listedGroups(phonebook::PhoneBook& book) {
+    std::vector<Listed> out;
+    for (const auto& g : book.groups()) {
+        out.push_back({"{\"number\": " + std::to_string(g.number) +
+                           ", \"name\": " + jsonString(toUtf8(g.name)) + "}",
+                       std::to_string(g.number) + "\t" + toUtf8(g.name)});
+    }
+    return out;
+}
+
+int contactsList(const Invocation& in) {
+    return printListing(in, "contacts list [--json]", listedContacts);
+}
+
+int simList(const Invocation& in) {
+    return printListing(in, "sim list [--json]", listedSimEntries);
+}
+
+int groupsList(const Invocation& in) {
+    return printListing(in, "groups list [--json]", listedGroups);
 }
 
 int contactsExport(const Invocation& in) {
@@ -209,62 +250,6 @@ int simAdd(const Invocation& in) {
         return fail("cannot write the SIM entry");
     }
     std::printf("added\n");
-    return kDone;
-}
-
-int simList(const Invocation& in) {
-    std::vector<std::string> args = in.args;
-    bool json = takeFlag(args, "--json");
-    if (!args.empty()) {
-        return usage("sim list [--json]");
-    }
-    auto book = openBook(in);
-    if (!book) {
-        return kFailed;
-    }
-    std::string out = json ? "[" : "";
-    bool first = true;
-    for (const auto& e : book->simEntries()) {
-        if (json) {
-            out += std::string(first ? "" : ",") + "\n  {\"name\": " + jsonString(toUtf8(e.name)) +
-                   ", \"number\": " + jsonString(toUtf8(e.number)) + "}";
-        } else {
-            out += toUtf8(e.name) + "\t" + toUtf8(e.number) + "\n";
-        }
-        first = false;
-    }
-    if (json) {
-        out += first ? "]\n" : "\n]\n";
-    }
-    std::fputs(out.c_str(), stdout);
-    return kDone;
-}
-
-int groupsList(const Invocation& in) {
-    std::vector<std::string> args = in.args;
-    bool json = takeFlag(args, "--json");
-    if (!args.empty()) {
-        return usage("groups list [--json]");
-    }
-    auto book = openBook(in);
-    if (!book) {
-        return kFailed;
-    }
-    std::string out = json ? "[" : "";
-    bool first = true;
-    for (const auto& g : book->groups()) {
-        if (json) {
-            out += std::string(first ? "" : ",") + "\n  {\"number\": " + std::to_string(g.number) +
-                   ", \"name\": " + jsonString(toUtf8(g.name)) + "}";
-        } else {
-            out += std::to_string(g.number) + "\t" + toUtf8(g.name) + "\n";
-        }
-        first = false;
-    }
-    if (json) {
-        out += first ? "]\n" : "\n]\n";
-    }
-    std::fputs(out.c_str(), stdout);
     return kDone;
 }
 

@@ -28,9 +28,11 @@ CEPROPVAL wordValue(CEPROPID id, int value) {
     return v;
 }
 
-// Every record of a database in the given order, as (oid, properties) to a visitor.
-template <typename Visit>
-void forEachRecord(HANDLE db, Visit visit) {
+// Every record of an open database in its order, each property given to `fill` for the
+// record's entry; the database is closed afterwards.
+template <typename Entry, typename Fill>
+std::vector<Entry> readAll(HANDLE db, Fill fill) {
+    std::vector<Entry> out;
     HANDLE heap = HeapCreate(HEAP_NO_SERIALIZE, 1, 0);
     for (;;) {
         BYTE* buffer = nullptr;
@@ -41,10 +43,17 @@ void forEachRecord(HANDLE db, Visit visit) {
         if (!oid) {
             break;
         }
-        visit(oid, reinterpret_cast<const CEPROPVAL*>(buffer), count);
+        Entry entry;
+        auto* values = reinterpret_cast<const CEPROPVAL*>(buffer);
+        for (WORD i = 0; i < count; ++i) {
+            fill(entry, oid, values[i]);
+        }
+        out.push_back(std::move(entry));
         HeapFree(heap, 0, buffer);
     }
     HeapDestroy(heap);
+    CloseHandle(db);
+    return out;
 }
 
 }  // namespace
@@ -160,60 +169,39 @@ HANDLE PhoneBook::openDatabase(CEGUID& volume, const char16_t* name, CEPROPID so
 }
 
 std::vector<Contact> PhoneBook::contacts() {
-    std::vector<Contact> out;
-    HANDLE db = openDatabase(phone_, kContacts, kContactName);
-    forEachRecord(db, [&](CEOID oid, const CEPROPVAL* values, WORD count) {
-        Contact c;
-        c.oid = oid;
-        for (WORD i = 0; i < count; ++i) {
-            if (values[i].propid == kContactName) {
-                c.name = values[i].val.lpwstr;
-            } else if (values[i].propid == kContactMobile) {
-                c.mobile = values[i].val.lpwstr;
-            } else if (values[i].propid == kContactGroups) {
-                c.groups = parseGroupText(values[i].val.lpwstr);
-            }
-        }
-        out.push_back(std::move(c));
-    });
-    CloseHandle(db);
-    return out;
+    return readAll<Contact>(openDatabase(phone_, kContacts, kContactName),
+                            [](Contact& c, CEOID oid, const CEPROPVAL& v) {
+                                c.oid = oid;
+                                if (v.propid == kContactName) {
+                                    c.name = v.val.lpwstr;
+                                } else if (v.propid == kContactMobile) {
+                                    c.mobile = v.val.lpwstr;
+                                } else if (v.propid == kContactGroups) {
+                                    c.groups = parseGroupText(v.val.lpwstr);
+                                }
+                            });
 }
 
 std::vector<Group> PhoneBook::groups() {
-    std::vector<Group> out;
-    HANDLE db = openDatabase(tessilund_, kGroups, kGroupName);
-    forEachRecord(db, [&](CEOID, const CEPROPVAL* values, WORD count) {
-        Group g;
-        for (WORD i = 0; i < count; ++i) {
-            if (values[i].propid == kGroupNumber) {
-                g.number = values[i].val.uiVal;
-            } else if (values[i].propid == kGroupName) {
-                g.name = values[i].val.lpwstr;
-            }
-        }
-        out.push_back(std::move(g));
-    });
-    CloseHandle(db);
-    return out;
+    return readAll<Group>(openDatabase(tessilund_, kGroups, kGroupName),
+                          [](Group& g, CEOID, const CEPROPVAL& v) {
+                              if (v.propid == kGroupNumber) {
+                                  g.number = v.val.uiVal;
+                              } else if (v.propid == kGroupName) {
+                                  g.name = v.val.lpwstr;
+                              }
+                          });
 }
 
 std::vector<SimEntry> PhoneBook::simEntries() {
-    std::vector<SimEntry> out;
-    HANDLE db = openDatabase(phone_, kSim, kSimName);
-    forEachRecord(db, [&](CEOID, const CEPROPVAL* values, WORD count) {
-        SimEntry e;
-        for (WORD i = 0; i < count; ++i) {
-            if (values[i].propid == kSimName) {
-                e.name = values[i].val.lpwstr;
-            } else if (values[i].propid == kSimNumber) {
-                e.number = values[i].val.lpwstr;
-            }
-        }
-        out.push_back(std::move(e));
-    });
-    CloseHandle(db);
-    return out;
+    return readAll<SimEntry>(openDatabase(phone_, kSim, kSimName),
+                             [](SimEntry& e, CEOID, const CEPROPVAL& v) {
+                                 if (v.propid == kSimName) {
+                                     e.name = v.val.lpwstr;
+                                 } else if (v.propid == kSimNumber) {
+                                     e.number = v.val.lpwstr;
+                                 }
+                             });
 }
 
 CEOID PhoneBook::addContact(const Contact& contact) {
