@@ -12,6 +12,10 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     libsqlite3-dev
+    libfreetype-dev
+    libfontconfig-dev
+    fonts-liberation2
+    fonts-dejavu-core
     clang
     libclang-rt-14-dev
 )

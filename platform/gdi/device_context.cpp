@@ -3,6 +3,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "gdi/objects.h"
+#include "gdi/screen.h"
+
 namespace platform::gdi {
 namespace {
 
@@ -18,12 +21,19 @@ Contexts& contexts() {
 
 }  // namespace
 
-HDC createContext(HWND window, POINT origin, RECT clip, bool fromPaint) {
+HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPaint) {
     Contexts& c = contexts();
     HDC dc = reinterpret_cast<HDC>(c.next);
     c.next += 4;
-    c.open.emplace(dc,
-                   std::make_unique<DeviceContext>(DeviceContext{window, origin, clip, fromPaint}));
+    auto context = std::make_unique<DeviceContext>();
+    context->window = window;
+    context->origin = origin;
+    context->clip = std::move(clip);
+    context->fromPaint = fromPaint;
+    context->font = systemFont();
+    context->brush = GetStockObject(WHITE_BRUSH);
+    context->pen = GetStockObject(BLACK_PEN);
+    c.open.emplace(dc, std::move(context));
     return dc;
 }
 
@@ -32,12 +42,31 @@ DeviceContext* contextOf(HDC dc) {
     return it == contexts().open.end() ? nullptr : it->second.get();
 }
 
-bool releaseContext(HDC dc) {
-    return contexts().open.erase(dc) > 0;
+bool releaseContext(HDC dc) { return contexts().open.erase(dc) > 0; }
+
+void resetContexts() { contexts().open.clear(); }
+
+bool visible(const DeviceContext& dc, int x, int y) {
+    for (const RECT& r : dc.clip) {
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+            return true;
+        }
+    }
+    return false;
 }
 
-void resetContexts() {
-    contexts().open.clear();
+void plot(const DeviceContext& dc, int x, int y, std::uint32_t pixel) {
+    int sx = x + dc.origin.x, sy = y + dc.origin.y;
+    if (visible(dc, sx, sy)) {
+        screen().setPixel(sx, sy, pixel);
+    }
+}
+
+void fillClient(const DeviceContext& dc, const RECT& rect, std::uint32_t pixel) {
+    RECT onScreen = offset(rect, dc.origin.x, dc.origin.y);
+    for (const RECT& r : dc.clip) {
+        screen().fill(intersect(onScreen, r), pixel);
+    }
 }
 
 }  // namespace platform::gdi

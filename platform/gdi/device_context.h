@@ -1,21 +1,35 @@
-// Device contexts: a window, an origin on the screen and a clip rectangle. Drawing through
-// them comes with the GDI; the window manager hands them out for painting.
+// Device contexts: a window's client area on the screen, the parts of the screen it may draw
+// on, and the drawing state (objects, colours, background mode).
 #pragma once
 
-#include "platform/types.h"
+#include <vector>
+
+#include "platform/gdi.h"
 
 namespace platform::gdi {
 
 struct DeviceContext {
     HWND window = nullptr;
-    POINT origin{};  // the window's client area on the screen
-    RECT clip{};     // screen coordinates
+    POINT origin{};           // the window's client area on the screen
+    std::vector<RECT> clip;   // screen rectangles it may draw on
     bool fromPaint = false;
+    HGDIOBJ font = nullptr;
+    HGDIOBJ brush = nullptr;
+    HGDIOBJ pen = nullptr;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF backgroundColor = RGB(255, 255, 255);
+    int backgroundMode = OPAQUE;
 };
 
-HDC createContext(HWND window, POINT origin, RECT clip, bool fromPaint);
+HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPaint);
 DeviceContext* contextOf(HDC dc);
 bool releaseContext(HDC dc);
 void resetContexts();
+
+// Writes one pixel of a context at client coordinates, within its clip.
+void plot(const DeviceContext& dc, int x, int y, std::uint32_t pixel);
+// Fills a client rectangle within the clip.
+void fillClient(const DeviceContext& dc, const RECT& rect, std::uint32_t pixel);
+bool visible(const DeviceContext& dc, int screenX, int screenY);
 
 }  // namespace platform::gdi

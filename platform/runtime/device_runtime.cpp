@@ -2,6 +2,9 @@
 
 #include "cedb/volume_registry.h"
 #include "gdi/device_context.h"
+#include "gdi/image_list.h"
+#include "gdi/objects.h"
+#include "gdi/screen.h"
 #include "kernel/clock_settings.h"
 #include "kernel/device_root.h"
 #include "kernel/settings.h"
@@ -51,6 +54,9 @@ void stopDevice() {
     user::resetModules();
     user::resetCursor();
     gdi::resetContexts();
+    gdi::resetObjects();
+    gdi::resetImageLists();
+    gdi::screen().reset();
     cedb::resetVolumes();
     shell::resetTray();
     resetDeviceSettings();

@@ -66,10 +66,22 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessageW(const MSG* message) {
-    if (!message->hwnd || !windows().find(message->hwnd)) {
+    platform::user::Window* w = windows().find(message->hwnd);
+    if (!message->hwnd || !w) {
         return 0;
     }
-    return SendMessageW(message->hwnd, message->message, message->wParam, message->lParam);
+    if (message->message != WM_PAINT) {
+        return SendMessageW(message->hwnd, message->message, message->wParam, message->lParam);
+    }
+    // A WM_PAINT handler may draw without BeginPaint; unless the window was invalidated
+    // again meanwhile, its paint request is settled when the handler returns.
+    unsigned before = w->invalidations;
+    LRESULT result = SendMessageW(message->hwnd, WM_PAINT, message->wParam, message->lParam);
+    if (platform::user::Window* after = windows().find(message->hwnd);
+        after && after->invalidations == before) {
+        ValidateRect(message->hwnd, nullptr);
+    }
+    return result;
 }
 
 LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,

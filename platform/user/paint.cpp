@@ -3,25 +3,16 @@
 #include <algorithm>
 
 #include "gdi/device_context.h"
+#include "gdi/screen.h"
 #include "platform/kernel.h"
 #include "user/window_manager.h"
 
 namespace platform::user {
 namespace {
 
-bool isEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT unite(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-RECT intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
+using gdi::intersect;
+using gdi::isEmpty;
+using gdi::unite;
 
 RECT clientRectOf(const Window& w) {
     return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
@@ -49,9 +40,51 @@ void addInvalid(Window& w, const RECT& area, bool erase) {
     if (isEmpty(clipped)) {
         return;
     }
+    ++w.invalidations;
     w.invalidRect = w.invalid ? unite(w.invalidRect, clipped) : clipped;
     w.invalid = true;
     w.eraseBackground = w.eraseBackground || erase;
+}
+
+// The parts of the screen a window may draw on: its client area inside every ancestor's,
+// below the title bar, minus the top-level windows in front of its own.
+std::vector<RECT> visibleRectsOf(HWND handle) {
+    std::vector<RECT> rects;
+    if (!IsWindowVisible(handle)) {
+        return rects;
+    }
+    HWND top = windows().topLevelOf(handle);
+    Window* topWindow = windows().find(top);
+    if (!topWindow || topWindow->minimized) {
+        return rects;
+    }
+    RECT area = gdi::intersect(screenRectOf(handle), gdi::kProgramArea);
+    for (Window* w = windows().find(windows().find(handle)->parent); w; w = windows().find(w->parent)) {
+        area = gdi::intersect(area, screenRectOf(w->handle));
+    }
+    if (gdi::isEmpty(area)) {
+        return rects;
+    }
+    rects.push_back(area);
+    for (HWND above : windows().zOrder()) {
+        if (above == top) {
+            break;
+        }
+        Window* a = windows().find(above);
+        if (!a || !(a->style & WS_VISIBLE) || a->minimized) {
+            continue;
+        }
+        std::vector<RECT> remaining;
+        for (const RECT& r : rects) {
+            for (const RECT& piece : gdi::subtract(r, screenRectOf(above))) {
+                if (!gdi::isEmpty(piece)) {
+                    remaining.push_back(piece);
+                }
+            }
+        }
+        rects = std::move(remaining);
+    }
+    return rects;
 }
 
 }  // namespace
@@ -163,9 +196,14 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     w->invalid = false;
     w->eraseBackground = false;
     RECT screen = platform::user::screenRectOf(window);
-    RECT clip{screen.left + paint->rcPaint.left, screen.top + paint->rcPaint.top,
-              screen.left + paint->rcPaint.right, screen.top + paint->rcPaint.bottom};
-    paint->hdc = platform::gdi::createContext(window, POINT{screen.left, screen.top}, clip, true);
+    std::vector<RECT> clip;
+    for (const RECT& r : platform::user::visibleRectsOf(window)) {
+        RECT part = platform::gdi::intersect(r, platform::gdi::offset(paint->rcPaint, screen.left, screen.top));
+        if (!platform::gdi::isEmpty(part)) {
+            clip.push_back(part);
+        }
+    }
+    paint->hdc = platform::gdi::createContext(window, POINT{screen.left, screen.top}, std::move(clip), true);
     paint->fErase = FALSE;
     if (erase) {
         paint->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0)
@@ -184,7 +222,8 @@ HDC GetDC(HWND window) {
         return nullptr;
     }
     RECT screen = platform::user::screenRectOf(window);
-    return platform::gdi::createContext(window, POINT{screen.left, screen.top}, screen, false);
+    return platform::gdi::createContext(window, POINT{screen.left, screen.top},
+                                        platform::user::visibleRectsOf(window), false);
 }
 
 int ReleaseDC(HWND, HDC dc) {

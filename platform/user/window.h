@@ -42,6 +42,7 @@ struct Window {
     bool invalid = false;
     bool eraseBackground = false;
     RECT invalidRect{};
+    unsigned invalidations = 0;  // counts InvalidateRect calls, to tell a paint that settled
     HWND lastFocus = nullptr;  // top-level windows: the focus to give back on activation
     bool destroying = false;
 };

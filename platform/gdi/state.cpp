@@ -1,0 +1,97 @@
+// Device-context state: colours, background mode and selected objects.
+#include "gdi/device_context.h"
+#include "gdi/objects.h"
+#include "gdi/recorder.h"
+#include "platform/kernel.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+DeviceContext* require(HDC dc) {
+    DeviceContext* c = contextOf(dc);
+    if (!c) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return c;
+}
+
+void note(const DeviceContext& c, const char* function, COLORREF value) {
+    DrawCall call;
+    call.function = function;
+    call.value = value;
+    recorder().add(c, std::move(call));
+}
+
+}  // namespace
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    DeviceContext* c = require(dc);
+    if (!c) {
+        return CLR_INVALID;
+    }
+    COLORREF previous = c->backgroundColor;
+    c->backgroundColor = color;
+    note(*c, "SetBkColor", color);
+    return previous;
+}
+
+COLORREF GetBkColor(HDC dc) {
+    DeviceContext* c = require(dc);
+    return c ? c->backgroundColor : CLR_INVALID;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    DeviceContext* c = require(dc);
+    if (!c || (mode != OPAQUE && mode != TRANSPARENT)) {
+        return 0;
+    }
+    int previous = c->backgroundMode;
+    c->backgroundMode = mode;
+    note(*c, "SetBkMode", static_cast<COLORREF>(mode));
+    return previous;
+}
+
+int GetBkMode(HDC dc) {
+    DeviceContext* c = require(dc);
+    return c ? c->backgroundMode : 0;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    DeviceContext* c = require(dc);
+    if (!c) {
+        return CLR_INVALID;
+    }
+    COLORREF previous = c->textColor;
+    c->textColor = color;
+    note(*c, "SetTextColor", color);
+    return previous;
+}
+
+COLORREF GetTextColor(HDC dc) {
+    DeviceContext* c = require(dc);
+    return c ? c->textColor : CLR_INVALID;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    DeviceContext* c = require(dc);
+    if (!c) {
+        return nullptr;
+    }
+    HGDIOBJ previous = nullptr;
+    if (isKind(object, ObjectKind::Font)) {
+        previous = c->font;
+        c->font = object;
+    } else if (isKind(object, ObjectKind::Brush)) {
+        previous = c->brush;
+        c->brush = object;
+    } else if (isKind(object, ObjectKind::Pen)) {
+        previous = c->pen;
+        c->pen = object;
+    } else {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    note(*c, "SelectObject", 0);
+    return previous;
+}
