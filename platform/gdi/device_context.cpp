@@ -42,9 +42,13 @@ DeviceContext* contextOf(HDC dc) {
     return it == contexts().open.end() ? nullptr : it->second.get();
 }
 
-bool releaseContext(HDC dc) { return contexts().open.erase(dc) > 0; }
+bool releaseContext(HDC dc) {
+    return contexts().open.erase(dc) > 0;
+}
 
-void resetContexts() { contexts().open.clear(); }
+void resetContexts() {
+    contexts().open.clear();
+}
 
 bool visible(const DeviceContext& dc, int x, int y) {
     for (const RECT& r : dc.clip) {

@@ -10,8 +10,8 @@ namespace platform::gdi {
 
 struct DeviceContext {
     HWND window = nullptr;
-    POINT origin{};           // the window's client area on the screen
-    std::vector<RECT> clip;   // screen rectangles it may draw on
+    POINT origin{};          // the window's client area on the screen
+    std::vector<RECT> clip;  // screen rectangles it may draw on
     bool fromPaint = false;
     HGDIOBJ font = nullptr;
     HGDIOBJ brush = nullptr;

@@ -4,9 +4,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <strings.h>
 #include <cmath>
 #include <map>
-#include <strings.h>
 
 #include <tuple>
 
@@ -122,7 +122,9 @@ FontInstance::FontInstance(void* face, int cellHeight, std::u16string family, bo
                             : cellHeight;
 }
 
-FontInstance::~FontInstance() { FT_Done_Face(static_cast<FT_Face>(face_)); }
+FontInstance::~FontInstance() {
+    FT_Done_Face(static_cast<FT_Face>(face_));
+}
 
 const Glyph& FontInstance::glyph(char32_t c) {
     auto it = glyphs_.find(c);
@@ -152,7 +154,8 @@ int FontInstance::averageWidth() {
     // As the platform defines it: the mean advance of the letters a-z and A-Z.
     int total = 0;
     for (char c = 'a'; c <= 'z'; ++c) {
-        total += glyph(static_cast<char32_t>(c)).advance + glyph(static_cast<char32_t>(c - 32)).advance;
+        total +=
+            glyph(static_cast<char32_t>(c)).advance + glyph(static_cast<char32_t>(c - 32)).advance;
     }
     return (total + 26) / 52;
 }
@@ -163,13 +166,15 @@ std::shared_ptr<FontInstance> fontInstanceFor(const LOGFONTW& font) {
         ++length;
     }
     bool bold = font.lfWeight >= FW_SEMIBOLD;
-    const FaceFile* file = faceFileFor(familyFor(std::u16string_view(font.lfFaceName, length)), bold);
+    const FaceFile* file =
+        faceFileFor(familyFor(std::u16string_view(font.lfFaceName, length)), bold);
     if (!file || file->cellUnits <= 0) {
         return nullptr;
     }
     LONG height = font.lfHeight == 0 ? 14 : font.lfHeight;
-    int cell = height > 0 ? static_cast<int>(height)
-                          : static_cast<int>(std::lround(-height * file->cellUnits / file->unitsPerEm));
+    int cell = height > 0
+                   ? static_cast<int>(height)
+                   : static_cast<int>(std::lround(-height * file->cellUnits / file->unitsPerEm));
     FaceKey key{file->path, bold, cell};
     if (auto existing = instances()[key].lock()) {
         return existing;
@@ -179,7 +184,8 @@ std::shared_ptr<FontInstance> fontInstanceFor(const LOGFONTW& font) {
         return nullptr;
     }
     // The em that makes ascender + descender exactly the cell height.
-    double em = height > 0 ? height * file->unitsPerEm / file->cellUnits : static_cast<double>(-height);
+    double em =
+        height > 0 ? height * file->unitsPerEm / file->cellUnits : static_cast<double>(-height);
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
     auto instance = std::make_shared<FontInstance>(face, cell, toUtf16(file->family), bold);
     instances()[key] = instance;

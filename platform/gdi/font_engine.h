@@ -25,7 +25,7 @@ struct Glyph {
 
 // One face at one pixel size, with its glyph cache.
 class FontInstance {
-public:
+  public:
     FontInstance(void* face, int cellHeight, std::u16string family, bool bold);
     ~FontInstance();
     FontInstance(const FontInstance&) = delete;
@@ -38,7 +38,7 @@ public:
     const std::u16string& family() const { return family_; }
     bool bold() const { return bold_; }
 
-private:
+  private:
     void* face_;  // FT_Face, owned
     int cellHeight_;
     int ascent_;

@@ -42,7 +42,9 @@ ImageList* listOf(HIMAGELIST handle) {
 
 namespace platform::gdi {
 
-void resetImageLists() { lists().open.clear(); }
+void resetImageLists() {
+    lists().open.clear();
+}
 
 }  // namespace platform::gdi
 
@@ -80,9 +82,11 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
     cell.transparent.assign(static_cast<size_t>(list->cx * list->cy), true);
     for (int y = 0; y < std::min(list->cy, best->height); ++y) {
         for (int x = 0; x < std::min(list->cx, best->width); ++x) {
-            size_t from = static_cast<size_t>(y * best->width + x), to = static_cast<size_t>(y * list->cx + x);
+            size_t from = static_cast<size_t>(y * best->width + x),
+                   to = static_cast<size_t>(y * list->cx + x);
             cell.pixels[to] = best->pixels[from];
-            cell.transparent[to] = (list->flags & ILC_MASK) ? static_cast<bool>(best->transparent[from]) : false;
+            cell.transparent[to] =
+                (list->flags & ILC_MASK) ? static_cast<bool>(best->transparent[from]) : false;
         }
     }
     if (index == -1) {

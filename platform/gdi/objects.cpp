@@ -62,14 +62,28 @@ const IconImage& Icon::imageOfSize(int width, int height) const {
     return image();
 }
 
-HGDIOBJ addFont(Font font) { return add(std::move(font)); }
-HGDIOBJ addBrush(Brush brush) { return add(brush); }
-HICON addIcon(Icon icon) { return static_cast<HICON>(add(std::move(icon))); }
+HGDIOBJ addFont(Font font) {
+    return add(std::move(font));
+}
+HGDIOBJ addBrush(Brush brush) {
+    return add(brush);
+}
+HICON addIcon(Icon icon) {
+    return static_cast<HICON>(add(std::move(icon)));
+}
 
-const Font* fontOf(HGDIOBJ object) { return find<Font>(object); }
-const Brush* brushOf(HGDIOBJ object) { return find<Brush>(object); }
-const Pen* penOf(HGDIOBJ object) { return find<Pen>(object); }
-const Icon* iconOf(HICON icon) { return find<Icon>(icon); }
+const Font* fontOf(HGDIOBJ object) {
+    return find<Font>(object);
+}
+const Brush* brushOf(HGDIOBJ object) {
+    return find<Brush>(object);
+}
+const Pen* penOf(HGDIOBJ object) {
+    return find<Pen>(object);
+}
+const Icon* iconOf(HICON icon) {
+    return find<Icon>(icon);
+}
 
 bool isKind(HGDIOBJ object, ObjectKind kind) {
     auto it = table().objects.find(object);
@@ -96,7 +110,9 @@ HFONT systemFont() {
     return static_cast<HFONT>(stock().font);
 }
 
-HGDIOBJ blackPen() { return GetStockObject(BLACK_PEN); }
+HGDIOBJ blackPen() {
+    return GetStockObject(BLACK_PEN);
+}
 
 void resetObjects() {
     table().objects.clear();
@@ -116,8 +132,8 @@ HGDIOBJ GetStockObject(int object) {
         case GRAY_BRUSH:
         case BLACK_BRUSH:
         case NULL_BRUSH: {
-            static constexpr COLORREF kColors[] = {RGB(255, 255, 255), RGB(192, 192, 192),
-                                                   RGB(128, 128, 128), 0, RGB(0, 0, 0), 0};
+            static constexpr COLORREF kColors[] = {
+                RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), 0, RGB(0, 0, 0), 0};
             if (!s.brushes[object]) {
                 s.brushes[object] = add(Brush{kColors[object], object == NULL_BRUSH}, true);
             }
@@ -128,7 +144,8 @@ HGDIOBJ GetStockObject(int object) {
         case NULL_PEN: {
             int i = object - WHITE_PEN;
             if (!s.pens[i]) {
-                s.pens[i] = add(Pen{object == WHITE_PEN ? RGB(255, 255, 255) : 0, object == NULL_PEN}, true);
+                s.pens[i] = add(
+                    Pen{object == WHITE_PEN ? RGB(255, 255, 255) : 0, object == NULL_PEN}, true);
             }
             return s.pens[i];
         }
@@ -140,7 +157,9 @@ HGDIOBJ GetStockObject(int object) {
     }
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return static_cast<HBRUSH>(addBrush(Brush{color, false})); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return static_cast<HBRUSH>(addBrush(Brush{color, false}));
+}
 
 HFONT CreateFontIndirectW(const LOGFONTW* font) {
     if (!font) {

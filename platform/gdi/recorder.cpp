@@ -14,7 +14,9 @@ void DrawRecorder::start() {
     recording_ = true;
 }
 
-void DrawRecorder::stop() { recording_ = false; }
+void DrawRecorder::stop() {
+    recording_ = false;
+}
 
 void DrawRecorder::add(const DeviceContext& dc, DrawCall call) {
     if (!recording_) {

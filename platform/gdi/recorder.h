@@ -15,9 +15,9 @@ struct DrawCall {
     RECT rect{};                // in the window's client coordinates
     std::vector<POINT> points;  // Polyline; the position of ExtTextOutW and DrawIconEx
     std::u16string text;
-    UINT flags = 0;             // options or format
+    UINT flags = 0;  // options or format
     HICON icon = nullptr;
-    COLORREF value = 0;         // the argument of a colour or mode setter
+    COLORREF value = 0;  // the argument of a colour or mode setter
     // The context's state when the call was made.
     COLORREF textColor = 0;
     COLORREF backgroundColor = 0;
@@ -28,7 +28,7 @@ struct DrawCall {
 };
 
 class DrawRecorder {
-public:
+  public:
     static DrawRecorder& instance();
     void start();
     void stop();
@@ -37,11 +37,13 @@ public:
     void clear() { calls_.clear(); }
     void add(const DeviceContext& dc, DrawCall call);
 
-private:
+  private:
     bool recording_ = false;
     std::vector<DrawCall> calls_;
 };
 
-inline DrawRecorder& recorder() { return DrawRecorder::instance(); }
+inline DrawRecorder& recorder() {
+    return DrawRecorder::instance();
+}
 
 }  // namespace platform::gdi

@@ -10,7 +10,8 @@ std::uint32_t pixelOf(COLORREF color) {
 }
 
 COLORREF colorOf(std::uint32_t pixel) {
-    return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+    return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8),
+               static_cast<BYTE>(pixel));
 }
 
 Screen& Screen::instance() {
@@ -18,7 +19,9 @@ Screen& Screen::instance() {
     return screen;
 }
 
-Screen::Screen() { reset(); }
+Screen::Screen() {
+    reset();
+}
 
 void Screen::reset() {
     pixels_.assign(static_cast<size_t>(kScreenWidth * kScreenHeight), 0);
@@ -56,7 +59,9 @@ RECT Screen::takeDirty() {
     return d;
 }
 
-bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool isEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT intersect(const RECT& a, const RECT& b) {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -78,10 +83,14 @@ std::vector<RECT> subtract(const RECT& a, const RECT& b) {
         return {a};
     }
     std::vector<RECT> out;
-    if (a.top < overlap.top) out.push_back(RECT{a.left, a.top, a.right, overlap.top});
-    if (overlap.bottom < a.bottom) out.push_back(RECT{a.left, overlap.bottom, a.right, a.bottom});
-    if (a.left < overlap.left) out.push_back(RECT{a.left, overlap.top, overlap.left, overlap.bottom});
-    if (overlap.right < a.right) out.push_back(RECT{overlap.right, overlap.top, a.right, overlap.bottom});
+    if (a.top < overlap.top)
+        out.push_back(RECT{a.left, a.top, a.right, overlap.top});
+    if (overlap.bottom < a.bottom)
+        out.push_back(RECT{a.left, overlap.bottom, a.right, a.bottom});
+    if (a.left < overlap.left)
+        out.push_back(RECT{a.left, overlap.top, overlap.left, overlap.bottom});
+    if (overlap.right < a.right)
+        out.push_back(RECT{overlap.right, overlap.top, a.right, overlap.bottom});
     return out;
 }
 

@@ -19,16 +19,19 @@ constexpr RECT kTitleBarRect{0, 0, kScreenWidth, kTitleBarHeight};
 // Where programs' windows show: everything below the title bar.
 constexpr RECT kProgramArea{0, kTitleBarHeight, kScreenWidth, kScreenHeight};
 // Where a full-screen dialog goes: between the title bar and the soft-key bar.
-constexpr RECT kApplicationArea{0, kTitleBarHeight, kScreenWidth, kScreenHeight - kSoftKeyBarHeight};
+constexpr RECT kApplicationArea{0, kTitleBarHeight, kScreenWidth,
+                                kScreenHeight - kSoftKeyBarHeight};
 
 std::uint32_t pixelOf(COLORREF color);
 COLORREF colorOf(std::uint32_t pixel);
 
 class Screen {
-public:
+  public:
     static Screen& instance();
 
-    std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y * kScreenWidth + x)]; }
+    std::uint32_t pixel(int x, int y) const {
+        return pixels_[static_cast<size_t>(y * kScreenWidth + x)];
+    }
     void setPixel(int x, int y, std::uint32_t value);
     void fill(const RECT& rect, std::uint32_t value);
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
@@ -38,7 +41,7 @@ public:
     void markAllDirty() { dirty_ = kScreenRect; }
     void reset();
 
-private:
+  private:
     Screen();
     void touch(int left, int top, int right, int bottom);
 
@@ -46,7 +49,9 @@ private:
     RECT dirty_{};
 };
 
-inline Screen& screen() { return Screen::instance(); }
+inline Screen& screen() {
+    return Screen::instance();
+}
 
 // Rectangle helpers.
 bool isEmpty(const RECT& r);

@@ -22,12 +22,14 @@ std::u16string_view textOf(LPCWSTR text, int count) {
     if (!text) {
         return {};
     }
-    return count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<size_t>(count));
+    return count < 0 ? std::u16string_view(text)
+                     : std::u16string_view(text, static_cast<size_t>(count));
 }
 
 std::uint32_t blend(std::uint32_t under, std::uint32_t over, int alpha) {
     auto channel = [&](int shift) {
-        int a = static_cast<int>((under >> shift) & 0xFF), b = static_cast<int>((over >> shift) & 0xFF);
+        int a = static_cast<int>((under >> shift) & 0xFF),
+            b = static_cast<int>((over >> shift) & 0xFF);
         return static_cast<std::uint32_t>((a * (255 - alpha) + b * alpha + 127) / 255) << shift;
     };
     return channel(16) | channel(8) | channel(0);
@@ -167,7 +169,8 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int* 
     std::vector<int> extents;
     int width = measure(*font, run, &extents);
     if (fit) {
-        *fit = static_cast<int>(std::upper_bound(extents.begin(), extents.end(), maxExtent) - extents.begin());
+        *fit = static_cast<int>(std::upper_bound(extents.begin(), extents.end(), maxExtent) -
+                                extents.begin());
     }
     if (dx) {
         std::copy(extents.begin(), extents.end(), dx);

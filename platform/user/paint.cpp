@@ -59,7 +59,8 @@ std::vector<RECT> visibleRectsOf(HWND handle) {
         return rects;
     }
     RECT area = gdi::intersect(screenRectOf(handle), gdi::kProgramArea);
-    for (Window* w = windows().find(windows().find(handle)->parent); w; w = windows().find(w->parent)) {
+    for (Window* w = windows().find(windows().find(handle)->parent); w;
+         w = windows().find(w->parent)) {
         area = gdi::intersect(area, screenRectOf(w->handle));
     }
     if (gdi::isEmpty(area)) {
@@ -198,12 +199,14 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     RECT screen = platform::user::screenRectOf(window);
     std::vector<RECT> clip;
     for (const RECT& r : platform::user::visibleRectsOf(window)) {
-        RECT part = platform::gdi::intersect(r, platform::gdi::offset(paint->rcPaint, screen.left, screen.top));
+        RECT part = platform::gdi::intersect(
+            r, platform::gdi::offset(paint->rcPaint, screen.left, screen.top));
         if (!platform::gdi::isEmpty(part)) {
             clip.push_back(part);
         }
     }
-    paint->hdc = platform::gdi::createContext(window, POINT{screen.left, screen.top}, std::move(clip), true);
+    paint->hdc =
+        platform::gdi::createContext(window, POINT{screen.left, screen.top}, std::move(clip), true);
     paint->fErase = FALSE;
     if (erase) {
         paint->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0)

@@ -43,7 +43,7 @@ struct Window {
     bool eraseBackground = false;
     RECT invalidRect{};
     unsigned invalidations = 0;  // counts InvalidateRect calls, to tell a paint that settled
-    HWND lastFocus = nullptr;  // top-level windows: the focus to give back on activation
+    HWND lastFocus = nullptr;    // top-level windows: the focus to give back on activation
     bool destroying = false;
 };
 
