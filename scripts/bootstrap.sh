@@ -16,6 +16,10 @@ packages=(
     libfontconfig-dev
     fonts-liberation2
     fonts-dejavu-core
+    libpng-dev
+    libsdl2-dev
+    xvfb
+    x11-apps
     clang
     libclang-rt-14-dev
 )

@@ -19,7 +19,8 @@ void DrawRecorder::stop() {
 }
 
 void DrawRecorder::add(const DeviceContext& dc, DrawCall call) {
-    if (!recording_) {
+    // The device's own chrome (contexts of no window) is not what programs draw.
+    if (!recording_ || !dc.window) {
         return;
     }
     call.window = dc.window;

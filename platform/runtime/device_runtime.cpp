@@ -1,6 +1,10 @@
 #include "runtime/device_runtime.h"
 
+#include <cstdlib>
+
+#include "automation/automation_server.h"
 #include "cedb/volume_registry.h"
+#include "display/display.h"
 #include "gdi/device_context.h"
 #include "gdi/image_list.h"
 #include "gdi/objects.h"
@@ -8,17 +12,52 @@
 #include "kernel/clock_settings.h"
 #include "kernel/device_root.h"
 #include "kernel/settings.h"
+#include "runtime/close_request.h"
+#include "shell/chrome.h"
 #include "shell/tray.h"
 #include "user/cursor.h"
 #include "user/dialog_manager.h"
 #include "user/message_queue.h"
 #include "user/peer_windows.h"
 #include "user/resources.h"
+#include "user/shell_listener.h"
 #include "user/timers.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 
 namespace platform {
+namespace {
+
+bool startDisplay(const std::string& backend, std::string* error) {
+    std::string name = backend.empty()
+                           ? deviceSetting("display", "backend", "VANTRELO_DISPLAY").value_or("")
+                           : backend;
+    std::string scaleText = deviceSetting("display", "scale", "VANTRELO_SCALE").value_or("3");
+    char* end = nullptr;
+    long scale = std::strtol(scaleText.c_str(), &end, 10);
+    if (scaleText.empty() || *end != '\0' || scale < 1 || scale > 10) {
+        *error = "VANTRELO_SCALE must be a whole number from 1 to 10, not \"" + scaleText + "\"";
+        return false;
+    }
+    if (!display::configureDisplay(name, static_cast<int>(scale), requestClose, error)) {
+        return false;
+    }
+    auto show = [] {
+        shell::refreshChrome();
+        display::serviceDisplay();
+        // The control socket opens with the display: a program that ends before showing a
+        // window (a second start) never takes it from the one that runs.
+        if (display::displayOpen() && !automation::automationRunning()) {
+            automation::startAutomation();
+        }
+    };
+    user::queue().addIdleWork(show);
+    user::setShellListener(show);
+    shell::installHomeScreenKeys();
+    return true;
+}
+
+}  // namespace
 
 bool startDevice(DeviceOptions options, std::string* error) {
     if (!prepareDeviceRoot(options.root, error)) {
@@ -37,10 +76,15 @@ bool startDevice(DeviceOptions options, std::string* error) {
         return false;
     }
     shell::createTrayWindow();
-    return true;
+    return !options.display || startDisplay(options.displayBackend, error);
 }
 
 void stopDevice() {
+    // Work waiting for the UI thread is dropped first, so the socket threads waiting on it
+    // answer at once and can be stopped.
+    user::queue().reset();
+    automation::stopAutomation();
+    user::setShellListener(nullptr);
     user::stopPeerWindowService();
     for (HWND top : std::vector<HWND>(user::windows().zOrder())) {
         if (user::windows().find(top)) {
@@ -59,6 +103,8 @@ void stopDevice() {
     gdi::screen().reset();
     cedb::resetVolumes();
     shell::resetTray();
+    shell::resetChrome();
+    display::shutdownDisplay();
     resetDeviceSettings();
     installClock(std::make_unique<HostClock>());
 }

@@ -13,6 +13,11 @@ struct DeviceOptions {
     std::string root;
     // Null: the clock the settings ask for.
     std::unique_ptr<DeviceClock> clock;
+    // A program's device: chrome, a display (VANTRELO_DISPLAY, VANTRELO_SCALE) and the
+    // automation socket. Tests run without unless they ask.
+    bool display = false;
+    // With `display`: the backend to use instead of the settings' choice.
+    std::string displayBackend;
 };
 
 // False with a one-line reason when the device cannot start.

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     std::string error;
     platform::DeviceOptions options;
     options.root = platform::defaultDeviceRoot();
+    options.display = true;
     std::string root = options.root;
     if (!platform::startDevice(std::move(options), &error)) {
         platform::deviceLog(error);

@@ -5,6 +5,7 @@
 #include "platform/kernel.h"
 #include "user/paint.h"
 #include "user/peer_windows.h"
+#include "user/shell_listener.h"
 #include "user/window_manager.h"
 
 namespace platform::user {
@@ -63,6 +64,7 @@ void activate(HWND topLevel) {
         }
         SendMessageW(topLevel, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0),
                      reinterpret_cast<LPARAM>(previous));
+        notifyShell();
     }
     Window* w = wm.find(topLevel);
     if (w && wm.active == topLevel && !(wm.focus && wm.isSelfOrDescendant(wm.focus, topLevel))) {
@@ -95,6 +97,7 @@ void activateNext(HWND preferred) {
     }
     windows().active = nullptr;
     changeFocus(nullptr);
+    notifyShell();
 }
 
 bool bringForward(HWND window, bool withOwned) {

@@ -1,5 +1,7 @@
 #include "user/cursor.h"
 
+#include "user/shell_listener.h"
+
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -40,5 +42,8 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = current();
     current() = cursor;
+    if (previous != cursor) {
+        platform::user::notifyShell();
+    }
     return previous;
 }

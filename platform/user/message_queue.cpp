@@ -71,6 +71,36 @@ void MessageQueue::setIdleHandler(std::function<bool()> handler) {
     idleHandler_ = std::move(handler);
 }
 
+void MessageQueue::addIdleWork(std::function<void()> work) {
+    idleWork_.push_back(std::move(work));
+}
+
+void MessageQueue::whenIdle(std::function<void()> callback) {
+    {
+        std::lock_guard guard(lock_);
+        idleCallbacks_.push_back(std::move(callback));
+    }
+    wake_.notify_one();
+}
+
+void MessageQueue::setUntargetedInputHandler(std::function<void(const MSG&)> handler) {
+    untargetedInput_ = std::move(handler);
+}
+
+void MessageQueue::runIdleWork() {
+    for (auto& work : idleWork_) {
+        work();
+    }
+    std::vector<std::function<void()>> callbacks;
+    {
+        std::lock_guard guard(lock_);
+        callbacks.swap(idleCallbacks_);
+    }
+    for (auto& callback : callbacks) {
+        callback();
+    }
+}
+
 void MessageQueue::runTasks() {
     std::deque<std::function<void()>> ready;
     {
@@ -97,7 +127,14 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
         MSG& event = input_.front();
         HWND target = windows().focus ? windows().focus : windows().active;
         if (!target) {
-            input_.pop_front();  // nothing on the screen takes keys
+            // Nothing on the screen takes keys: the shell's home screen may.
+            MSG untargeted = event;
+            input_.pop_front();
+            if (untargetedInput_) {
+                lock_.unlock();
+                untargetedInput_(untargeted);
+                lock_.lock();
+            }
             continue;
         }
         if (!filter.acceptsMessage(event.message) || !filter.acceptsWindow(target)) {
@@ -123,19 +160,26 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
 
 void MessageQueue::waitForWork() {
     std::unique_lock guard(lock_);
-    if (!tasks_.empty() || !posted_.empty() || !input_.empty() || quitPosted_) {
+    if (!tasks_.empty() || !posted_.empty() || !input_.empty() || quitPosted_ ||
+        !idleCallbacks_.empty()) {
         return;
     }
     auto due = timers().nextDue();
     double rate = deviceClock().rate();
+    double hostMs = -1;  // for ever
     if (due && rate > 0) {
-        double hostMs = static_cast<double>(*due - deviceClock().tickMs()) / rate;
+        hostMs = static_cast<double>(*due - deviceClock().tickMs()) / rate;
         if (hostMs <= 0) {
             return;
         }
-        wake_.wait_for(guard, std::chrono::milliseconds(static_cast<long long>(std::ceil(hostMs))));
-    } else {
+    }
+    if (maximumWaitMs_ > 0 && (hostMs < 0 || hostMs > maximumWaitMs_)) {
+        hostMs = maximumWaitMs_;
+    }
+    if (hostMs < 0) {
         wake_.wait(guard);
+    } else {
+        wake_.wait_for(guard, std::chrono::milliseconds(static_cast<long long>(std::ceil(hostMs))));
     }
 }
 
@@ -154,6 +198,7 @@ bool MessageQueue::next(MSG* out, const MessageFilter& filter, bool remove, bool
         if (!wait) {
             return false;
         }
+        runIdleWork();
         if (idleHandler_ && idleHandler_()) {
             continue;
         }
@@ -168,6 +213,10 @@ void MessageQueue::reset() {
     tasks_.clear();
     quitPosted_ = false;
     idleHandler_ = nullptr;
+    idleWork_.clear();
+    idleCallbacks_.clear();
+    untargetedInput_ = nullptr;
+    maximumWaitMs_ = 0;
 }
 
 }  // namespace platform::user

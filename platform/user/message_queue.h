@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/user.h"
 
@@ -40,12 +41,21 @@ class MessageQueue {
 
     // Called when a waiting loop finds nothing to do; returns whether it did something.
     void setIdleHandler(std::function<bool()> handler);
+    // Work the device does whenever the queue runs dry: refresh the chrome, show the screen.
+    void addIdleWork(std::function<void()> work);
+    // Runs `callback` (on the UI thread) the next time the queue runs dry; any thread.
+    void whenIdle(std::function<void()> callback);
+    // Input that arrives while no window takes keys (the home screen's).
+    void setUntargetedInputHandler(std::function<void(const MSG&)> handler);
+    // A waiting loop wakes at least this often (a display that must poll its input).
+    void setMaximumWait(int ms) { maximumWaitMs_ = ms; }
 
     void reset();
 
   private:
     bool takePosted(MSG* out, const MessageFilter& filter, bool remove);
     void runTasks();
+    void runIdleWork();
     void waitForWork();
 
     std::mutex lock_;
@@ -56,6 +66,10 @@ class MessageQueue {
     bool quitPosted_ = false;
     int quitCode_ = 0;
     std::function<bool()> idleHandler_;
+    std::vector<std::function<void()>> idleWork_;
+    std::vector<std::function<void()>> idleCallbacks_;
+    std::function<void(const MSG&)> untargetedInput_;
+    int maximumWaitMs_ = 0;
 };
 
 inline MessageQueue& queue() {

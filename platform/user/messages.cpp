@@ -4,6 +4,7 @@
 #include "platform/kernel.h"
 #include "user/message_queue.h"
 #include "user/peer_windows.h"
+#include "user/shell_listener.h"
 #include "user/window_manager.h"
 
 using platform::user::MessageFilter;
@@ -106,6 +107,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
             if (!w->parent) {
                 platform::user::publishTopLevelWindows();
+                platform::user::notifyShell();
             }
             return TRUE;
         case WM_GETTEXT: {

@@ -86,11 +86,16 @@ std::string bringForwardRequest(ULONG_PTR handle, bool withOwned) {
         HWND window = reinterpret_cast<HWND>(handle);
         done->set_value(windows().find(window) && bringForward(window, withOwned));
     });
+    done.reset();  // the UI thread's work alone keeps the promise
     if (answer.wait_for(std::chrono::milliseconds(kRequestTimeoutMs)) !=
         std::future_status::ready) {
         return "busy";
     }
-    return answer.get() ? "ok" : "gone";
+    try {
+        return answer.get() ? "ok" : "gone";
+    } catch (const std::future_error&) {
+        return "gone";  // the program ended before it got to it
+    }
 }
 
 std::string handleRequest(const std::string& request) {

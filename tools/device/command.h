@@ -23,6 +23,7 @@ struct Command {
 };
 
 const std::vector<Command>& phoneBookCommands();
+const std::vector<Command>& automationCommands();
 
 int fail(const std::string& message);
 

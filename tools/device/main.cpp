@@ -8,9 +8,16 @@
 
 namespace {
 
+std::vector<tool::Command> allCommands() {
+    std::vector<tool::Command> all = tool::automationCommands();
+    const auto& book = tool::phoneBookCommands();
+    all.insert(all.end(), book.begin(), book.end());
+    return all;
+}
+
 void printUsage(std::FILE* to) {
     std::fprintf(to, "usage: vantrelo-device [--device DIR] COMMAND ...\ncommands:\n");
-    for (const tool::Command& c : tool::phoneBookCommands()) {
+    for (const tool::Command& c : allCommands()) {
         std::fprintf(to, "  %s\n", c.usage.c_str());
     }
 }
@@ -36,7 +43,7 @@ int main(int argc, char** argv) {
             words.push_back(arg);
         }
     }
-    for (const tool::Command& c : tool::phoneBookCommands()) {
+    for (const tool::Command& c : allCommands()) {
         if (words.size() >= c.words.size() &&
             std::equal(c.words.begin(), c.words.end(), words.begin())) {
             invocation.args.assign(words.begin() + static_cast<long>(c.words.size()), words.end());

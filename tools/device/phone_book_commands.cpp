@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "device/command.h"
-#include "device/json.h"
 #include "kernel/device_root.h"
+#include "kernel/json_text.h"
 #include "kernel/utf.h"
 #include "phonebook/importer.h"
 #include "vcard/vcard.h"
@@ -160,11 +160,11 @@ std::vector<Listed> listedContacts(phonebook::PhoneBook& book) {
         for (int g : c.groups) {
             std::string name = names.count(g) ? names[g] : std::to_string(g);
             groups += (groups.empty() ? "" : ", ") + name;
-            jsonGroups += (jsonGroups.empty() ? "" : ",") + jsonString(name);
+            jsonGroups += (jsonGroups.empty() ? "" : ",") + platform::jsonString(name);
         }
         out.push_back(
-            {"{\"name\": " + jsonString(toUtf8(c.name)) + ", \"number\": " +
-                 jsonString(toUtf8(c.mobile)) + ", \"groups\": [" + jsonGroups + "]}",
+            {"{\"name\": " + platform::jsonString(toUtf8(c.name)) + ", \"number\": " +
+                 platform::jsonString(toUtf8(c.mobile)) + ", \"groups\": [" + jsonGroups + "]}",
              toUtf8(c.name) + "\t" + toUtf8(c.mobile) + (groups.empty() ? "" : "\t" + groups)});
     }
     return out;
@@ -173,8 +173,8 @@ std::vector<Listed> listedContacts(phonebook::PhoneBook& book) {
 std::vector<Listed> listedSimEntries(phonebook::PhoneBook& book) {
     std::vector<Listed> out;
     for (const auto& e : book.simEntries()) {
-        out.push_back({"{\"name\": " + jsonString(toUtf8(e.name)) +
-                           ", \"number\": " + jsonString(toUtf8(e.number)) + "}",
+        out.push_back({"{\"name\": " + platform::jsonString(toUtf8(e.name)) +
+                           ", \"number\": " + platform::jsonString(toUtf8(e.number)) + "}",
                        toUtf8(e.name) + "\t" + toUtf8(e.number)});
     }
     return out;
@@ -184,7 +184,7 @@ std::vector<Listed> listedGroups(phonebook::PhoneBook& book) {
     std::vector<Listed> out;
     for (const auto& g : book.groups()) {
         out.push_back({"{\"number\": " + std::to_string(g.number) +
-                           ", \"name\": " + jsonString(toUtf8(g.name)) + "}",
+                           ", \"name\": " + platform::jsonString(toUtf8(g.name)) + "}",
                        std::to_string(g.number) + "\t" + toUtf8(g.name)});
     }
     return out;

@@ -1,8 +1,8 @@
-#include "device/json.h"
+#include "kernel/json_text.h"
 
 #include <cstdio>
 
-namespace tool {
+namespace platform {
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
@@ -37,4 +37,4 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-}  // namespace tool
+}  // namespace platform

@@ -1,0 +1,20 @@
+// The device's display: which backend shows the screen, opened when the first window of the
+// program becomes visible, so that a program that ends before that never shows a window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform::display {
+
+// "sdl", "headless", or "" for the default (sdl when the host has a display). `scale` is the
+// window's zoom; `onClose` the device's close request. False with a reason for a bad value.
+bool configureDisplay(const std::string& name, int scale, std::function<void()> onClose,
+                      std::string* error);
+
+// Idle work of the UI thread: opens the backend when due, shows what changed, polls input.
+void serviceDisplay();
+bool displayOpen();
+void shutdownDisplay();
+
+}  // namespace platform::display

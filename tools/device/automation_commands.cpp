@@ -1,0 +1,136 @@
+// The commands that talk to a running device program through its control socket.
+#include <cstdio>
+#include <fstream>
+
+#include "automation/automation_server.h"
+#include "device/command.h"
+#include "kernel/device_socket.h"
+
+namespace tool {
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+
+// Sends a request; on success gives the payload after "ok\n". Failures are one line.
+bool ask(const Invocation& in, const std::string& request, std::string* payload,
+         int timeoutMs = kTimeoutMs) {
+    std::string reply;
+    auto outcome = platform::deviceSocketRequest(platform::automation::socketPath(in.device),
+                                                 request, timeoutMs, &reply);
+    if (outcome == platform::RequestOutcome::NoListener) {
+        fail("no device program is running at " + in.device);
+        return false;
+    }
+    if (outcome != platform::RequestOutcome::Answered || reply.empty()) {
+        fail("the device at " + in.device + " did not answer");
+        return false;
+    }
+    if (reply.rfind("ok\n", 0) != 0) {
+        fail(reply.substr(0, reply.find('\n')));
+        return false;
+    }
+    *payload = reply.substr(3);
+    return true;
+}
+
+int usageOf(const char* line) {
+    std::fprintf(stderr, "vantrelo-device: usage: %s\n", line);
+    return kUsage;
+}
+
+int key(const Invocation& in) {
+    if (in.args.empty()) {
+        return usageOf(
+            "key NAME... (left-soft right-soft up down left right action back 0-9 star hash)");
+    }
+    std::string request = "key";
+    for (const std::string& name : in.args) {
+        request += " " + name;
+    }
+    std::string payload;
+    return ask(in, request, &payload) ? kDone : kFailed;
+}
+
+int text(const Invocation& in) {
+    if (in.args.size() != 1) {
+        return usageOf("text \"TEXT\"");
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : in.args[0]) {
+        hex += kHex[c >> 4];
+        hex += kHex[c & 15];
+    }
+    std::string payload;
+    return ask(in, "text " + hex, &payload) ? kDone : kFailed;
+}
+
+int screenshot(const Invocation& in) {
+    std::vector<std::string> args = in.args;
+    int scale = 1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--scale" && i + 1 < args.size()) {
+            scale = std::atoi(args[i + 1].c_str());
+            args.erase(args.begin() + static_cast<long>(i),
+                       args.begin() + static_cast<long>(i) + 2);
+            break;
+        }
+    }
+    if (args.size() != 1 || scale < 1) {
+        return usageOf("screenshot FILE.png [--scale N]");
+    }
+    std::string png;
+    if (!ask(in, "screenshot " + std::to_string(scale), &png)) {
+        return kFailed;
+    }
+    std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
+    file.write(png.data(), static_cast<std::streamsize>(png.size()));
+    file.close();
+    if (!file) {
+        return fail("cannot write " + args[0]);
+    }
+    return kDone;
+}
+
+int tree(const Invocation& in) {
+    bool json = in.args.size() == 1 && in.args[0] == "--json";
+    if (!in.args.empty() && !json) {
+        return usageOf("tree [--json]");
+    }
+    std::string payload;
+    if (!ask(in, json ? "tree json" : "tree", &payload)) {
+        return kFailed;
+    }
+    std::fputs(payload.c_str(), stdout);
+    return kDone;
+}
+
+int waitIdle(const Invocation& in) {
+    double seconds = 10;
+    if (in.args.size() == 2 && in.args[0] == "--timeout") {
+        seconds = std::atof(in.args[1].c_str());
+    } else if (!in.args.empty()) {
+        return usageOf("wait-idle [--timeout S]");
+    }
+    if (seconds <= 0) {
+        return usageOf("wait-idle [--timeout S]");
+    }
+    int ms = static_cast<int>(seconds * 1000);
+    std::string payload;
+    return ask(in, "wait-idle " + std::to_string(ms), &payload, ms + 1000) ? kDone : kFailed;
+}
+
+}  // namespace
+
+const std::vector<Command>& automationCommands() {
+    static const std::vector<Command> commands = {
+        {{"key"}, "key NAME...", key},
+        {{"text"}, "text \"TEXT\"", text},
+        {{"screenshot"}, "screenshot FILE.png [--scale N]", screenshot},
+        {{"tree"}, "tree [--json]", tree},
+        {{"wait-idle"}, "wait-idle [--timeout S]", waitIdle},
+    };
+    return commands;
+}
+
+}  // namespace tool
