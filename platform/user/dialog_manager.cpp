@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "user/dialog_template.h"
 #include "user/resources.h"
@@ -113,6 +114,7 @@ void registerDialogClass() {
     dialogClass.name = kDialogClass;
     dialogClass.procedure = DefDlgProcW;
     dialogClass.dialog = true;
+    dialogClass.background = reinterpret_cast<HBRUSH>(static_cast<LONG_PTR>(COLOR_WINDOW + 1));
     registerSystemClass(dialogClass);
 }
 

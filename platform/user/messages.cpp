@@ -1,10 +1,12 @@
 // Sending, posting, retrieving and dispatching messages; the default window procedure.
 #include <algorithm>
 
+#include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "user/message_queue.h"
 #include "user/peer_windows.h"
 #include "user/shell_listener.h"
+#include "user/window_class.h"
 #include "user/window_manager.h"
 
 using platform::user::MessageFilter;
@@ -128,6 +130,16 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_SETREDRAW:
             w->redraw = wParam != 0;
             return 0;
+        case WM_ERASEBKGND: {
+            // The class's background brush, when it has one, fills the client area.
+            if (!w->windowClass->background) {
+                return 0;
+            }
+            RECT client;
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, w->windowClass->background);
+            return 1;
+        }
         case WM_PAINT: {
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);

@@ -7,6 +7,8 @@
 //                          the dialog's result, so a close request ends it with 2
 //   find CLASS NAME [forward|forward-owned]
 //                          FindWindowW, then SetForegroundWindow (with the low bit)
+//   typing                 a modal dialog "Typing" with a field that shows what it is given:
+//                          characters, and arrow keys as <up> <down>; Back ends it
 //   clock                  prints the device's local time
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "kernel/utf.h"
+#include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/user.h"
@@ -121,6 +124,63 @@ int dialog(const std::string& caption, bool cover, bool minimise) {
         DialogBoxIndirectParamW(nullptr, builder.get(), nullptr, peerDialog, 0));
 }
 
+LRESULT CALLBACK echoField(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto append = [w](const std::u16string& more) {
+        WCHAR text[256] = {};
+        GetWindowTextW(w, text, 256);
+        SetWindowTextW(w, (std::u16string(text) + more).c_str());
+        InvalidateRect(w, nullptr, TRUE);
+    };
+    if (message == WM_CHAR) {
+        append(std::u16string(1, static_cast<char16_t>(wParam)));
+        return 0;
+    }
+    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+        append(wParam == VK_UP ? u"<up>" : u"<down>");
+        return 0;
+    }
+    if (message == WM_GETDLGCODE) {
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT r;
+        GetClientRect(w, &r);
+        SetBkColor(dc, RGB(255, 255, 200));
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+        WCHAR text[256] = {};
+        GetWindowTextW(w, text, 256);
+        DrawTextW(dc, text, -1, &r, DT_SINGLELINE);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    return DefWindowProcW(w, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK typingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        say("ready");
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int typing() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = echoField;
+    wc.lpszClassName = u"echo";
+    RegisterClassW(&wc);
+    platform::testing::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 14, 117, 120,
+                                               u"Typing");
+    t.control(u"echo", 7, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 4, 10, 100, 12);
+    return static_cast<int>(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, typingDialog, 0));
+}
+
 int find(const std::vector<std::string>& args) {
     std::u16string cls = platform::toUtf16(args[1]), name = platform::toUtf16(args[2]);
     HWND found = FindWindowW(cls.c_str(), name.c_str());
@@ -163,6 +223,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     }
     if (args.size() >= 3 && args[0] == "find") {
         return find(args);
+    }
+    if (!args.empty() && args[0] == "typing") {
+        return typing();
     }
     if (!args.empty() && args[0] == "clock") {
         return printClock();
