@@ -60,10 +60,12 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
     if (!c || !points || count < 2) {
         return FALSE;
     }
-    DrawCall call;
-    call.function = "Polyline";
-    call.points.assign(points, points + count);
-    recorder().add(*c, std::move(call));
+    if (recorder().recording()) {
+        DrawCall call;
+        call.function = "Polyline";
+        call.points.assign(points, points + count);
+        recorder().add(*c, std::move(call));
+    }
     const Pen* pen = penOf(c->pen);
     if (pen && pen->hollow) {
         return TRUE;
@@ -98,10 +100,12 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
     if (!c || !rect || isEmpty(*rect)) {
         return FALSE;
     }
-    DrawCall call;
-    call.function = "DrawFocusRect";
-    call.rect = *rect;
-    recorder().add(*c, std::move(call));
+    if (recorder().recording()) {
+        DrawCall call;
+        call.function = "DrawFocusRect";
+        call.rect = *rect;
+        recorder().add(*c, std::move(call));
+    }
     auto invert = [&](int x, int y) {
         int sx = x + c->origin.x, sy = y + c->origin.y;
         if (((x + y) & 1) == 0 && visible(*c, sx, sy)) {
@@ -128,11 +132,13 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
     if (!c || !rect || type != DFC_BUTTON) {
         return FALSE;
     }
-    DrawCall call;
-    call.function = "DrawFrameControl";
-    call.rect = *rect;
-    call.flags = state;
-    recorder().add(*c, std::move(call));
+    if (recorder().recording()) {
+        DrawCall call;
+        call.function = "DrawFrameControl";
+        call.rect = *rect;
+        call.flags = state;
+        recorder().add(*c, std::move(call));
+    }
     // A square box centred in the rectangle, with a tick when checked.
     int size = std::min(rect->right - rect->left, rect->bottom - rect->top);
     int left = rect->left + (rect->right - rect->left - size) / 2;

@@ -127,6 +127,9 @@ FontInstance::~FontInstance() {
 }
 
 const Glyph& FontInstance::glyph(char32_t c) {
+    if (c < 128 && ascii_[c]) {
+        return *ascii_[c];
+    }
     auto it = glyphs_.find(c);
     if (it != glyphs_.end()) {
         return it->second;
@@ -147,7 +150,11 @@ const Glyph& FontInstance::glyph(char32_t c) {
             std::copy(row, row + g.width, g.coverage.begin() + y * g.width);
         }
     }
-    return glyphs_.emplace(c, std::move(g)).first->second;
+    const Glyph& stored = glyphs_.emplace(c, std::move(g)).first->second;
+    if (c < 128) {
+        ascii_[c] = &stored;  // map nodes never move
+    }
+    return stored;
 }
 
 int FontInstance::averageWidth() {

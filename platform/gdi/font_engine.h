@@ -45,6 +45,7 @@ class FontInstance {
     std::u16string family_;
     bool bold_;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    const Glyph* ascii_[128] = {};  // the common ones without a hash lookup
 };
 
 // The shared instance for a logical font (faces and sizes are shared between fonts).

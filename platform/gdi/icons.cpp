@@ -132,13 +132,16 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
         return FALSE;
     }
     const IconImage& image = width == 0 && height == 0 ? i->image() : i->imageOfSize(width, height);
-    DrawCall call;
-    call.function = "DrawIconEx";
-    call.points = {POINT{x, y}};
-    call.rect = RECT{x, y, x + (width ? width : image.width), y + (height ? height : image.height)};
-    call.icon = icon;
-    call.flags = flags;
-    recorder().add(*c, std::move(call));
+    if (recorder().recording()) {
+        DrawCall call;
+        call.function = "DrawIconEx";
+        call.points = {POINT{x, y}};
+        call.rect =
+            RECT{x, y, x + (width ? width : image.width), y + (height ? height : image.height)};
+        call.icon = icon;
+        call.flags = flags;
+        recorder().add(*c, std::move(call));
+    }
     drawIconImage(*c, image, x, y, width ? width : image.width, height ? height : image.height,
                   flags ? flags : DI_NORMAL);
     return TRUE;

@@ -35,6 +35,9 @@ class Screen {
     void setPixel(int x, int y, std::uint32_t value);
     void fill(const RECT& rect, std::uint32_t value);
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // Direct access for drawing loops, which then mark what they changed.
+    std::uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * kScreenWidth; }
+    void markDirty(const RECT& r) { touch(r.left, r.top, r.right, r.bottom); }
 
     // The changed area since the last take, as one rectangle (empty when nothing changed).
     RECT takeDirty();

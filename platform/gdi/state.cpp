@@ -17,10 +17,12 @@ DeviceContext* require(HDC dc) {
 }
 
 void note(const DeviceContext& c, const char* function, COLORREF value) {
-    DrawCall call;
-    call.function = function;
-    call.value = value;
-    recorder().add(c, std::move(call));
+    if (recorder().recording()) {
+        DrawCall call;
+        call.function = function;
+        call.value = value;
+        recorder().add(c, std::move(call));
+    }
 }
 
 }  // namespace

@@ -36,11 +36,14 @@ std::uint32_t blend(std::uint32_t under, std::uint32_t over, int alpha) {
 }
 
 // Draws a run with its top-left at (x, y) in client coordinates, within `bounds` (client).
+// Each glyph's box is cut to the bounds and the clip rectangles first, so the inner loop
+// touches only pixels that change.
 void drawRun(const DeviceContext& c, FontInstance& font, int x, int y, std::u16string_view text,
              const RECT* bounds) {
     std::uint32_t ink = pixelOf(c.textColor);
-    int pen = x;
-    int baseline = y + font.ascent();
+    RECT limit = bounds ? offset(*bounds, c.origin.x, c.origin.y) : kScreenRect;
+    int pen = x + c.origin.x;
+    int baseline = y + c.origin.y + font.ascent();
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
         if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size()) {
@@ -50,22 +53,25 @@ void drawRun(const DeviceContext& c, FontInstance& font, int x, int y, std::u16s
             continue;
         }
         const Glyph& g = font.glyph(ch);
-        for (int row = 0; row < g.rows; ++row) {
-            for (int col = 0; col < g.width; ++col) {
-                int alpha = g.coverage[static_cast<size_t>(row * g.width + col)];
-                if (alpha == 0) {
-                    continue;
-                }
-                int px = pen + g.left + col, py = baseline - g.top + row;
-                if (bounds && (px < bounds->left || px >= bounds->right || py < bounds->top ||
-                               py >= bounds->bottom)) {
-                    continue;
-                }
-                int sx = px + c.origin.x, sy = py + c.origin.y;
-                if (visible(c, sx, sy)) {
-                    screen().setPixel(sx, sy, blend(screen().pixel(sx, sy), ink, alpha));
+        RECT box{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.rows};
+        RECT wanted = intersect(box, limit);
+        for (const RECT& clip : c.clip) {
+            RECT r = intersect(wanted, clip);
+            if (isEmpty(r)) {
+                continue;
+            }
+            for (int sy = r.top; sy < r.bottom; ++sy) {
+                std::uint32_t* row = screen().row(sy);
+                const std::uint8_t* coverage =
+                    g.coverage.data() + (sy - box.top) * g.width - box.left;
+                for (int sx = r.left; sx < r.right; ++sx) {
+                    int alpha = coverage[sx];
+                    if (alpha) {
+                        row[sx] = alpha == 255 ? ink : blend(row[sx], ink, alpha);
+                    }
                 }
             }
+            screen().markDirty(r);
         }
         pen += g.advance;
     }
@@ -88,13 +94,15 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
         return FALSE;
     }
     std::u16string_view run = textOf(text, static_cast<int>(count));
-    DrawCall call;
-    call.function = "ExtTextOutW";
-    call.rect = rect ? *rect : RECT{};
-    call.points = {POINT{x, y}};
-    call.text = std::u16string(run);
-    call.flags = options;
-    recorder().add(*c, std::move(call));
+    if (recorder().recording()) {
+        DrawCall call;
+        call.function = "ExtTextOutW";
+        call.rect = rect ? *rect : RECT{};
+        call.points = {POINT{x, y}};
+        call.text = std::u16string(run);
+        call.flags = options;
+        recorder().add(*c, std::move(call));
+    }
 
     if ((options & ETO_OPAQUE) && rect) {
         fillClient(*c, *rect, pixelOf(c->backgroundColor));
@@ -119,12 +127,14 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         return 0;
     }
     std::u16string_view run = textOf(text, count);
-    DrawCall call;
-    call.function = "DrawTextW";
-    call.rect = *rect;
-    call.text = std::u16string(run);
-    call.flags = format;
-    recorder().add(*c, std::move(call));
+    if (recorder().recording()) {
+        DrawCall call;
+        call.function = "DrawTextW";
+        call.rect = *rect;
+        call.text = std::u16string(run);
+        call.flags = format;
+        recorder().add(*c, std::move(call));
+    }
 
     FontInstance* font = fontIn(*c);
     if (!font) {

@@ -1,0 +1,88 @@
+// Drawing speed: a full repaint with ten lines of text, one DrawTextW of 30 characters with
+// a warm glyph cache, and measuring the same text.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/gdi.h"
+#include "platform/user.h"
+#include "testing/scoped_device.h"
+
+namespace {
+
+constexpr char16_t kLine[] = u"Meeting moved to 18:30, Room 4";  // 30 characters
+
+class Canvas {
+public:
+    Canvas() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"canvas";
+        RegisterClassW(&wc);
+        window = CreateWindowExW(0, u"canvas", u"", WS_POPUP | WS_VISIBLE, 0, 20, 176, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+        LOGFONTW lf{};
+        lf.lfHeight = 12;
+        lf.lfWeight = FW_THIN;
+        std::u16string face = u"MS Sans Serif";
+        std::copy(face.begin(), face.end(), lf.lfFaceName);
+        font = CreateFontIndirectW(&lf);
+    }
+    ~Canvas() { DeleteObject(font); }
+    HWND window = nullptr;
+    HFONT font = nullptr;
+
+private:
+    platform::testing::ScopedDevice device_;
+};
+
+void FullRepaintWithTenLines(benchmark::State& state) {
+    Canvas canvas;
+    for (auto _ : state) {
+        HDC dc = GetDC(canvas.window);
+        RECT all{0, 0, 176, 200};
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+        SelectObject(dc, canvas.font);
+        SetBkMode(dc, TRANSPARENT);
+        for (int line = 0; line < 10; ++line) {
+            RECT r{4, line * 20, 172, line * 20 + 14};
+            DrawTextW(dc, kLine, 30, &r, DT_SINGLELINE);
+        }
+        ReleaseDC(canvas.window, dc);
+    }
+}
+BENCHMARK(FullRepaintWithTenLines)->Unit(benchmark::kMicrosecond);
+
+void DrawTextOfThirtyCharacters(benchmark::State& state) {
+    Canvas canvas;
+    HDC dc = GetDC(canvas.window);
+    SelectObject(dc, canvas.font);
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{4, 20, 172, 34};
+    DrawTextW(dc, kLine, 30, &r, DT_SINGLELINE);  // warms the glyph cache
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DrawTextW(dc, kLine, 30, &r, DT_SINGLELINE));
+    }
+    ReleaseDC(canvas.window, dc);
+}
+BENCHMARK(DrawTextOfThirtyCharacters);
+
+void MeasureThirtyCharacters(benchmark::State& state) {
+    Canvas canvas;
+    HDC dc = GetDC(canvas.window);
+    SelectObject(dc, canvas.font);
+    int extents[30];
+    int fit = 0;
+    SIZE size;
+    GetTextExtentExPointW(dc, kLine, 30, 125, &fit, extents, &size);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetTextExtentExPointW(dc, kLine, 30, 125, &fit, extents, &size));
+    }
+    ReleaseDC(canvas.window, dc);
+}
+BENCHMARK(MeasureThirtyCharacters);
+
+}  // namespace
+
+BENCHMARK_MAIN();
