@@ -36,6 +36,9 @@ ChildProcess::ChildProcess(const Options& options) {
         env.emplace_back(*e);
     }
     for (const auto& extra : options.environment) {
+        // A variable given here replaces the one this process has.
+        std::string name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
         env.push_back(extra);
     }
     std::vector<char*> argv, envp;

@@ -14,7 +14,7 @@ class ChildProcess {
   public:
     struct Options {
         std::vector<std::string> arguments;    // arguments[0] is the program
-        std::vector<std::string> environment;  // "NAME=value" added to this process's
+        std::vector<std::string> environment;  // "NAME=value", replacing this process's
         std::optional<uid_t> runAsUser;        // switch user before exec (needs root)
         bool mergeErrors = false;              // standard error into the same lines
     };

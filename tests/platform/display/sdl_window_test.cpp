@@ -78,8 +78,12 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     TempDir root;
     ChildProcess::Options options;
     options.arguments = {PEER_PROGRAM, "typing"};
+    // The X and D-Bus libraries under SDL keep memory to the end of the process, some of it
+    // from libraries loaded and unloaded again, which no leak suppression can name: leak
+    // checking of this one program is off in the sanitizer build.
     options.environment = {"VANTRELO_DEVICE=" + root.path(), "DISPLAY=:" + std::to_string(display),
-                           "VANTRELO_DISPLAY=sdl", "VANTRELO_SCALE=2"};
+                           "VANTRELO_DISPLAY=sdl", "VANTRELO_SCALE=2",
+                           "ASAN_OPTIONS=detect_leaks=0"};
     ChildProcess program(options);
     ASSERT_TRUE(program.waitForLine("ready"));
 
