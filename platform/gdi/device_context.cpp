@@ -5,6 +5,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/screen.h"
+#include "platform/kernel.h"
 
 namespace platform::gdi {
 namespace {
@@ -40,6 +41,14 @@ HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPa
 DeviceContext* contextOf(HDC dc) {
     auto it = contexts().open.find(dc);
     return it == contexts().open.end() ? nullptr : it->second.get();
+}
+
+DeviceContext* requireContext(HDC dc) {
+    DeviceContext* c = contextOf(dc);
+    if (!c) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return c;
 }
 
 bool releaseContext(HDC dc) {

@@ -23,6 +23,8 @@ struct DeviceContext {
 
 HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPaint);
 DeviceContext* contextOf(HDC dc);
+// As contextOf, and sets ERROR_INVALID_HANDLE when there is none.
+DeviceContext* requireContext(HDC dc);
 bool releaseContext(HDC dc);
 void resetContexts();
 

@@ -11,14 +11,6 @@ using namespace platform::gdi;
 
 namespace {
 
-DeviceContext* require(HDC dc) {
-    DeviceContext* c = contextOf(dc);
-    if (!c) {
-        SetLastError(ERROR_INVALID_HANDLE);
-    }
-    return c;
-}
-
 // Bresenham from a to b, without b itself, as the platform draws line ends.
 void line(const DeviceContext& c, POINT a, POINT b, std::uint32_t pixel) {
     int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
@@ -56,7 +48,7 @@ bool brushColor(HBRUSH brush, COLORREF* color) {
 }  // namespace
 
 BOOL Polyline(HDC dc, const POINT* points, int count) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c || !points || count < 2) {
         return FALSE;
     }
@@ -78,7 +70,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     COLORREF color = 0;
     if (!c || !rect) {
         return 0;
@@ -96,7 +88,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 
 // Dotted and drawn by inverting, so drawing it a second time takes it away again.
 BOOL DrawFocusRect(HDC dc, const RECT* rect) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c || !rect || isEmpty(*rect)) {
         return FALSE;
     }
@@ -128,7 +120,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
 }
 
 BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c || !rect || type != DFC_BUTTON) {
         return FALSE;
     }

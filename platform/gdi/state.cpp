@@ -8,14 +8,6 @@ using namespace platform::gdi;
 
 namespace {
 
-DeviceContext* require(HDC dc) {
-    DeviceContext* c = contextOf(dc);
-    if (!c) {
-        SetLastError(ERROR_INVALID_HANDLE);
-    }
-    return c;
-}
-
 void note(const DeviceContext& c, const char* function, COLORREF value) {
     if (recorder().recording()) {
         DrawCall call;
@@ -28,7 +20,7 @@ void note(const DeviceContext& c, const char* function, COLORREF value) {
 }  // namespace
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c) {
         return CLR_INVALID;
     }
@@ -39,12 +31,12 @@ COLORREF SetBkColor(HDC dc, COLORREF color) {
 }
 
 COLORREF GetBkColor(HDC dc) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     return c ? c->backgroundColor : CLR_INVALID;
 }
 
 int SetBkMode(HDC dc, int mode) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c || (mode != OPAQUE && mode != TRANSPARENT)) {
         return 0;
     }
@@ -55,12 +47,12 @@ int SetBkMode(HDC dc, int mode) {
 }
 
 int GetBkMode(HDC dc) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     return c ? c->backgroundMode : 0;
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c) {
         return CLR_INVALID;
     }
@@ -71,12 +63,12 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
 }
 
 COLORREF GetTextColor(HDC dc) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     return c ? c->textColor : CLR_INVALID;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c) {
         return nullptr;
     }

@@ -77,19 +77,11 @@ void drawRun(const DeviceContext& c, FontInstance& font, int x, int y, std::u16s
     }
 }
 
-DeviceContext* require(HDC dc) {
-    DeviceContext* c = contextOf(dc);
-    if (!c) {
-        SetLastError(ERROR_INVALID_HANDLE);
-    }
-    return c;
-}
-
 }  // namespace
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const int*) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c) {
         return FALSE;
     }
@@ -122,7 +114,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 }
 
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     if (!c || !rect) {
         return 0;
     }
@@ -170,7 +162,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
 
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int* fit, int* dx,
                            SIZE* size) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     FontInstance* font = c ? fontIn(*c) : nullptr;
     if (!font || count < 0) {
         return FALSE;
@@ -196,7 +188,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
 }
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
-    DeviceContext* c = require(dc);
+    DeviceContext* c = requireContext(dc);
     FontInstance* font = c ? fontIn(*c) : nullptr;
     if (!font || !metrics) {
         return FALSE;
