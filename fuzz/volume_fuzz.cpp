@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 BYTE* buffer = nullptr;
                 DWORD bytes = 0;
                 WORD count = 0;
-                if (!CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &bytes, heap)) {
+                if (!CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &bytes,
+                                         heap)) {
                     break;
                 }
             }

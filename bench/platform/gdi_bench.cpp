@@ -13,14 +13,14 @@ namespace {
 constexpr char16_t kLine[] = u"Meeting moved to 18:30, Room 4";  // 30 characters
 
 class Canvas {
-public:
+  public:
     Canvas() {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"canvas";
         RegisterClassW(&wc);
-        window = CreateWindowExW(0, u"canvas", u"", WS_POPUP | WS_VISIBLE, 0, 20, 176, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateWindowExW(0, u"canvas", u"", WS_POPUP | WS_VISIBLE, 0, 20, 176, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
         LOGFONTW lf{};
         lf.lfHeight = 12;
         lf.lfWeight = FW_THIN;
@@ -32,7 +32,7 @@ public:
     HWND window = nullptr;
     HFONT font = nullptr;
 
-private:
+  private:
     platform::testing::ScopedDevice device_;
 };
 
