@@ -57,7 +57,6 @@ bool isKind(HGDIOBJ object, ObjectKind kind);
 bool deleteObject(HGDIOBJ object, ObjectKind kind);
 
 HFONT systemFont();
-HGDIOBJ blackPen();
 
 void resetObjects();
 

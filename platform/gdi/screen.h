@@ -13,14 +13,10 @@ constexpr int kScreenWidth = 176;
 constexpr int kScreenHeight = 220;
 // The device chrome: the title bar across the top; the soft-key bar is drawn by the menu bar.
 constexpr int kTitleBarHeight = 20;
-constexpr int kSoftKeyBarHeight = 20;
 constexpr RECT kScreenRect{0, 0, kScreenWidth, kScreenHeight};
 constexpr RECT kTitleBarRect{0, 0, kScreenWidth, kTitleBarHeight};
 // Where programs' windows show: everything below the title bar.
 constexpr RECT kProgramArea{0, kTitleBarHeight, kScreenWidth, kScreenHeight};
-// Where a full-screen dialog goes: between the title bar and the soft-key bar.
-constexpr RECT kApplicationArea{0, kTitleBarHeight, kScreenWidth,
-                                kScreenHeight - kSoftKeyBarHeight};
 
 std::uint32_t pixelOf(COLORREF color);
 COLORREF colorOf(std::uint32_t pixel);

@@ -66,8 +66,6 @@ HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner
         return nullptr;
     }
     Window* w = windows().find(dialog);
-    w->dialog->pointSize = parsed->pointSize;
-    w->dialog->fontFace = parsed->fontFace;
     w->dialog->procedure = procedure;
 
     if (parsed->style & DS_SETFONT) {

@@ -17,8 +17,6 @@ struct DialogState {
     LONG_PTR user = 0;
     bool ended = false;
     INT_PTR result = 0;
-    int pointSize = 0;
-    std::u16string fontFace;
 };
 
 struct Window {
