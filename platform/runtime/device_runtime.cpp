@@ -4,6 +4,7 @@
 
 #include "automation/automation_server.h"
 #include "cedb/volume_registry.h"
+#include "controls/static/static_control.h"
 #include "display/display.h"
 #include "gdi/device_context.h"
 #include "gdi/image_list.h"
@@ -71,6 +72,7 @@ bool startDevice(DeviceOptions options, std::string* error) {
         return false;
     }
     user::registerDialogClass();
+    controls::registerStaticClass();
     if (!user::startPeerWindowService()) {
         *error = "cannot open the device's window service in " + options.root + "/run";
         return false;

@@ -1,0 +1,75 @@
+// The report-style list view ("SysListView32"): rows of text cells with an image, a param
+// and a state each, or with owner data only a count; owner-drawn rows are drawn by the
+// parent through WM_DRAWITEM. Its state lives here in typed members.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/commctrl.h"
+
+namespace platform::controls {
+
+class ListView {
+  public:
+    static void registerClass();
+    static ListView* of(HWND window);
+
+    explicit ListView(HWND window, DWORD style) : window_(window), style_(style) {}
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // What the device tool's tree shows of it.
+    struct RowView {
+        std::vector<std::u16string> cells;
+        UINT stateImage;
+        bool selected;
+        bool focused;
+    };
+    std::vector<RowView> rowsForTree();
+    int selectionMark() const { return mark_; }
+    int count() const;
+
+  private:
+    struct Row {
+        std::vector<std::u16string> cells;
+        int image = 0;
+        LPARAM param = 0;
+        UINT state = 0;
+    };
+
+    bool ownerData() const { return (style_ & LVS_OWNERDATA) != 0; }
+    bool ownerDrawn() const { return (style_ & LVS_OWNERDRAWFIXED) != 0; }
+    bool valid(int row) const { return row >= 0 && row < count(); }
+    UINT stateOf(int row) const;
+    std::u16string cellText(int row, int column);
+
+    LRESULT insertItem(const LVITEMW& item);
+    bool setItem(const LVITEMW& item);
+    bool getItem(LVITEMW& item);
+    int copyText(int row, int column, LVITEMW& item);
+    bool setState(int row, UINT state, UINT mask);
+    void deleteRow(int row);
+    void onKey(UINT key);
+    bool ensureVisible(int row, bool partialOk);
+
+    int rowHeight() const;
+    int visibleRows() const;
+    RECT rowRect(int row) const;
+    void paint();
+    void drawRow(HDC dc, int row, UINT action);
+    void redrawRow(int row, UINT action);
+    LRESULT notify(UINT code, NMHDR* header);
+
+    HWND window_;
+    DWORD style_;
+    DWORD exStyle_ = 0;
+    std::vector<int> columnWidths_;
+    std::vector<Row> rows_;
+    std::vector<UINT> ownerDataStates_;  // owner data: a count, and each row's state
+    int mark_ = -1;
+    int top_ = 0;
+    HIMAGELIST smallImages_ = nullptr;
+    bool redraw_ = true;
+};
+
+}  // namespace platform::controls

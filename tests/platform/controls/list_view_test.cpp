@@ -1,0 +1,256 @@
+// The report list view through its messages, keys and owner-draw requests.
+#include <gtest/gtest.h>
+
+#include "../user/user_test.h"
+#include "platform/commctrl.h"
+#include "platform/kernel.h"
+
+namespace platform::testing {
+namespace {
+
+class ListViewTest : public UserTest {
+  protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES | ICC_DATE_CLASSES};
+        ASSERT_TRUE(InitCommonControlsEx(&init));
+        parent = recorder().create(u"Screen", WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 20, 176, 200});
+        recorder().answer(
+            parent, [this](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+                if (m == WM_NOTIFY) {
+                    auto* header = reinterpret_cast<NMHDR*>(lp);
+                    codes.push_back(header->code);
+                    if (header->code == LVN_KEYDOWN) {
+                        auto* key = reinterpret_cast<NMLVKEYDOWN*>(lp);
+                        keys.push_back(key->wVKey);
+                        if (key->wVKey == consume) {
+                            key->wVKey = 0;
+                        }
+                    }
+                    if (header->code == LVN_GETDISPINFOW) {
+                        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lp);
+                        std::u16string text =
+                            u"row " +
+                            std::u16string(1, static_cast<char16_t>(u'0' + info->item.iItem)) +
+                            u" cell " +
+                            std::u16string(1, static_cast<char16_t>(u'0' + info->item.iSubItem));
+                        lstrcpy(info->item.pszText, text, info->item.cchTextMax);
+                        ++dispInfoRequests;
+                    }
+                    return 0;
+                }
+                if (m == WM_DRAWITEM) {
+                    draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+                    return 1;
+                }
+                return std::nullopt;
+            });
+    }
+
+    static void lstrcpy(LPWSTR to, const std::u16string& from, int room) {
+        size_t n = std::min<size_t>(from.size(), static_cast<size_t>(room - 1));
+        std::copy_n(from.data(), n, to);
+        to[n] = 0;
+    }
+
+    HWND list(DWORD style, DWORD exStyle = 0, RECT r = {0, 0, 176, 160}) {
+        HWND l = CreateWindowExW(0, WC_LISTVIEWW, u"",
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | style, r.left,
+                                 r.top, r.right - r.left, r.bottom - r.top, parent,
+                                 reinterpret_cast<HMENU>(50), nullptr, nullptr);
+        SendMessageW(l, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(exStyle));
+        return l;
+    }
+
+    int insert(HWND l, int at, const char16_t* text) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = at;
+        item.pszText = const_cast<LPWSTR>(text);
+        return static_cast<int>(
+            SendMessageW(l, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    }
+
+    void setCell(HWND l, int row, int column, const char16_t* text) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.iSubItem = column;
+        item.pszText = const_cast<LPWSTR>(text);
+        SendMessageW(l, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+
+    std::u16string cell(HWND l, int row, int column, int room = 64) {
+        std::vector<WCHAR> buffer(static_cast<size_t>(room), u'#');
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = room;
+        SendMessageW(l, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        return buffer.data();
+    }
+
+    void select(HWND l, int row) {
+        LVITEMW item{};
+        item.mask = LVIF_STATE;
+        item.iItem = row;
+        item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(l, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+
+    int mark(HWND l) { return static_cast<int>(SendMessageW(l, LVM_GETSELECTIONMARK, 0, 0)); }
+
+    HWND parent = nullptr;
+    std::vector<UINT> codes;
+    std::vector<WORD> keys;
+    WORD consume = 0xFFFF;
+    std::vector<DRAWITEMSTRUCT> draws;
+    int dispInfoRequests = 0;
+};
+
+TEST_F(ListViewTest, CellsAreTextReadBackWithinTheBuffer) {
+    HWND l = list(LVS_SINGLESEL);
+    EXPECT_EQ(insert(l, 0, u"first"), 0);
+    EXPECT_EQ(insert(l, 99, u"appended"), 1);  // past the end appends
+    EXPECT_EQ(insert(l, 0, u"new first"), 0);
+    setCell(l, 2, 4, u"7");
+    EXPECT_EQ(cell(l, 0, 0), u"new first");
+    EXPECT_EQ(cell(l, 2, 0), u"appended");
+    EXPECT_EQ(cell(l, 2, 4), u"7");
+    EXPECT_EQ(cell(l, 2, 3), u"");
+    EXPECT_EQ(cell(l, 1, 0, 4), u"fir");  // at most room - 1 characters, always terminated
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMCOUNT, 0, 0), 3);
+    LVITEMW bad{};
+    bad.mask = LVIF_TEXT;
+    bad.iItem = -1;
+    EXPECT_EQ(SendMessageW(l, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&bad)), -1);
+}
+
+TEST_F(ListViewTest, CheckBoxesAreStateImagesOneAndTwo) {
+    HWND l = list(LVS_SINGLESEL, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    insert(l, 0, u"Anna");
+    auto image = [&] {
+        return (SendMessageW(l, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK) & 0xF000) >> 12;
+    };
+    EXPECT_EQ(image(), 1);
+    LVITEMW check{};
+    check.mask = LVIF_STATE;
+    check.stateMask = LVIS_STATEIMAGEMASK;
+    check.state = INDEXTOSTATEIMAGEMASK(2);
+    SendMessageW(l, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&check));
+    EXPECT_EQ(image(), 2);
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 0, LVIS_SELECTED),
+              0);  // the mark is apart from selection
+}
+
+TEST_F(ListViewTest, DeletingMovesLaterRowsUpAndKeepsTheMarkWhereItStood) {
+    struct Case {
+        int mark;
+        int removed;
+        int markAfter;
+        int rowsAfter;
+    };
+    for (const Case& c : {Case{2, 0, 1, 3}, Case{1, 1, 1, 3}, Case{3, 3, 2, 3}, Case{0, 2, 0, 3},
+                          Case{0, 0, -1, 0}}) {
+        HWND l = list(LVS_SINGLESEL);
+        int rows = c.rowsAfter + 1;
+        for (int i = 0; i < rows; ++i) {
+            insert(l, i, std::u16string(1, static_cast<char16_t>(u'A' + i)).c_str());
+        }
+        SendMessageW(l, LVM_SETSELECTIONMARK, 0, c.mark);
+        select(l, c.mark);
+        EXPECT_TRUE(SendMessageW(l, LVM_DELETEITEM, static_cast<WPARAM>(c.removed), 0));
+        EXPECT_EQ(mark(l), c.markAfter) << c.mark << " " << c.removed;
+        EXPECT_EQ(SendMessageW(l, LVM_GETITEMCOUNT, 0, 0), c.rowsAfter);
+        if (c.removed != c.mark && c.rowsAfter > 0) {
+            // The selected row is the same row as before, wherever it is now.
+            int selected = static_cast<int>(
+                SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+            EXPECT_EQ(cell(l, selected, 0),
+                      std::u16string(1, static_cast<char16_t>(u'A' + c.mark)));
+        }
+        DestroyWindow(l);
+    }
+}
+
+TEST_F(ListViewTest, UpAndDownMoveWithoutWrappingAndTheParentSeesEveryKeyFirst) {
+    HWND l = list(LVS_SINGLESEL);
+    for (int i = 0; i < 3; ++i) {
+        insert(l, i, u"row");
+    }
+    SetFocus(l);
+    select(l, 0);
+    SendMessageW(l, LVM_SETSELECTIONMARK, 0, 0);
+    script().press(VK_DOWN).press(VK_DOWN).press(VK_DOWN).press('5').press(VK_LEFT);
+    pump();
+    EXPECT_EQ(mark(l), 2);  // no wrap past the last row
+    EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+    EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
+    EXPECT_EQ(keys, (std::vector<WORD>{VK_DOWN, VK_DOWN, VK_DOWN, '5', VK_LEFT}));
+    consume = VK_UP;
+    script().press(VK_UP);
+    pump();
+    EXPECT_EQ(mark(l), 2);  // the parent took Up
+    consume = 0xFFFF;
+    script().press(VK_UP).press(VK_UP).press(VK_UP);
+    pump();
+    EXPECT_EQ(mark(l), 0);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), NM_SETFOCUS), codes.end());
+}
+
+TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {
+    HWND l = list(LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER, 0, {0, 0, 176, 100});
+    HIMAGELIST rowHeight = ImageList_Create(16, 35, ILC_MASK, 1, 1);
+    SendMessageW(l, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowHeight));
+    for (int i = 0; i < 5; ++i) {
+        insert(l, i, u"row");
+    }
+    pump();
+    // 100 pixels of 35-pixel rows: rows 0 to 2 are asked for, 3 and 4 are out of view.
+    std::vector<UINT> drawn;
+    for (const auto& d : draws) {
+        EXPECT_EQ(d.CtlType, ODT_LISTVIEW);
+        EXPECT_EQ(d.CtlID, 50u);
+        EXPECT_EQ(d.hwndItem, l);
+        EXPECT_EQ(d.itemAction, ODA_DRAWENTIRE);
+        EXPECT_EQ(d.rcItem.top, static_cast<LONG>(d.itemID) * 35);
+        EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 35);
+        drawn.push_back(d.itemID);
+    }
+    EXPECT_EQ(drawn, (std::vector<UINT>{0, 1, 2}));
+    draws.clear();
+    select(l, 1);
+    select(l, 2);
+    // Selecting row 2 unselects row 1: both are drawn again for the selection.
+    ASSERT_GE(draws.size(), 3u);
+    EXPECT_EQ(draws.back().itemID, 2u);
+    EXPECT_EQ(draws.back().itemAction, ODA_SELECT);
+    EXPECT_TRUE(draws.back().itemState & ODS_SELECTED);
+    bool rowOneUnselected = false;
+    for (const auto& d : draws) {
+        rowOneUnselected |=
+            d.itemID == 1 && d.itemAction == ODA_SELECT && !(d.itemState & ODS_SELECTED);
+    }
+    EXPECT_TRUE(rowOneUnselected);
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    EXPECT_TRUE(SendMessageW(l, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.top, 140);
+    EXPECT_TRUE(SendMessageW(l, LVM_ENSUREVISIBLE, 4, FALSE));
+    SendMessageW(l, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.top, 35);  // scrolled by whole rows: 2 to 4 in view
+    ImageList_Destroy(rowHeight);
+}
+
+TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {
+    HWND l = list(LVS_SINGLESEL | LVS_OWNERDATA);
+    SendMessageW(l, LVM_SETITEMCOUNT, 4, 0);
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(cell(l, 3, 1), u"row 3 cell 1");
+    EXPECT_GE(dispInfoRequests, 1);
+    select(l, 2);
+    EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+}
+
+}  // namespace
+}  // namespace platform::testing
