@@ -15,6 +15,8 @@
 #include "kernel/settings.h"
 #include "runtime/close_request.h"
 #include "shell/chrome.h"
+#include "shell/soft_key_bar.h"
+#include "user/menus.h"
 #include "shell/tray.h"
 #include "user/cursor.h"
 #include "user/dialog_manager.h"
@@ -78,6 +80,7 @@ bool startDevice(DeviceOptions options, std::string* error) {
         return false;
     }
     shell::createTrayWindow();
+    shell::installSoftKeyRouting();
     return !options.display || startDisplay(options.displayBackend, error);
 }
 
@@ -105,6 +108,7 @@ void stopDevice() {
     gdi::screen().reset();
     cedb::resetVolumes();
     shell::resetTray();
+    user::resetMenus();
     shell::resetChrome();
     display::shutdownDisplay();
     resetDeviceSettings();

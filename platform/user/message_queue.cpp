@@ -83,6 +83,10 @@ void MessageQueue::whenIdle(std::function<void()> callback) {
     wake_.notify_one();
 }
 
+void MessageQueue::setInputFilter(std::function<bool(MSG&)> filter) {
+    inputFilter_ = std::move(filter);
+}
+
 void MessageQueue::setUntargetedInputHandler(std::function<void(const MSG&)> handler) {
     untargetedInput_ = std::move(handler);
 }
@@ -140,12 +144,23 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
         if (!filter.acceptsMessage(event.message) || !filter.acceptsWindow(target)) {
             break;
         }
-        *out = event;
-        out->hwnd = target;
-        out->time = GetTickCount();
-        if (remove) {
-            input_.pop_front();
+        MSG taken = event;
+        taken.hwnd = target;
+        taken.time = GetTickCount();
+        if (!remove) {
+            *out = taken;
+            return true;
         }
+        input_.pop_front();
+        if (inputFilter_) {
+            lock_.unlock();
+            bool deliver = inputFilter_(taken);
+            lock_.lock();
+            if (!deliver) {
+                continue;
+            }
+        }
+        *out = taken;
         return true;
     }
     if (quitPosted_ && filter.acceptsMessage(WM_QUIT)) {
@@ -216,6 +231,7 @@ void MessageQueue::reset() {
     idleWork_.clear();
     idleCallbacks_.clear();
     untargetedInput_ = nullptr;
+    inputFilter_ = nullptr;
     maximumWaitMs_ = 0;
 }
 

@@ -45,6 +45,9 @@ class MessageQueue {
     void addIdleWork(std::function<void()> work);
     // Runs `callback` (on the UI thread) the next time the queue runs dry; any thread.
     void whenIdle(std::function<void()> callback);
+    // Sees every key and character with the window it goes to, and may send it elsewhere
+    // (the soft keys and Back go to the menu bar); false drops it.
+    void setInputFilter(std::function<bool(MSG&)> filter);
     // Input that arrives while no window takes keys (the home screen's).
     void setUntargetedInputHandler(std::function<void(const MSG&)> handler);
     // A waiting loop wakes at least this often (a display that must poll its input).
@@ -69,6 +72,7 @@ class MessageQueue {
     std::vector<std::function<void()>> idleWork_;
     std::vector<std::function<void()>> idleCallbacks_;
     std::function<void(const MSG&)> untargetedInput_;
+    std::function<bool(MSG&)> inputFilter_;
     int maximumWaitMs_ = 0;
 };
 

@@ -314,6 +314,28 @@ LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);
 
+// Menus, from menu resources.
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_END = 0x0080;
+constexpr UINT MF_SEPARATOR = 0x0800;
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+BOOL DestroyMenu(HMENU menu);
+HMENU GetSubMenu(HMENU menu, int position);
+// Returns the item's previous state (MF_ENABLED or MF_GRAYED), or -1 when there is no item.
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags);
+
+// Message boxes.
+constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_YESNO = 0x0004;
+constexpr UINT MB_ICONQUESTION = 0x0020;
+constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
 // Dialogs. Templates are the platform's binary DLGTEMPLATE form (DWORD-aligned).
 #pragma pack(push, 2)
 struct DLGTEMPLATE {

@@ -1,0 +1,153 @@
+// MessageBoxW, phone style: the caption in the title bar, the text with its line breaks,
+// a question mark for MB_ICONQUESTION, and the answers on the soft keys.
+#include <map>
+#include <string>
+
+#include "automation/window_tree.h"
+#include "gdi/screen.h"
+#include "kernel/utf.h"
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "shell/soft_key_bar.h"
+#include "user/window_class.h"
+#include "user/window_manager.h"
+
+namespace platform::shell {
+namespace {
+
+struct Box {
+    std::u16string text;
+    UINT type = 0;
+    int result = 0;
+};
+
+std::map<HWND, Box>& boxes() {
+    static std::map<HWND, Box> b;
+    return b;
+}
+
+bool yesNo(UINT type) {
+    return (type & 0xF) == MB_YESNO;
+}
+
+void paint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+    const Box& box = boxes()[window];
+    int left = 6;
+    if ((box.type & 0xF0) == MB_ICONQUESTION) {
+        RECT icon{6, 8, 30, 32};
+        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &icon, nullptr, 0, nullptr);
+        SetTextColor(dc, RGB(255, 255, 255));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, u"?", 1, &icon, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        left = 36;
+    }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    // One line per line break; an empty line keeps its place.
+    int y = 10;
+    size_t start = 0;
+    while (start <= box.text.size()) {
+        size_t end = box.text.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = box.text.size();
+        std::u16string line = box.text.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r')
+            line.pop_back();
+        RECT r{left, y, client.right - 4, y + 16};
+        DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
+        y += 16;
+        start = end + 1;
+    }
+    EndPaint(window, &ps);
+}
+
+LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto it = boxes().find(window);
+    if (it == boxes().end()) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    switch (message) {
+        case WM_PAINT:
+            paint(window);
+            return 0;
+        case WM_COMMAND:
+            it->second.result = LOWORD(wParam);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_TBACK) {
+                it->second.result = yesNo(it->second.type) ? IDNO : IDOK;
+            }
+            return 0;
+        case WM_CLOSE:
+            it->second.result = yesNo(it->second.type) ? IDNO : IDOK;
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void describe(HWND window, automation::TreeNode& node) {
+    if (auto it = boxes().find(window); it != boxes().end()) {
+        node.kind = "window";
+        node.jsonMembers.emplace_back("messageBox", "true");
+        node.textLines.push_back("message box text \"" + toUtf8(it->second.text) + "\"");
+    }
+}
+
+}  // namespace
+}  // namespace platform::shell
+
+using namespace platform::shell;
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    if (!platform::user::findClass(u"MessageBox")) {
+        platform::user::WindowClass c;
+        c.name = u"MessageBox";
+        c.procedure = procedure;
+        platform::user::registerSystemClass(c);
+        platform::automation::registerDescriber(u"MessageBox", describe);
+    }
+    HWND ownerTop = owner ? platform::user::windows().topLevelOf(owner) : nullptr;
+    int top = platform::gdi::kTitleBarHeight;
+    int height = platform::gdi::kScreenHeight - kSoftKeyBarHeight - top;
+    HWND box =
+        CreateWindowExW(0, u"MessageBox", caption ? caption : u"", WS_POPUP, 0, top,
+                        platform::gdi::kScreenWidth, height, ownerTop, nullptr, nullptr, nullptr);
+    if (!box) {
+        return 0;
+    }
+    boxes()[box] = Box{text ? text : u"", type, 0};
+    std::vector<SoftKey> keys = yesNo(type) ? std::vector<SoftKey>{{IDYES, u"Yes"}, {IDNO, u"No"}}
+                                            : std::vector<SoftKey>{{IDOK, u"OK"}};
+    createSoftKeyBar(box, std::move(keys), nullptr);
+    bool disabledOwner = ownerTop && IsWindowEnabled(ownerTop);
+    if (disabledOwner) {
+        EnableWindow(ownerTop, FALSE);
+    }
+    ShowWindow(box, SW_SHOW);
+    SetFocus(box);
+    // Modal, and timers keep firing for the windows behind it.
+    while (IsWindow(box) && boxes()[box].result == 0) {
+        MSG message;
+        if (!GetMessageW(&message, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    int result = IsWindow(box) ? boxes()[box].result : 0;
+    if (disabledOwner && IsWindow(ownerTop)) {
+        EnableWindow(ownerTop, TRUE);
+    }
+    boxes().erase(box);
+    DestroyWindow(box);
+    return result;
+}

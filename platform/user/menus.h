@@ -1,0 +1,26 @@
+// Menus loaded from menu resources: items with ids, texts, grey states and nested popups.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/user.h"
+
+namespace platform::user {
+
+struct MenuItem {
+    UINT id = 0;
+    std::u16string text;
+    bool separator = false;
+    bool grayed = false;
+    HMENU popup = nullptr;
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+};
+
+Menu* menuOf(HMENU menu);
+void resetMenus();
+
+}  // namespace platform::user

@@ -1,0 +1,223 @@
+// The soft-key bar, its popups and message boxes, driven by keys on a demo screen.
+#include <gtest/gtest.h>
+
+#include "../user/user_test.h"
+#include "platform/aygshell.h"
+#include "platform/module.h"
+#include "testing/dialog_template_builder.h"
+
+namespace platform::testing {
+namespace {
+
+// Little-endian words of a resource.
+struct Bytes {
+    std::vector<BYTE> data;
+    void word(WORD w) {
+        data.push_back(static_cast<BYTE>(w & 0xFF));
+        data.push_back(static_cast<BYTE>(w >> 8));
+    }
+    void text(const std::u16string& s) {
+        for (char16_t c : s)
+            word(c);
+        word(0);
+    }
+};
+
+// Menu 2: popup "File" {New 40001, Edit 40002 (greyed later), separator, popup "More" {About
+// 40004}, Exit 40005}.
+std::vector<BYTE> menuResource() {
+    Bytes m;
+    m.word(0);
+    m.word(0);
+    m.word(MF_POPUP | MF_END);
+    m.text(u"File");
+    m.word(0), m.word(40001), m.text(u"New Schedule");
+    m.word(0), m.word(40002), m.text(u"Edit");
+    m.word(0), m.word(0), m.text(u"");
+    m.word(MF_POPUP), m.text(u"More");
+    m.word(MF_END), m.word(40004), m.text(u"About");
+    m.word(MF_END), m.word(40005), m.text(u"Exit");
+    return m.data;
+}
+
+// Bar 1: left "Exit" (command 3), right "Menu" (command 4) opening popup 0.
+std::vector<BYTE> barResource() {
+    Bytes b;
+    b.word(2);
+    b.word(2);
+    for (WORD w : {WORD(0xFFFE), WORD(3), WORD(4), WORD(0x10), WORD(6), WORD(0), WORD(0xFFFF)})
+        b.word(w);
+    for (WORD w : {WORD(0xFFFE), WORD(4), WORD(4), WORD(0x18), WORD(7), WORD(0), WORD(0)})
+        b.word(w);
+    return b.data;
+}
+
+std::vector<BYTE> stringsResource() {
+    Bytes s;
+    for (int i = 0; i < 16; ++i) {
+        std::u16string text = i == 6 ? u"Exit" : i == 7 ? u"Menu" : u"";
+        s.word(static_cast<WORD>(text.size()));
+        for (char16_t c : text)
+            s.word(c);
+    }
+    return s.data;
+}
+
+struct Event {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Event> events;
+HWND bar = nullptr;
+int boxAnswer = 0;
+
+INT_PTR CALLBACK demoScreen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_SIZEDLGFULLSCREEN};
+            SHInitDialog(&init);
+            SHMENUBARINFO mb{sizeof(SHMENUBARINFO),
+                             dialog,
+                             0,
+                             1,
+                             reinterpret_cast<HINSTANCE>(GetWindowLongW(dialog, GWL_HINSTANCE)),
+                             0,
+                             0,
+                             nullptr};
+            if (!SHCreateMenuBar(&mb)) {
+                EndDialog(dialog, -5);
+                return FALSE;
+            }
+            bar = mb.hwndMB;
+            SendMessageW(
+                bar, SHCMBM_OVERRIDEKEY, VK_TBACK,
+                MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+            SetTimer(dialog, 1, 5000, nullptr);
+            return TRUE;
+        }
+        case WM_INITMENUPOPUP:
+            events.push_back({message, wParam, lParam});
+            EnableMenuItem(reinterpret_cast<HMENU>(wParam), 40002, MF_BYCOMMAND | MF_GRAYED);
+            return TRUE;
+        case WM_TIMER:
+        case WM_HOTKEY:
+            events.push_back({message, wParam, lParam});
+            return TRUE;
+        case WM_COMMAND:
+            events.push_back({message, wParam, lParam});
+            if (LOWORD(wParam) == 40001) {
+                boxAnswer = MessageBoxW(dialog, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
+                                        MB_ICONQUESTION | MB_YESNO);
+            }
+            if (LOWORD(wParam) == 3) {
+                EndDialog(dialog, 3);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+class SoftKeysTest : public UserTest {
+  protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        events.clear();
+        boxAnswer = 0;
+        menu = menuResource();
+        softKeys = barResource();
+        strings = stringsResource();
+        entries = {ResourceEntry{4, 2, menu.data(), static_cast<DWORD>(menu.size())},
+                   ResourceEntry{10, 1, softKeys.data(), static_cast<DWORD>(softKeys.size())},
+                   ResourceEntry{6, 1, strings.data(), static_cast<DWORD>(strings.size())}};
+        table = ResourceTable{entries.data(), entries.size()};
+        module = RegisterModuleResources(&table);
+    }
+    INT_PTR run() {
+        DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 102, 86, u"Demo", 10,
+                                u"System");
+        return DialogBoxIndirectParamW(module, t.get(), nullptr, demoScreen, 0);
+    }
+    std::vector<UINT> commands() const {
+        std::vector<UINT> out;
+        for (const Event& e : events) {
+            if (e.message == WM_COMMAND)
+                out.push_back(LOWORD(e.wParam));
+        }
+        return out;
+    }
+    std::vector<BYTE> menu, softKeys, strings;
+    std::vector<ResourceEntry> entries;
+    ResourceTable table{};
+    HINSTANCE module = nullptr;
+};
+
+TEST_F(SoftKeysTest, TheBarFullScreenAndTheLeftSoftKey) {
+    RECT dialogRect{};
+    script().then([&] {
+        GetWindowRect(GetActiveWindow(), &dialogRect);
+        RECT barRect;
+        GetWindowRect(bar, &barRect);
+        EXPECT_EQ(barRect.top, 200);
+        EXPECT_EQ(barRect.bottom, 220);
+    });
+    script().press(VK_TSOFT1);
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(dialogRect.top, 20);
+    EXPECT_EQ(dialogRect.bottom, 200);
+    EXPECT_EQ(dialogRect.right, 176);
+    EXPECT_EQ(commands(), std::vector<UINT>{3});
+}
+
+TEST_F(SoftKeysTest, PopupsNestGreyedItemsCannotBeChosenAndDigitsChoose) {
+    // Menu: Down to Edit (greyed), Action does nothing; Down, Down to More (the separator is
+    // passed over), Right opens it, Action chooses About. Then Menu, 1 chooses New Schedule,
+    // whose message box is answered No with Back.
+    script().press(VK_TSOFT2).press(VK_DOWN).press(VK_RETURN).press(VK_DOWN).press(VK_RIGHT).press(
+        VK_RETURN);
+    script().press(VK_TSOFT2).press('1').advance(5000).press(VK_TBACK).press(VK_TSOFT1);
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(commands(), (std::vector<UINT>{40004, 40001, 3}));
+    EXPECT_EQ(boxAnswer, IDNO);
+    // WM_INITMENUPOPUP comes before the popup's command, once per popup opened.
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[0].message, WM_INITMENUPOPUP);
+    EXPECT_EQ(LOWORD(events[0].lParam), 0);
+    EXPECT_EQ(events[1].message, WM_INITMENUPOPUP);  // "More", position 3 of "File"
+    EXPECT_EQ(LOWORD(events[1].lParam), 3);
+    EXPECT_EQ(events[2].message, WM_COMMAND);
+    // The timer ticked while the message box was open.
+    bool tickedInBox = false;
+    for (size_t i = 0; i < events.size(); ++i) {
+        tickedInBox |= events[i].message == WM_TIMER && i > 3;
+    }
+    EXPECT_TRUE(tickedInBox);
+}
+
+TEST_F(SoftKeysTest, BackArrivesAsHotKeyOnPressAndRelease) {
+    script().keyDown(VK_TBACK).keyUp(VK_TBACK).press(VK_TSOFT1);
+    EXPECT_EQ(run(), 3);
+    std::vector<Event> hotkeys;
+    for (const Event& e : events) {
+        if (e.message == WM_HOTKEY)
+            hotkeys.push_back(e);
+    }
+    ASSERT_EQ(hotkeys.size(), 2u);
+    EXPECT_EQ(HIWORD(hotkeys[0].lParam), VK_TBACK);
+    EXPECT_EQ(LOWORD(hotkeys[0].lParam) & MOD_KEYUP, 0);
+    EXPECT_EQ(LOWORD(hotkeys[1].lParam) & MOD_KEYUP, MOD_KEYUP);
+}
+
+TEST_F(SoftKeysTest, MenuItemsAreEnabledAndGreyedByCommand) {
+    HMENU loaded = LoadMenuW(module, MAKEINTRESOURCEW(2));
+    ASSERT_NE(loaded, nullptr);
+    HMENU file = GetSubMenu(loaded, 0);
+    EXPECT_EQ(EnableMenuItem(file, 40004, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);  // inside "More"
+    EXPECT_EQ(EnableMenuItem(file, 40004, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(file, 49999, MF_BYCOMMAND | MF_GRAYED), static_cast<DWORD>(-1));
+    EXPECT_TRUE(DestroyMenu(loaded));
+}
+
+}  // namespace
+}  // namespace platform::testing
