@@ -1,4 +1,5 @@
 // InitCommonControlsEx: the common control classes exist once a program asks for them.
+#include "controls/datetime/date_time_picker.h"
 #include "controls/listview/list_view.h"
 #include "platform/commctrl.h"
 #include "platform/kernel.h"
@@ -10,6 +11,9 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
     }
     if (init->dwICC & ICC_LISTVIEW_CLASSES) {
         platform::controls::ListView::registerClass();
+    }
+    if (init->dwICC & ICC_DATE_CLASSES) {
+        platform::controls::registerDateTimePickerClass();
     }
     // The tree-view, up-down and progress sets are accepted; no screen creates those controls.
     return TRUE;

@@ -4,6 +4,7 @@
 
 #include "automation/automation_server.h"
 #include "cedb/volume_registry.h"
+#include "controls/edit/edit_control.h"
 #include "controls/static/static_control.h"
 #include "display/display.h"
 #include "gdi/device_context.h"
@@ -75,6 +76,7 @@ bool startDevice(DeviceOptions options, std::string* error) {
     }
     user::registerDialogClass();
     controls::registerStaticClass();
+    controls::registerEditClass();
     if (!user::startPeerWindowService()) {
         *error = "cannot open the device's window service in " + options.root + "/run";
         return false;

@@ -120,3 +120,13 @@ int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 BOOL ImageList_Destroy(HIMAGELIST list);
 constexpr UINT ILD_NORMAL = 0x0000;
+
+// Date and time picker.
+inline constexpr char16_t DATETIMEPICK_CLASSW[] = u"SysDateTimePick32";
+constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;
+constexpr DWORD DTS_TIMEFORMAT = 0x0009;
+constexpr WPARAM GDT_VALID = 0;
+constexpr WPARAM GDT_NONE = 1;
+constexpr UINT DTM_FIRST = 0x1000;
+constexpr UINT DTM_GETSYSTEMTIME = DTM_FIRST + 1;
+constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;

@@ -1,0 +1,218 @@
+#include "controls/datetime/date_time_picker.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "kernel/civil_time.h"
+#include "platform/commctrl.h"
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "user/window_class.h"
+
+namespace platform::controls {
+namespace {
+
+int daysIn(int year, int month) {
+    for (int day = 31; day > 28; --day) {
+        if (isValidDate(year, month, day))
+            return day;
+    }
+    return 28;
+}
+
+class Picker {
+  public:
+    Picker(HWND window, DWORD style)
+        : window_(window), time_((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) {
+        GetLocalTime(&value_);
+    }
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case DTM_GETSYSTEMTIME:
+                if (lParam)
+                    *reinterpret_cast<SYSTEMTIME*>(lParam) = value_;
+                return GDT_VALID;
+            case DTM_SETSYSTEMTIME: {
+                auto* t = reinterpret_cast<const SYSTEMTIME*>(lParam);
+                // No "none" state, and nothing that is not a real date and time.
+                if (wParam != GDT_VALID || !t || !isValidDate(t->wYear, t->wMonth, t->wDay) ||
+                    t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59 || t->wMilliseconds > 999) {
+                    SetLastError(ERROR_INVALID_PARAMETER);
+                    return FALSE;
+                }
+                value_ = *t;
+                value_.wDayOfWeek = systemTimeFromLocalMs(localMsFromSystemTime(value_)).wDayOfWeek;
+                InvalidateRect(window_, nullptr, TRUE);
+                return TRUE;
+            }
+            case WM_KEYDOWN:
+                key(static_cast<UINT>(wParam));
+                return 0;
+            case WM_GETDLGCODE: {
+                // At its first and last field Left and Right leave the control.
+                auto* msg = reinterpret_cast<const MSG*>(lParam);
+                if (msg && msg->message == WM_KEYDOWN &&
+                    ((msg->wParam == VK_LEFT && field_ == 0) ||
+                     (msg->wParam == VK_RIGHT && field_ == fields() - 1))) {
+                    return DLGC_WANTCHARS;
+                }
+                return DLGC_WANTARROWS | DLGC_WANTCHARS;
+            }
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS:
+                typed_.clear();
+                InvalidateRect(window_, nullptr, TRUE);
+                return 0;
+            case WM_PAINT:
+                paint();
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
+            default:
+                return DefWindowProcW(window_, message, wParam, lParam);
+        }
+    }
+
+  private:
+    int fields() const { return time_ ? 2 : 3; }
+
+    // Field values in display order: month, day, year or hour, minute.
+    int get(int f) const {
+        if (time_)
+            return f == 0 ? value_.wHour : value_.wMinute;
+        return f == 0 ? value_.wMonth : f == 1 ? value_.wDay : value_.wYear;
+    }
+
+    void set(int f, int v) {
+        if (time_) {
+            (f == 0 ? value_.wHour : value_.wMinute) = static_cast<WORD>(v);
+        } else {
+            if (f == 0)
+                value_.wMonth = static_cast<WORD>(v);
+            if (f == 1)
+                value_.wDay = static_cast<WORD>(v);
+            if (f == 2)
+                value_.wYear = static_cast<WORD>(v);
+            // A day the new month or year does not have becomes its last day.
+            value_.wDay =
+                static_cast<WORD>(std::min<int>(value_.wDay, daysIn(value_.wYear, value_.wMonth)));
+        }
+        value_.wDayOfWeek = systemTimeFromLocalMs(localMsFromSystemTime(value_)).wDayOfWeek;
+        InvalidateRect(window_, nullptr, TRUE);
+    }
+
+    void range(int f, int* low, int* high) const {
+        if (time_) {
+            *low = 0;
+            *high = f == 0 ? 23 : 59;
+        } else if (f == 0) {
+            *low = 1, *high = 12;
+        } else if (f == 1) {
+            *low = 1, *high = daysIn(value_.wYear, value_.wMonth);
+        } else {
+            *low = 1601, *high = 9999;
+        }
+    }
+
+    void key(UINT k) {
+        int low, high;
+        range(field_, &low, &high);
+        if (k == VK_LEFT || k == VK_RIGHT) {
+            field_ = std::max(0, std::min(fields() - 1, field_ + (k == VK_RIGHT ? 1 : -1)));
+            typed_.clear();
+            InvalidateRect(window_, nullptr, TRUE);
+        } else if (k == VK_UP || k == VK_DOWN) {
+            int v = get(field_) + (k == VK_UP ? 1 : -1);
+            set(field_, v > high ? low : v < low ? high : v);  // round and round within the field
+            typed_.clear();
+        } else if (k >= '0' && k <= '9') {
+            typed_ += static_cast<char>(k);
+            int v = std::stoi(typed_);
+            size_t width = (!time_ && field_ == 2) ? 4 : 2;
+            if (v >= low && v <= high) {
+                set(field_, v);
+            } else if (typed_.size() == width || v > high) {
+                typed_ = std::string(1, static_cast<char>(k));  // starts the field over
+                int again = k - '0';
+                if (again >= low && again <= high)
+                    set(field_, again);
+            }
+            if (typed_.size() == width) {
+                typed_.clear();
+                field_ = std::min(fields() - 1, field_ + 1);
+            }
+        }
+    }
+
+    void paint() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window_, &ps);
+        RECT client;
+        GetClientRect(window_, &client);
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        SetBkMode(dc, OPAQUE);
+        int x = 2;
+        for (int f = 0; f < fields(); ++f) {
+            char text[8];
+            std::snprintf(text, sizeof text, (!time_ && f == 2) ? "%04d" : "%02d", get(f));
+            std::u16string field(text, text + std::char_traits<char>::length(text));
+            bool lit = f == field_ && GetFocus() == window_;
+            SetBkColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+            SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            SIZE size;
+            GetTextExtentPoint32W(dc, field.c_str(), static_cast<int>(field.size()), &size);
+            RECT r{x, 0, x + size.cx, client.bottom};
+            DrawTextW(dc, field.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER);
+            x += size.cx;
+            if (f + 1 < fields()) {
+                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                const char16_t* separator = time_ ? u":" : u"/";
+                GetTextExtentPoint32W(dc, separator, 1, &size);
+                RECT s{x, 0, x + size.cx, client.bottom};
+                DrawTextW(dc, separator, 1, &s, DT_SINGLELINE | DT_VCENTER);
+                x += size.cx;
+            }
+        }
+        EndPaint(window_, &ps);
+    }
+
+    HWND window_;
+    bool time_;
+    SYSTEMTIME value_{};
+    int field_ = 0;
+    std::string typed_;
+};
+
+std::map<HWND, std::unique_ptr<Picker>>& pickers() {
+    static std::map<HWND, std::unique_ptr<Picker>> p;
+    return p;
+}
+
+LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        pickers()[window] = std::make_unique<Picker>(window, static_cast<DWORD>(create->style));
+    }
+    auto it = pickers().find(window);
+    LRESULT result = it != pickers().end() ? it->second->handle(message, wParam, lParam)
+                                           : DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        pickers().erase(window);
+    }
+    return result;
+}
+
+}  // namespace
+
+void registerDateTimePickerClass() {
+    user::WindowClass c;
+    c.name = DATETIMEPICK_CLASSW;
+    c.procedure = procedure;
+    user::registerSystemClass(c);
+}
+
+}  // namespace platform::controls

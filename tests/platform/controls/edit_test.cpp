@@ -1,0 +1,96 @@
+// The edit control through its messages and keys.
+#include <gtest/gtest.h>
+
+#include "../user/user_test.h"
+#include "platform/aygshell.h"
+
+namespace platform::testing {
+namespace {
+
+class EditTest : public UserTest {
+  protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        parent = recorder().create(u"Screen", WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 20, 176, 200});
+        edit = CreateWindowExW(0, u"EDIT", u"",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE |
+                                   ES_AUTOVSCROLL | ES_WANTRETURN,
+                               2, 60, 172, 60, parent, reinterpret_cast<HMENU>(1007), nullptr,
+                               nullptr);
+        SetFocus(edit);
+    }
+    std::u16string text() {
+        WCHAR buffer[512] = {};
+        GetWindowTextW(edit, buffer, 512);
+        return buffer;
+    }
+    HWND parent = nullptr;
+    HWND edit = nullptr;
+};
+
+TEST_F(EditTest, TypingAndBackWithinTheLimit) {
+    SendMessageW(edit, EM_LIMITTEXT, 10, 0);
+    script().type(u"Hello wide world").press(VK_TBACK).press(VK_TBACK);
+    pump();
+    EXPECT_EQ(text(), u"Hello wi");  // ten typed at most, then two taken back
+    SendMessageW(edit, EM_SETSEL, 0, 5);
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"Goodbye, friend"));
+    EXPECT_EQ(text(), u"Goodbye wi");  // the replacement is cut at the limit too
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 7u);
+    EXPECT_EQ(end, 7u);
+    SetWindowTextW(edit, u"");
+    script().press(VK_TBACK);
+    pump();
+    EXPECT_EQ(text(), u"");  // Back in an empty edit does nothing
+}
+
+TEST_F(EditTest, EnterBreaksTheLineAndLongTextWraps) {
+    script().type(u"one").press(VK_RETURN).type(u"two");
+    pump();
+    EXPECT_EQ(text(), u"one\r\ntwo");
+    EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 1);
+    EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 5);
+    EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 6, 0), 3);
+    SetWindowTextW(edit, u"Meeting moved to half past six in the small room upstairs");
+    EXPECT_GT(SendMessageW(edit, EM_LINEFROMCHAR, 50, 0), 0);  // wrapped onto a second line
+    EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 5, 0), -1);
+}
+
+TEST_F(EditTest, ArrowsMoveTheCaretAndTheEdgesAreLeftToTheDialog) {
+    SetWindowTextW(edit, u"ab\r\nab");
+    SendMessageW(edit, EM_SETSEL, 6, 6);
+    MSG up{edit, WM_KEYDOWN, VK_UP, 0, 0, {0, 0}};
+    MSG down{edit, WM_KEYDOWN, VK_DOWN, 0, 0, {0, 0}};
+    EXPECT_FALSE(SendMessageW(edit, WM_GETDLGCODE, VK_DOWN, reinterpret_cast<LPARAM>(&down)) &
+                 DLGC_WANTARROWS);
+    EXPECT_TRUE(SendMessageW(edit, WM_GETDLGCODE, VK_UP, reinterpret_cast<LPARAM>(&up)) &
+                DLGC_WANTARROWS);
+    script().press(VK_UP).press(VK_LEFT).type(u"X");
+    pump();
+    EXPECT_EQ(text(), u"aXb\r\nab");  // Up keeps the column
+    EXPECT_FALSE(SendMessageW(edit, WM_GETDLGCODE, VK_UP, reinterpret_cast<LPARAM>(&up)) &
+                 DLGC_WANTARROWS);
+}
+
+WNDPROC editProcedure = nullptr;
+LRESULT swallowStar(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CHAR && wp == u'*') {
+        wp = 0;  // the replacement takes the key away
+    }
+    return CallWindowProcW(editProcedure, w, m, wp, lp);
+}
+
+TEST_F(EditTest, ASubclassSeesKeysFirstAndBackGoesToTheFocusFromTheShell) {
+    editProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongW(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(swallowStar)));
+    script().type(u"a*b");
+    pump();
+    EXPECT_EQ(text(), u"ab");
+    SHSendBackToFocusWindow(WM_HOTKEY, 0, MAKELPARAM(0, VK_TBACK));
+    EXPECT_EQ(text(), u"a");
+}
+
+}  // namespace
+}  // namespace platform::testing
