@@ -208,6 +208,48 @@ TEST_F(AutomationTest, WrongArgumentsAndNoDeviceAreOneClearLine) {
     EXPECT_EQ(tool({"wait-idle", "--timeout", "2"}).code, 0);
 }
 
+TEST(DemoScreen, TheTreeShowsRowsSoftKeysMenusAndMessageBoxes) {
+    TempDir root;
+    ChildProcess::Options options;
+    options.arguments = {PEER_PROGRAM, "demo"};
+    options.environment = {"VANTRELO_DEVICE=" + root.path(), "VANTRELO_DISPLAY=headless"};
+    ChildProcess program(options);
+    ASSERT_TRUE(program.waitForLine("ready"));
+    auto tool = [&](std::vector<std::string> args) {
+        ChildProcess::Options t;
+        t.arguments = {DEVICE_TOOL, "--device", root.path()};
+        t.arguments.insert(t.arguments.end(), args.begin(), args.end());
+        ChildProcess p(t);
+        std::string out;
+        while (auto line = p.readLine()) {
+            out += *line + "\n";
+        }
+        return std::make_pair(p.wait().value_or(-1), out);
+    };
+    bool answering = false;
+    for (int i = 0; i < 100 && !answering; ++i) {
+        answering = tool({"wait-idle", "--timeout", "1"}).first == 0;
+    }
+    ASSERT_TRUE(answering);
+    std::string tree = tool({"tree"}).second;
+    EXPECT_NE(tree.find("row 1: \"Bruno Calvet\" image=1"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("soft key \"Menu\""), std::string::npos) << tree;
+    ASSERT_EQ(tool({"key", "down", "right-soft"}).first, 0);
+    tree = tool({"tree"}).second;
+    EXPECT_NE(tree.find("row 0: \"Ada Brennholt\" image=1 selected focused"), std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("item \"New Schedule\" id=40001 highlighted"), std::string::npos) << tree;
+    std::string json = tool({"tree", "--json"}).second;
+    EXPECT_TRUE(JsonCheck(json).valid()) << json;
+    ASSERT_EQ(tool({"key", "1"}).first, 0);
+    tree = tool({"tree"}).second;
+    EXPECT_NE(tree.find("MessageBox \"CONFIRM DELETE\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find("message box text \"Delete selected SMS schedule?\""), std::string::npos)
+        << tree;
+    EXPECT_EQ(tool({"key", "back", "left-soft"}).first, 0);
+    EXPECT_EQ(program.wait(), 3);
+}
+
 TEST(DeviceSocket, AConnectionFromAnotherUserIsRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "switching to another user needs root";

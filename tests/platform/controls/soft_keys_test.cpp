@@ -4,64 +4,11 @@
 #include "../user/user_test.h"
 #include "platform/aygshell.h"
 #include "platform/module.h"
+#include "testing/demo_resources.h"
 #include "testing/dialog_template_builder.h"
 
 namespace platform::testing {
 namespace {
-
-// Little-endian words of a resource.
-struct Bytes {
-    std::vector<BYTE> data;
-    void word(WORD w) {
-        data.push_back(static_cast<BYTE>(w & 0xFF));
-        data.push_back(static_cast<BYTE>(w >> 8));
-    }
-    void text(const std::u16string& s) {
-        for (char16_t c : s)
-            word(c);
-        word(0);
-    }
-};
-
-// Menu 2: popup "File" {New 40001, Edit 40002 (greyed later), separator, popup "More" {About
-// 40004}, Exit 40005}.
-std::vector<BYTE> menuResource() {
-    Bytes m;
-    m.word(0);
-    m.word(0);
-    m.word(MF_POPUP | MF_END);
-    m.text(u"File");
-    m.word(0), m.word(40001), m.text(u"New Schedule");
-    m.word(0), m.word(40002), m.text(u"Edit");
-    m.word(0), m.word(0), m.text(u"");
-    m.word(MF_POPUP), m.text(u"More");
-    m.word(MF_END), m.word(40004), m.text(u"About");
-    m.word(MF_END), m.word(40005), m.text(u"Exit");
-    return m.data;
-}
-
-// Bar 1: left "Exit" (command 3), right "Menu" (command 4) opening popup 0.
-std::vector<BYTE> barResource() {
-    Bytes b;
-    b.word(2);
-    b.word(2);
-    for (WORD w : {WORD(0xFFFE), WORD(3), WORD(4), WORD(0x10), WORD(6), WORD(0), WORD(0xFFFF)})
-        b.word(w);
-    for (WORD w : {WORD(0xFFFE), WORD(4), WORD(4), WORD(0x18), WORD(7), WORD(0), WORD(0)})
-        b.word(w);
-    return b.data;
-}
-
-std::vector<BYTE> stringsResource() {
-    Bytes s;
-    for (int i = 0; i < 16; ++i) {
-        std::u16string text = i == 6 ? u"Exit" : i == 7 ? u"Menu" : u"";
-        s.word(static_cast<WORD>(text.size()));
-        for (char16_t c : text)
-            s.word(c);
-    }
-    return s.data;
-}
 
 struct Event {
     UINT message;
@@ -125,14 +72,7 @@ class SoftKeysTest : public UserTest {
         UserTest::SetUp();
         events.clear();
         boxAnswer = 0;
-        menu = menuResource();
-        softKeys = barResource();
-        strings = stringsResource();
-        entries = {ResourceEntry{4, 2, menu.data(), static_cast<DWORD>(menu.size())},
-                   ResourceEntry{10, 1, softKeys.data(), static_cast<DWORD>(softKeys.size())},
-                   ResourceEntry{6, 1, strings.data(), static_cast<DWORD>(strings.size())}};
-        table = ResourceTable{entries.data(), entries.size()};
-        module = RegisterModuleResources(&table);
+        module = demo.module();
     }
     INT_PTR run() {
         DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 102, 86, u"Demo", 10,
@@ -147,9 +87,7 @@ class SoftKeysTest : public UserTest {
         }
         return out;
     }
-    std::vector<BYTE> menu, softKeys, strings;
-    std::vector<ResourceEntry> entries;
-    ResourceTable table{};
+    DemoResources demo;
     HINSTANCE module = nullptr;
 };
 

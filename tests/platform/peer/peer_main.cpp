@@ -9,6 +9,8 @@
 //                          FindWindowW, then SetForegroundWindow (with the low bit)
 //   typing                 a modal dialog "Typing" with a field that shows what it is given:
 //                          characters, and arrow keys as <up> <down>; Back ends it
+//   demo                   a screen with a soft-key bar (Exit, Menu), a list of three checked
+//                          rows; "New Schedule" asks a question in a message box
 //   clock                  prints the device's local time
 #include <unistd.h>
 
@@ -18,10 +20,13 @@
 #include <vector>
 
 #include "kernel/utf.h"
+#include "platform/aygshell.h"
+#include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/user.h"
+#include "testing/demo_resources.h"
 #include "testing/dialog_template_builder.h"
 
 namespace {
@@ -181,6 +186,57 @@ int typing() {
     return static_cast<int>(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, typingDialog, 0));
 }
 
+INT_PTR CALLBACK demoDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_SIZEDLGFULLSCREEN};
+        SHInitDialog(&init);
+        SHMENUBARINFO bar{sizeof(SHMENUBARINFO),
+                          dialog,
+                          0,
+                          1,
+                          reinterpret_cast<HINSTANCE>(GetWindowLongW(dialog, GWL_HINSTANCE)),
+                          0,
+                          0,
+                          nullptr};
+        SHCreateMenuBar(&bar);
+        HWND list = CreateWindowExW(
+            0, WC_LISTVIEWW, u"",
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, 0,
+            0, 176, 120, dialog, reinterpret_cast<HMENU>(50), nullptr, nullptr);
+        SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+        for (const char16_t* name : {u"Ada Brennholt", u"Bruno Calvet", u"Clara Dunmore"}) {
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = 99;
+            item.pszText = const_cast<LPWSTR>(name);
+            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        SetFocus(list);
+        say("ready");
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == 40001) {
+        MessageBoxW(dialog, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
+                    MB_ICONQUESTION | MB_YESNO);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == 3 || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int demo() {
+    static platform::testing::DemoResources resources;
+    INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&init);
+    HINSTANCE module = resources.module();
+    platform::testing::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 102, 86,
+                                               u"Demo", 10, u"System");
+    return static_cast<int>(DialogBoxIndirectParamW(module, t.get(), nullptr, demoDialog, 0));
+}
+
 int find(const std::vector<std::string>& args) {
     std::u16string cls = platform::toUtf16(args[1]), name = platform::toUtf16(args[2]);
     HWND found = FindWindowW(cls.c_str(), name.c_str());
@@ -226,6 +282,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     }
     if (!args.empty() && args[0] == "typing") {
         return typing();
+    }
+    if (!args.empty() && args[0] == "demo") {
+        return demo();
     }
     if (!args.empty() && args[0] == "clock") {
         return printClock();
