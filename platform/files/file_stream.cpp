@@ -191,6 +191,20 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
     return file;
 }
 
+int _fchsize(FILE* file, long size) {
+    Stream* s = streamOf(file);
+    if (!s || size < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (std::fflush(file) != 0 || ::ftruncate(s->fd, size) != 0) {
+        SetLastError(platform::errorFromErrno(errno));
+        return -1;
+    }
+    s->written = true;
+    return 0;
+}
+
 int _fcommit(FILE* file) {
     Stream* s = streamOf(file);
     if (!s) {

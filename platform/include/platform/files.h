@@ -14,6 +14,9 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
 // Forces everything written to the stream onto the disk; 0 on success.
 int _fcommit(FILE* stream);
 
+// Cuts (or extends with zeros) the file of a stream to `size` bytes; 0 on success.
+int _fchsize(FILE* stream, long size);
+
 BOOL DeleteFileW(LPCWSTR path);
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;

@@ -1,0 +1,167 @@
+#include "schedule/schedule_file.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/commctrl.h"
+#include "platform/files.h"
+#include "platform/wide_string.h"
+
+namespace {
+
+constexpr long kRecordSize = static_cast<long>(sizeof(ScheduleRecord));
+
+// A field's text up to its terminator; a field without one ends one unit before its end.
+std::u16string field(const WCHAR* units, size_t size) {
+    size_t n = 0;
+    while (n < size - 1 && units[n]) {
+        ++n;
+    }
+    return std::u16string(units, n);
+}
+
+std::u16string decimal(long long value) {
+    std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+void setCell(HWND table, int row, int column, const std::u16string& text) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.pszText = const_cast<LPWSTR>(text.c_str());
+    SendMessageW(table, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+long lengthOf(FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    return std::ftell(file);
+}
+
+}  // namespace
+
+ScheduleFile::~ScheduleFile() {
+    closeStream();
+}
+
+void ScheduleFile::setPath(LPCWSTR newPath) {
+    if (lstrlenW(newPath) <= 79) {
+        lstrcpynW(path, newPath, 80);
+    }
+}
+
+FILE* ScheduleFile::openForAppend() {
+    closeStream();
+    stream = _wfopen(path, u"ab");
+    if (!stream) {
+        return nullptr;
+    }
+    // Every record goes to the file in one write, never split across buffer flushes.
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    // A tail that is not a whole record (an older program's crash) would shift every record
+    // appended after it: it goes now, as the next delete would drop it anyway.
+    long length = lengthOf(stream);
+    if (length > 0 && length % kRecordSize != 0 &&
+        _fchsize(stream, length - length % kRecordSize) != 0) {
+        closeStream();
+    }
+    return stream;
+}
+
+bool ScheduleFile::appendRecord(const ScheduleRecord& record) {
+    if (!stream) {
+        return false;
+    }
+    long before = lengthOf(stream);
+    if (std::fwrite(&record, sizeof record, 1, stream) == 1) {
+        return true;
+    }
+    if (before >= 0) {
+        _fchsize(stream, before);  // no torn record stays behind
+    }
+    std::clearerr(stream);
+    return false;
+}
+
+void ScheduleFile::closeStream() {
+    if (stream) {
+        std::fclose(stream);
+        stream = nullptr;
+    }
+}
+
+void ScheduleFile::rewriteRecord(const PendingSend& pending) {
+    FILE* file = _wfopen(path, u"r+b");
+    if (!file) {
+        return;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    long length = lengthOf(file);
+    long at = static_cast<long>(pending.fileIndex) * kRecordSize;
+    // Only a record that exists is written: nothing past the end, no gap of zeros.
+    if (pending.fileIndex >= 0 && length >= 0 && at + kRecordSize <= length &&
+        std::fseek(file, at, SEEK_SET) == 0) {
+        std::fwrite(&pending.record, sizeof pending.record, 1, file);
+    }
+    std::fclose(file);
+}
+
+// The copy without the record is written to the temporary file and made durable first;
+// then it takes the schedule file's place in one atomic rename. Whatever fails on the way,
+// the schedule file is as it was.
+int ScheduleFile::deleteRecord(std::int32_t index) {
+    DeleteFileW(kTemporaryPath);
+    FILE* source = _wfopen(path, u"rb");
+    if (!source) {
+        return 0;
+    }
+    FILE* copy = _wfopen(kTemporaryPath, u"wb");
+    if (!copy) {
+        std::fclose(source);
+        return 0;
+    }
+    bool written = true;
+    ScheduleRecord record;
+    for (std::int32_t i = 0; std::fread(&record, sizeof record, 1, source) == 1; ++i) {
+        if (i != index && std::fwrite(&record, sizeof record, 1, copy) != 1) {
+            written = false;
+            break;
+        }
+    }
+    bool readToEnd = std::feof(source) != 0;
+    std::fclose(source);
+    bool durable = std::fclose(copy) == 0;  // closing a written stream syncs it
+    if (!written || !readToEnd || !durable ||
+        !MoveFileExW(kTemporaryPath, path, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(kTemporaryPath);
+        return 0;
+    }
+    return 1;
+}
+
+void ScheduleFile::loadTable(HWND table) {
+    FILE* file = _wfopen(path, u"rb");
+    if (!file) {
+        return;
+    }
+    SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
+    ScheduleRecord record;
+    for (int i = 0; std::fread(&record, sizeof record, 1, file) == 1; ++i) {
+        std::u16string message = field(record.messageText, 161);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_STATE;
+        item.iItem = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
+        item.pszText = const_cast<LPWSTR>(message.c_str());
+        int row = static_cast<int>(
+            SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        setCell(table, row, 1, field(record.dueStamp, 16));
+        setCell(table, row, 2, field(record.recipientName, 56));
+        setCell(table, row, 3, field(record.recipientNumber, 16));
+        setCell(table, row, 4, decimal(i));
+        setCell(table, row, 5, decimal(record.status));
+    }
+    std::fclose(file);
+}

@@ -1,0 +1,37 @@
+// The schedule file: a flat sequence of 504-byte records, the program's only stored state.
+#pragma once
+
+#include <cstdio>
+
+#include "schedule/schedule_record.h"
+
+class ScheduleFile {
+  public:
+    ScheduleFile() = default;
+    // Leaves the file alone; an append run still open is closed.
+    virtual ~ScheduleFile();
+    ScheduleFile(const ScheduleFile&) = delete;
+    ScheduleFile& operator=(const ScheduleFile&) = delete;
+
+    // A path of at most 79 characters replaces the stored one; a longer one is refused.
+    void setPath(LPCWSTR path);
+    // Opens the file for appending (created when missing); null when that fails.
+    FILE* openForAppend();
+    // Writes one whole record at the end, or nothing at all: a write cut short is undone.
+    bool appendRecord(const ScheduleRecord& record);
+    void closeStream();
+    // Writes the record in place at its index; an index past the last record writes nothing.
+    void rewriteRecord(const PendingSend& pending);
+    // 1 when the file now holds every record but the one at `index` (an index that matches
+    // none keeps them all); 0 when that could not be done, and then the file is as it was.
+    int deleteRecord(std::int32_t index);
+    // Replaces the rows of the schedule table by one row per whole record; a missing file
+    // leaves them as they are.
+    void loadTable(HWND table);
+
+    static constexpr WCHAR kTemporaryPath[] = u"\\ipsm\\windows\\smstmp00.fil";
+
+  private:
+    WCHAR path[80] = {};
+    FILE* stream = nullptr;
+};

@@ -1,0 +1,193 @@
+// The schedule file on real files in a temporary device root.
+#include "schedule/schedule_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/commctrl.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+constexpr char16_t kPath[] = u"\\ipsm\\windows\\vantrelo.fil";
+
+ScheduleRecord record(const std::u16string& name, const std::u16string& message,
+                      std::int32_t status = 0) {
+    ScheduleRecord r;
+    std::memset(&r, 0, sizeof r);
+    std::copy(name.begin(), name.end(), r.recipientName);
+    std::u16string number = u"+491701234567", stamp = u"200312241830";
+    std::copy(number.begin(), number.end(), r.recipientNumber);
+    std::copy(stamp.begin(), stamp.end(), r.dueStamp);
+    std::copy(message.begin(), message.end(), r.messageText);
+    r.status = status;
+    return r;
+}
+
+class ScheduleFileTest : public platform::testing::DeviceTest {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&init);
+        screen = CreateWindowExW(0, u"Dialog", u"", WS_POPUP, 0, 20, 176, 180, nullptr, nullptr,
+                                 nullptr, nullptr);
+        table = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT, 0, 0, 176, 180, screen,
+                                reinterpret_cast<HMENU>(50), nullptr, nullptr);
+        file.setPath(kPath);
+    }
+    std::string hostPath() const { return deviceRoot() + "/ipsm/windows/vantrelo.fil"; }
+    std::string bytes() const {
+        std::ifstream in(hostPath(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(std::vector<ScheduleRecord> records, size_t extra = 0) {
+        std::filesystem::create_directories(deviceRoot() + "/ipsm/windows");
+        std::ofstream out(hostPath(), std::ios::binary | std::ios::trunc);
+        for (const auto& r : records) {
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        out << std::string(extra, 'x');
+    }
+    std::vector<std::u16string> column(int c) {
+        std::vector<std::u16string> out;
+        int rows = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < rows; ++i) {
+            WCHAR text[200] = {};
+            LVITEMW item{};
+            item.iSubItem = c;
+            item.pszText = text;
+            item.cchTextMax = 200;
+            SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(&item));
+            out.emplace_back(text);
+        }
+        return out;
+    }
+
+    ScheduleFile file;
+    HWND screen = nullptr;
+    HWND table = nullptr;
+};
+
+TEST_F(ScheduleFileTest, ThreeRecordsLoadAsThreeRowsInFileOrder) {
+    write({record(u"P", u"first", 0), record(u"Q", u"second", 1), record(u"R", u"third", 2)}, 100);
+    file.loadTable(table);
+    EXPECT_EQ(column(0), (std::vector<std::u16string>{u"first", u"second", u"third"}));
+    EXPECT_EQ(column(1),
+              (std::vector<std::u16string>{u"200312241830", u"200312241830", u"200312241830"}));
+    EXPECT_EQ(column(2), (std::vector<std::u16string>{u"P", u"Q", u"R"}));
+    EXPECT_EQ(column(4), (std::vector<std::u16string>{u"0", u"1", u"2"}));
+    EXPECT_EQ(column(5), (std::vector<std::u16string>{u"0", u"1", u"2"}));
+}
+
+TEST_F(ScheduleFileTest, MissingFileKeepsTheRowsAnEmptyOneClearsThem) {
+    write({record(u"P", u"first")});
+    file.loadTable(table);
+    std::filesystem::remove(hostPath());
+    file.loadTable(table);
+    EXPECT_EQ(column(2).size(), 1u);
+    write({});
+    file.loadTable(table);
+    EXPECT_TRUE(column(2).empty());
+}
+
+TEST_F(ScheduleFileTest, DeletingKeepsTheOtherRecordsInOrder) {
+    struct Case {
+        std::int32_t index;
+        std::vector<std::u16string> left;
+    };
+    for (const Case& c : {Case{1, {u"P", u"R"}}, Case{0, {u"Q", u"R"}}, Case{2, {u"P", u"Q"}},
+                          Case{5, {u"P", u"Q", u"R"}}, Case{-1, {u"P", u"Q", u"R"}}}) {
+        write({record(u"P", u"a"), record(u"Q", u"b"), record(u"R", u"c")}, 100);
+        EXPECT_EQ(file.deleteRecord(c.index), 1) << c.index;
+        EXPECT_EQ(bytes().size(), c.left.size() * 504) << c.index;  // the torn tail is gone too
+        file.loadTable(table);
+        EXPECT_EQ(column(2), c.left) << c.index;
+        EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/ipsm/windows/smstmp00.fil"));
+    }
+    write({record(u"Only", u"x")});
+    EXPECT_EQ(file.deleteRecord(0), 1);
+    EXPECT_TRUE(std::filesystem::exists(hostPath()));
+    EXPECT_EQ(bytes().size(), 0u);
+    std::filesystem::remove(hostPath());
+    EXPECT_EQ(file.deleteRecord(0), 0);
+    EXPECT_FALSE(std::filesystem::exists(hostPath()));
+}
+
+TEST_F(ScheduleFileTest, AStaleTemporaryFileDoesNotLeakIntoADelete) {
+    write({record(u"P", u"a"), record(u"Q", u"b")});
+    {
+        std::ofstream stale(deviceRoot() + "/ipsm/windows/smstmp00.fil", std::ios::binary);
+        ScheduleRecord old = record(u"Stale", u"old");
+        stale.write(reinterpret_cast<const char*>(&old), sizeof old);
+    }
+    EXPECT_EQ(file.deleteRecord(0), 1);
+    file.loadTable(table);
+    EXPECT_EQ(column(2), std::vector<std::u16string>{u"Q"});
+}
+
+TEST_F(ScheduleFileTest, RewriteChangesOnlyItsRecordAndNeverWritesPastTheEnd) {
+    write({record(u"P", u"a"), record(u"Q", u"b"), record(u"R", u"c")});
+    std::string before = bytes();
+    PendingSend pending{record(u"R", u"c", kStatusSent), 2};
+    file.rewriteRecord(pending);
+    std::string after = bytes();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, 1008), before.substr(0, 1008));
+    EXPECT_NE(after.substr(1008), before.substr(1008));
+    pending.fileIndex = 3;
+    file.rewriteRecord(pending);
+    EXPECT_EQ(bytes().size(), before.size());  // no record invented past the end
+    std::filesystem::remove(hostPath());
+    file.rewriteRecord(pending);
+    EXPECT_FALSE(std::filesystem::exists(hostPath()));
+}
+
+TEST_F(ScheduleFileTest, AppendingCreatesTheFileWithWholeRecords) {
+    ASSERT_NE(file.openForAppend(), nullptr);
+    EXPECT_TRUE(file.appendRecord(record(u"P", u"a")));
+    EXPECT_TRUE(file.appendRecord(record(u"Q", u"b")));
+    file.closeStream();
+    EXPECT_EQ(bytes().size(), 1008u);
+    // A torn tail left by an older crash is cut before anything is appended after it.
+    write({record(u"P", u"a")}, 100);
+    ASSERT_NE(file.openForAppend(), nullptr);
+    file.appendRecord(record(u"Q", u"b"));
+    file.closeStream();
+    EXPECT_EQ(bytes().size(), 1008u);
+    file.loadTable(table);
+    EXPECT_EQ(column(2), (std::vector<std::u16string>{u"P", u"Q"}));
+}
+
+TEST_F(ScheduleFileTest, PathsOfSeventyNineCharactersAndNoMore) {
+    std::u16string longest = u"\\ipsm\\" + std::u16string(73, u'a');  // 79 characters
+    file.setPath(longest.c_str());
+    ASSERT_NE(file.openForAppend(), nullptr);
+    file.closeStream();
+    EXPECT_TRUE(std::filesystem::exists(deviceRoot() + "/ipsm/" + std::string(73, 'a')));
+    std::u16string tooLong = longest + u"b";
+    file.setPath(tooLong.c_str());
+    ASSERT_NE(file.openForAppend(), nullptr);  // still the 79-character path
+    file.closeStream();
+    EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/ipsm/" + std::string(73, 'a') + "b"));
+}
+
+TEST_F(ScheduleFileTest, StringsWithoutTerminatorsAreCutInsideTheirFields) {
+    ScheduleRecord broken;
+    std::memset(&broken, 'A', sizeof broken);  // every unit 0x4141, no terminator anywhere
+    write({broken});
+    file.loadTable(table);
+    ASSERT_EQ(column(2).size(), 1u);
+    EXPECT_EQ(column(2)[0].size(), 55u);
+    EXPECT_EQ(column(3)[0].size(), 15u);
+    EXPECT_EQ(column(0)[0].size(), 160u);
+}
+
+}  // namespace
