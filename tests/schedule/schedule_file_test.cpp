@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "platform/commctrl.h"
+#include "testing/child_process.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -188,6 +194,49 @@ TEST_F(ScheduleFileTest, StringsWithoutTerminatorsAreCutInsideTheirFields) {
     EXPECT_EQ(column(2)[0].size(), 55u);
     EXPECT_EQ(column(3)[0].size(), 15u);
     EXPECT_EQ(column(0)[0].size(), 160u);
+}
+
+// A program killed at any moment of its deletes and appends leaves the file whole: every
+// record once, in rotated order, or one record missing while it was being moved.
+TEST_F(ScheduleFileTest, AKilledProgramLeavesWholeRecords) {
+    std::vector<ScheduleRecord> records;
+    for (int i = 0; i < 1000; ++i) {
+        records.push_back(
+            record(u"R" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)), u"m", i));
+    }
+    write(records);
+    for (int round = 0; round < 12; ++round) {
+        platform::testing::ChildProcess::Options options;
+        options.arguments = {PEER_PROGRAM, "schedule-churn"};
+        options.environment = {"VANTRELO_DEVICE=" + deviceRoot(), "VANTRELO_DISPLAY=headless"};
+        platform::testing::ChildProcess churn(options);
+        ASSERT_TRUE(churn.waitForLine("churning"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 7));
+        churn.sendSignal(SIGKILL);
+        churn.wait();
+        std::string data = bytes();
+        ASSERT_EQ(data.size() % 504, 0u) << round;
+        size_t count = data.size() / 504;
+        ASSERT_TRUE(count == 1000 || count == 999) << count;
+        // The statuses run on as a rotation of 0..999, with at most the one in flight missing.
+        std::vector<bool> seen(1000, false);
+        for (size_t i = 0; i < count; ++i) {
+            ScheduleRecord r;
+            std::memcpy(&r, data.data() + i * 504, 504);
+            ASSERT_TRUE(r.status >= 0 && r.status < 1000);
+            ASSERT_FALSE(seen[static_cast<size_t>(r.status)]) << "a record twice";
+            seen[static_cast<size_t>(r.status)] = true;
+        }
+        if (count == 999) {
+            // Put the one that was in flight back, as the program would have.
+            ScheduleRecord missing = records[static_cast<size_t>(
+                std::find(seen.begin(), seen.end(), false) - seen.begin())];
+            std::ofstream(hostPath(), std::ios::binary | std::ios::app)
+                .write(reinterpret_cast<const char*>(&missing), 504);
+        }
+        file.loadTable(table);
+        EXPECT_EQ(column(4).size(), 1000u);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 //                          characters, and arrow keys as <up> <down>; Back ends it
 //   demo                   a screen with a soft-key bar (Exit, Menu), a list of three checked
 //                          rows; "New Schedule" asks a question in a message box
+//   schedule-churn         deletes the first record of the schedule file and appends it again
+//                          at the end, for ever, printing "churning" once (killed by tests)
 //   clock                  prints the device's local time
 #include <unistd.h>
 
@@ -22,10 +24,12 @@
 #include "kernel/utf.h"
 #include "platform/aygshell.h"
 #include "platform/commctrl.h"
+#include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/user.h"
+#include "schedule/schedule_file.h"
 #include "testing/demo_resources.h"
 #include "testing/dialog_template_builder.h"
 
@@ -237,6 +241,24 @@ int demo() {
     return static_cast<int>(DialogBoxIndirectParamW(module, t.get(), nullptr, demoDialog, 0));
 }
 
+int scheduleChurn() {
+    ScheduleFile file;
+    file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
+    say("churning");
+    for (;;) {
+        FILE* in = _wfopen(u"\\ipsm\\windows\\vantrelo.fil", u"rb");
+        ScheduleRecord first;
+        bool read = in && std::fread(&first, sizeof first, 1, in) == 1;
+        if (in)
+            std::fclose(in);
+        if (!read || file.deleteRecord(0) != 1 || !file.openForAppend()) {
+            return 5;
+        }
+        file.appendRecord(first);
+        file.closeStream();
+    }
+}
+
 int find(const std::vector<std::string>& args) {
     std::u16string cls = platform::toUtf16(args[1]), name = platform::toUtf16(args[2]);
     HWND found = FindWindowW(cls.c_str(), name.c_str());
@@ -282,6 +304,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     }
     if (!args.empty() && args[0] == "typing") {
         return typing();
+    }
+    if (!args.empty() && args[0] == "schedule-churn") {
+        return scheduleChurn();
     }
     if (!args.empty() && args[0] == "demo") {
         return demo();
