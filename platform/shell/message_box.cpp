@@ -9,6 +9,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "shell/soft_key_bar.h"
+#include "user/modal_loop.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 
@@ -134,15 +135,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     ShowWindow(box, SW_SHOW);
     SetFocus(box);
     // Modal, and timers keep firing for the windows behind it.
-    while (IsWindow(box) && boxes()[box].result == 0) {
-        MSG message;
-        if (!GetMessageW(&message, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    platform::user::runModalLoop([box] { return !IsWindow(box) || boxes()[box].result != 0; });
     int result = IsWindow(box) ? boxes()[box].result : 0;
     if (disabledOwner && IsWindow(ownerTop)) {
         EnableWindow(ownerTop, TRUE);

@@ -10,6 +10,7 @@
 #include "platform/gdi.h"
 #include "shell/soft_key_bar.h"
 #include "user/menus.h"
+#include "user/modal_loop.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 
@@ -222,15 +223,10 @@ UINT run(HWND owner, HMENU menu, int index, bool right, int depth) {
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
     // The popup's own loop: timers and everything else keep being delivered.
-    while (IsWindow(window) && popups()[window].outcome == Outcome::Open) {
-        MSG message;
-        if (!GetMessageW(&message, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            popups()[window].outcome = Outcome::CloseAll;
-            break;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    bool running = user::runModalLoop(
+        [window] { return !IsWindow(window) || popups()[window].outcome != Outcome::Open; });
+    if (!running) {
+        popups()[window].outcome = Outcome::CloseAll;
     }
     Popup result = popups()[window];
     popups().erase(window);

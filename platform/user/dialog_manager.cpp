@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "user/dialog_template.h"
+#include "user/modal_loop.h"
 #include "user/resources.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
@@ -244,18 +245,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
         ShowWindow(dialog, SW_SHOW);
     }
     INT_PTR result = -1;
-    while (!ended()) {
-        MSG message;
-        if (!GetMessageW(&message, nullptr, 0, 0)) {
-            // Leaves the quit request for the outer loops.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (!IsDialogMessageW(dialog, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    platform::user::runModalLoop(ended, dialog);
     if (Window* w = windows().find(dialog); w && w->dialog->ended) {
         result = w->dialog->result;
     }

@@ -1,9 +1,8 @@
 #include "controls/datetime/date_time_picker.h"
 
-#include <map>
-#include <memory>
 #include <string>
 
+#include "controls/control_windows.h"
 #include "kernel/civil_time.h"
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
@@ -187,31 +186,12 @@ class Picker {
     std::string typed_;
 };
 
-std::map<HWND, std::unique_ptr<Picker>>& pickers() {
-    static std::map<HWND, std::unique_ptr<Picker>> p;
-    return p;
-}
-
-LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        pickers()[window] = std::make_unique<Picker>(window, static_cast<DWORD>(create->style));
-    }
-    auto it = pickers().find(window);
-    LRESULT result = it != pickers().end() ? it->second->handle(message, wParam, lParam)
-                                           : DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        pickers().erase(window);
-    }
-    return result;
-}
-
 }  // namespace
 
 void registerDateTimePickerClass() {
     user::WindowClass c;
     c.name = DATETIMEPICK_CLASSW;
-    c.procedure = procedure;
+    c.procedure = ControlWindows<Picker>::procedure;
     user::registerSystemClass(c);
 }
 

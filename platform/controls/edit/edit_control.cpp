@@ -1,11 +1,10 @@
 #include "controls/edit/edit_control.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/control_windows.h"
 #include "gdi/font_engine.h"
 #include "gdi/objects.h"
 #include "platform/gdi.h"
@@ -44,11 +43,6 @@ class Edit {
     size_t limit_ = 30000;
     size_t topLine_ = 0;
 };
-
-std::map<HWND, std::unique_ptr<Edit>>& edits() {
-    static std::map<HWND, std::unique_ptr<Edit>> e;
-    return e;
-}
 
 gdi::FontInstance* systemFontInstance() {
     const gdi::Font* f = gdi::fontOf(gdi::systemFont());
@@ -183,6 +177,14 @@ void Edit::paint() {
 LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     size_t lo = std::min(anchor_, caret_), hi = std::max(anchor_, caret_);
     switch (message) {
+        case WM_NCCREATE: {
+            DefWindowProcW(window_, message, wParam, lParam);
+            auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            if (create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
+                handle(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(create->lpszName));
+            }
+            return TRUE;
+        }
         case WM_SETTEXT:
             text_ = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
             anchor_ = caret_ = 0;
@@ -315,31 +317,12 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        edits()[window] = std::make_unique<Edit>(window, static_cast<DWORD>(create->style));
-        DefWindowProcW(window, message, wParam, lParam);
-        if (create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
-            edits()[window]->handle(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(create->lpszName));
-        }
-        return TRUE;
-    }
-    auto it = edits().find(window);
-    LRESULT result = it != edits().end() ? it->second->handle(message, wParam, lParam)
-                                         : DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        edits().erase(window);
-    }
-    return result;
-}
-
 }  // namespace
 
 void registerEditClass() {
     user::WindowClass c;
     c.name = u"EDIT";
-    c.procedure = procedure;
+    c.procedure = ControlWindows<Edit>::procedure;
     user::registerSystemClass(c);
 }
 

@@ -1,8 +1,8 @@
 #include "controls/listview/list_view.h"
 
+#include "controls/control_windows.h"
+
 #include <algorithm>
-#include <map>
-#include <memory>
 
 #include "automation/window_tree.h"
 #include "kernel/json_text.h"
@@ -12,25 +12,6 @@
 
 namespace platform::controls {
 namespace {
-
-std::map<HWND, std::unique_ptr<ListView>>& lists() {
-    static std::map<HWND, std::unique_ptr<ListView>> l;
-    return l;
-}
-
-LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        lists()[window] = std::make_unique<ListView>(window, static_cast<DWORD>(create->style));
-    }
-    ListView* list = ListView::of(window);
-    LRESULT result = list ? list->handle(message, wParam, lParam)
-                          : DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        lists().erase(window);
-    }
-    return result;
-}
 
 void describe(HWND window, automation::TreeNode& node) {
     ListView* list = ListView::of(window);
@@ -71,15 +52,12 @@ void describe(HWND window, automation::TreeNode& node) {
 void ListView::registerClass() {
     user::WindowClass c;
     c.name = WC_LISTVIEWW;
-    c.procedure = procedure;
+    c.procedure = ControlWindows<ListView>::procedure;
     user::registerSystemClass(c);
     automation::registerDescriber(WC_LISTVIEWW, describe);
 }
 
-ListView* ListView::of(HWND window) {
-    auto it = lists().find(window);
-    return it == lists().end() ? nullptr : it->second.get();
-}
+ListView* ListView::of(HWND window) { return ControlWindows<ListView>::of(window); }
 
 int ListView::count() const {
     return ownerData() ? static_cast<int>(ownerDataStates_.size()) : static_cast<int>(rows_.size());
