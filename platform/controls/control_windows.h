@@ -12,7 +12,7 @@ namespace platform::controls {
 // `Control` has a constructor (HWND, DWORD style) and LRESULT handle(UINT, WPARAM, LPARAM).
 template <typename Control>
 class ControlWindows {
-public:
+  public:
     static Control* of(HWND window) {
         auto it = all().find(window);
         return it == all().end() ? nullptr : it->second.get();
@@ -32,7 +32,7 @@ public:
         return result;
     }
 
-private:
+  private:
     static std::map<HWND, std::unique_ptr<Control>>& all() {
         static std::map<HWND, std::unique_ptr<Control>> windows;
         return windows;

@@ -57,7 +57,9 @@ void ListView::registerClass() {
     automation::registerDescriber(WC_LISTVIEWW, describe);
 }
 
-ListView* ListView::of(HWND window) { return ControlWindows<ListView>::of(window); }
+ListView* ListView::of(HWND window) {
+    return ControlWindows<ListView>::of(window);
+}
 
 int ListView::count() const {
     return ownerData() ? static_cast<int>(ownerDataStates_.size()) : static_cast<int>(rows_.size());

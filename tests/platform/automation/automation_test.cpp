@@ -11,6 +11,7 @@
 #include "../display/png_decode.h"
 #include "kernel/device_socket.h"
 #include "testing/child_process.h"
+#include "testing/device_tool.h"
 #include "testing/temp_dir.h"
 
 namespace platform::testing {
@@ -111,11 +112,6 @@ class JsonCheck {
     size_t at_ = 0;
 };
 
-struct ToolRun {
-    int code;
-    std::string out;
-};
-
 class AutomationTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -124,26 +120,11 @@ class AutomationTest : public ::testing::Test {
         options.environment = {"VANTRELO_DEVICE=" + root.path(), "VANTRELO_DISPLAY=headless"};
         program = std::make_unique<ChildProcess>(options);
         ASSERT_TRUE(program->waitForLine("ready"));
-        // The control socket opens once the first window shows.
-        bool answering = false;
-        for (int i = 0; i < 100 && !answering; ++i) {
-            answering = tool({"wait-idle", "--timeout", "1"}).code == 0;
-        }
-        ASSERT_TRUE(answering);
+        ASSERT_TRUE(waitForDeviceProgram(DEVICE_TOOL, root.path()));
     }
 
     ToolRun tool(std::vector<std::string> args, const std::string& device = "") {
-        ChildProcess::Options options;
-        options.arguments = {DEVICE_TOOL, "--device", device.empty() ? root.path() : device};
-        options.arguments.insert(options.arguments.end(), args.begin(), args.end());
-        options.mergeErrors = true;
-        ChildProcess p(options);
-        ToolRun run;
-        while (auto line = p.readLine()) {
-            run.out += *line + "\n";
-        }
-        run.code = p.wait().value_or(-1);
-        return run;
+        return runDeviceTool(DEVICE_TOOL, device.empty() ? root.path() : device, args);
     }
 
     TempDir root;
@@ -216,21 +197,10 @@ TEST(DemoScreen, TheTreeShowsRowsSoftKeysMenusAndMessageBoxes) {
     ChildProcess program(options);
     ASSERT_TRUE(program.waitForLine("ready"));
     auto tool = [&](std::vector<std::string> args) {
-        ChildProcess::Options t;
-        t.arguments = {DEVICE_TOOL, "--device", root.path()};
-        t.arguments.insert(t.arguments.end(), args.begin(), args.end());
-        ChildProcess p(t);
-        std::string out;
-        while (auto line = p.readLine()) {
-            out += *line + "\n";
-        }
-        return std::make_pair(p.wait().value_or(-1), out);
+        ToolRun run = runDeviceTool(DEVICE_TOOL, root.path(), args);
+        return std::make_pair(run.code, run.out);
     };
-    bool answering = false;
-    for (int i = 0; i < 100 && !answering; ++i) {
-        answering = tool({"wait-idle", "--timeout", "1"}).first == 0;
-    }
-    ASSERT_TRUE(answering);
+    ASSERT_TRUE(waitForDeviceProgram(DEVICE_TOOL, root.path()));
     std::string tree = tool({"tree"}).second;
     EXPECT_NE(tree.find("row 1: \"Bruno Calvet\" image=1"), std::string::npos) << tree;
     EXPECT_NE(tree.find("soft key \"Menu\""), std::string::npos) << tree;

@@ -11,6 +11,7 @@
 
 #include "png_decode.h"
 #include "testing/child_process.h"
+#include "testing/device_tool.h"
 #include "testing/temp_dir.h"
 
 namespace platform::testing {
@@ -88,17 +89,9 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     ASSERT_TRUE(program.waitForLine("ready"));
 
     auto tool = [&](std::vector<std::string> args) {
-        ChildProcess::Options t;
-        t.arguments = {DEVICE_TOOL, "--device", root.path()};
-        t.arguments.insert(t.arguments.end(), args.begin(), args.end());
-        ChildProcess p(t);
-        return p.wait().value_or(-1);
+        return runDeviceTool(DEVICE_TOOL, root.path(), args).code;
     };
-    bool answering = false;
-    for (int i = 0; i < 100 && !answering; ++i) {
-        answering = tool({"wait-idle", "--timeout", "1"}) == 0;
-    }
-    ASSERT_TRUE(answering);
+    ASSERT_TRUE(waitForDeviceProgram(DEVICE_TOOL, root.path()));
     ASSERT_EQ(tool({"text", "on screen"}), 0);
     ASSERT_EQ(tool({"screenshot", root.path() + "/device.png", "--scale", "2"}), 0);
     Picture device = decodePng(bytesOf(root.path() + "/device.png"));
