@@ -9,6 +9,7 @@
 #include "kernel/utf.h"
 #include "platform/kernel.h"
 #include "user/window_class.h"
+#include "user/window_manager.h"
 
 namespace platform::controls {
 namespace {
@@ -137,7 +138,7 @@ LRESULT ListView::insertItem(const LVITEMW& item) {
     if (mark_ >= at) {
         ++mark_;  // the mark stays on its row
     }
-    if (redraw_ && at < top_ + visibleRows() + 1) {
+    if (drawing() && at < top_ + visibleRows() + 1) {
         InvalidateRect(window_, nullptr, TRUE);
     }
     return at;
@@ -265,9 +266,15 @@ void ListView::deleteRow(int row) {
         --mark_;
     }
     top_ = std::max(0, std::min(top_, count() - visibleRows()));
-    if (redraw_) {
+    if (drawing()) {
         InvalidateRect(window_, nullptr, TRUE);
     }
+}
+
+// WM_SETREDRAW is kept by the window itself; the list only asks.
+bool ListView::drawing() const {
+    user::Window* w = user::windows().find(window_);
+    return w && w->redraw;
 }
 
 int ListView::rowHeight() const {
@@ -370,7 +377,7 @@ void ListView::drawRow(HDC dc, int row, UINT action) {
 
 // Draws one row at once through the list's own context, as a selection change does.
 void ListView::redrawRow(int row, UINT action) {
-    if (!redraw_ || !IsWindowVisible(window_) || row < top_ || row > top_ + visibleRows()) {
+    if (!drawing() || !IsWindowVisible(window_) || row < top_ || row > top_ + visibleRows()) {
         return;
     }
     HDC dc = GetDC(window_);
@@ -524,9 +531,6 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(window_, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(previous);
         }
-        case WM_SETREDRAW:
-            redraw_ = wParam != 0;
-            return DefWindowProcW(window_, message, wParam, lParam);
         case WM_PAINT:
             paint();
             return 0;

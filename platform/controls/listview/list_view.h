@@ -52,6 +52,7 @@ class ListView {
     void onKey(UINT key);
     bool ensureVisible(int row, bool partialOk);
 
+    bool drawing() const;
     int rowHeight() const;
     int visibleRows() const;
     RECT rowRect(int row) const;
@@ -69,7 +70,6 @@ class ListView {
     int mark_ = -1;
     int top_ = 0;
     HIMAGELIST smallImages_ = nullptr;
-    bool redraw_ = true;
 };
 
 }  // namespace platform::controls
