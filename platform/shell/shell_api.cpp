@@ -18,9 +18,12 @@ BOOL SHInitDialog(SHINITDLGINFO* info) {
     return TRUE;
 }
 
+constexpr DWORD kPhoneMenuBarInfoSize = 36;
+
 BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
-    if (!info || info->cbSize < sizeof(SHMENUBARINFO) - sizeof(HWND) + 4 ||
-        !IsWindow(info->hwndParent)) {
+    // Programs state the record's size as the phone lays it out (36 bytes with 32-bit handles);
+    // the host's own sizeof is larger and accepted as well.
+    if (!info || info->cbSize < kPhoneMenuBarInfoSize || !IsWindow(info->hwndParent)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
