@@ -22,6 +22,7 @@ packages=(
     x11-apps
     clang
     libclang-rt-14-dev
+    nodejs
 )
 
 missing=()
@@ -30,6 +31,11 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# The tests' SMPP gateway is an npm package. Some nodejs builds carry npm themselves; Debian's
+# comes as its own package.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
     echo "bootstrap: all ${#packages[@]} packages are present"

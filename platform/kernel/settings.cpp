@@ -1,7 +1,9 @@
 #include "kernel/settings.h"
 
+#include <sys/stat.h>
 #include <cctype>
 #include <cstdlib>
+
 #include <fstream>
 #include <sstream>
 
@@ -90,10 +92,17 @@ void Settings::set(std::string_view section, std::string_view key, std::string v
 }
 
 void loadDeviceSettings(const std::string& root) {
-    std::ifstream file(root + "/device.ini", std::ios::binary);
+    std::string path = root + "/device.ini";
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         current() = Settings();
         return;
+    }
+    // The file may hold the gateway's password: it is the owner's alone.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) &&
+        ::chmod(path.c_str(), 0600) == 0) {
+        deviceLog("device.ini was open to other users; narrowed to owner-only");
     }
     std::stringstream text;
     text << file.rdbuf();

@@ -33,14 +33,9 @@ bool ask(const Invocation& in, const std::string& request, std::string* payload,
     return true;
 }
 
-int usageOf(const char* line) {
-    std::fprintf(stderr, "vantrelo-device: usage: %s\n", line);
-    return kUsage;
-}
-
 int key(const Invocation& in) {
     if (in.args.empty()) {
-        return usageOf(
+        return usage(
             "key NAME... (left-soft right-soft up down left right action back 0-9 star hash)");
     }
     std::string request = "key";
@@ -53,7 +48,7 @@ int key(const Invocation& in) {
 
 int text(const Invocation& in) {
     if (in.args.size() != 1) {
-        return usageOf("text \"TEXT\"");
+        return usage("text \"TEXT\"");
     }
     static const char kHex[] = "0123456789abcdef";
     std::string hex;
@@ -77,7 +72,7 @@ int screenshot(const Invocation& in) {
         }
     }
     if (args.size() != 1 || scale < 1) {
-        return usageOf("screenshot FILE.png [--scale N]");
+        return usage("screenshot FILE.png [--scale N]");
     }
     std::string png;
     if (!ask(in, "screenshot " + std::to_string(scale), &png)) {
@@ -95,7 +90,7 @@ int screenshot(const Invocation& in) {
 int tree(const Invocation& in) {
     bool json = in.args.size() == 1 && in.args[0] == "--json";
     if (!in.args.empty() && !json) {
-        return usageOf("tree [--json]");
+        return usage("tree [--json]");
     }
     std::string payload;
     if (!ask(in, json ? "tree json" : "tree", &payload)) {
@@ -110,10 +105,10 @@ int waitIdle(const Invocation& in) {
     if (in.args.size() == 2 && in.args[0] == "--timeout") {
         seconds = std::atof(in.args[1].c_str());
     } else if (!in.args.empty()) {
-        return usageOf("wait-idle [--timeout S]");
+        return usage("wait-idle [--timeout S]");
     }
     if (seconds <= 0) {
-        return usageOf("wait-idle [--timeout S]");
+        return usage("wait-idle [--timeout S]");
     }
     int ms = static_cast<int>(seconds * 1000);
     std::string payload;

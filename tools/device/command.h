@@ -24,7 +24,21 @@ struct Command {
 
 const std::vector<Command>& phoneBookCommands();
 const std::vector<Command>& automationCommands();
+const std::vector<Command>& smsCommands();
 
+// One line "vantrelo-device: MESSAGE" on standard error; returns kFailed.
 int fail(const std::string& message);
+// One usage line on standard error; returns kUsage.
+int usage(const std::string& line);
+// Removes `flag` from `args`; whether it was there.
+bool takeFlag(std::vector<std::string>& args, const std::string& flag);
+
+// A listing: each entry as a JSON object and as a line of tab-separated text.
+struct Listed {
+    std::string json;
+    std::string text;
+};
+// Prints the entries as lines of text, or as one JSON array.
+void printListed(const std::vector<Listed>& entries, bool json);
 
 }  // namespace tool

@@ -10,8 +10,9 @@ namespace {
 
 std::vector<tool::Command> allCommands() {
     std::vector<tool::Command> all = tool::automationCommands();
-    const auto& book = tool::phoneBookCommands();
-    all.insert(all.end(), book.begin(), book.end());
+    for (const auto* more : {&tool::phoneBookCommands(), &tool::smsCommands()}) {
+        all.insert(all.end(), more->begin(), more->end());
+    }
     return all;
 }
 

@@ -35,21 +35,6 @@ std::unique_ptr<phonebook::PhoneBook> openBook(const Invocation& in) {
     return book;
 }
 
-bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
-    for (auto it = args.begin(); it != args.end(); ++it) {
-        if (*it == flag) {
-            args.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-int usage(const std::string& line) {
-    std::fprintf(stderr, "vantrelo-device: usage: %s\n", line.c_str());
-    return kUsage;
-}
-
 std::map<int, std::string> groupNames(phonebook::PhoneBook& book) {
     std::map<int, std::string> names;
     for (const auto& g : book.groups()) {
@@ -123,12 +108,6 @@ int contactsAdd(const Invocation& in) {
     return kDone;
 }
 
-// A listing: each entry as a JSON object and as a line of tab-separated text.
-struct Listed {
-    std::string json;
-    std::string text;
-};
-
 int printListing(const Invocation& in, const char* usageLine,
                  std::vector<Listed> (*entries)(phonebook::PhoneBook&)) {
     std::vector<std::string> args = in.args;
@@ -140,15 +119,7 @@ int printListing(const Invocation& in, const char* usageLine,
     if (!book) {
         return kFailed;
     }
-    std::string out;
-    std::vector<Listed> listed = entries(*book);
-    for (size_t i = 0; i < listed.size(); ++i) {
-        out += json ? std::string(i ? "," : "") + "\n  " + listed[i].json : listed[i].text + "\n";
-    }
-    if (json) {
-        out = "[" + out + (listed.empty() ? "]\n" : "\n]\n");
-    }
-    std::fputs(out.c_str(), stdout);
+    printListed(entries(*book), json);
     return kDone;
 }
 
@@ -254,11 +225,6 @@ int simAdd(const Invocation& in) {
 }
 
 }  // namespace
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vantrelo-device: %s\n", message.c_str());
-    return kFailed;
-}
 
 const std::vector<Command>& phoneBookCommands() {
     static const std::vector<Command> commands = {

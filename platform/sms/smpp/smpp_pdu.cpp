@@ -1,0 +1,123 @@
+#include "sms/smpp/smpp_pdu.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform::sms::smpp {
+namespace {
+
+constexpr std::uint16_t kMessagePayloadTag = 0x0424;
+constexpr std::uint8_t kInterfaceVersion = 0x34;
+
+class Writer {
+  public:
+    void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void u16(std::uint16_t v) {
+        u8(static_cast<std::uint8_t>(v >> 8));
+        u8(static_cast<std::uint8_t>(v));
+    }
+    void u32(std::uint32_t v) {
+        u16(static_cast<std::uint16_t>(v >> 16));
+        u16(static_cast<std::uint16_t>(v));
+    }
+    // A C-octet string cut to its field's maximum (terminator included).
+    void cString(const std::string& s, std::size_t maximum) {
+        std::string cut = s.substr(0, std::min(s.find('\0'), maximum - 1));
+        out_ += cut;
+        u8(0);
+    }
+    void octets(const std::string& s) { out_ += s; }
+
+    std::string finish(std::uint32_t commandId, std::uint32_t status, std::uint32_t sequence) {
+        Writer header;
+        header.u32(static_cast<std::uint32_t>(kHeaderSize + out_.size()));
+        header.u32(commandId);
+        header.u32(status);
+        header.u32(sequence);
+        return header.out_ + out_;
+    }
+
+  private:
+    std::string out_;
+};
+
+std::uint32_t read32(const std::string& s, std::size_t at) {
+    auto b = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i]));
+    };
+    return (b(at) << 24) | (b(at + 1) << 16) | (b(at + 2) << 8) | b(at + 3);
+}
+
+}  // namespace
+
+Address addressOf(const std::string& number) {
+    if (!number.empty() && number[0] == '+') {
+        return {1, 1, number.substr(1)};
+    }
+    bool letters =
+        std::any_of(number.begin(), number.end(), [](unsigned char c) { return std::isalpha(c); });
+    if (letters) {
+        return {5, 0, number};
+    }
+    return {0, 0, number};
+}
+
+std::string encodeBindTransmitter(std::uint32_t sequence, const BindTransmitter& bind) {
+    Writer w;
+    w.cString(bind.systemId, 16);
+    w.cString(bind.password, 9);
+    w.cString(bind.systemType, 13);
+    w.u8(kInterfaceVersion);
+    w.u8(0);  // addr_ton
+    w.u8(0);  // addr_npi
+    w.cString("", 41);
+    return w.finish(kBindTransmitter, 0, sequence);
+}
+
+std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit) {
+    Writer w;
+    w.cString("", 6);  // service_type: the gateway's default
+    w.u8(submit.source.ton);
+    w.u8(submit.source.npi);
+    w.cString(submit.source.digits, 21);
+    w.u8(submit.destination.ton);
+    w.u8(submit.destination.npi);
+    w.cString(submit.destination.digits, 21);
+    w.u8(0);            // esm_class
+    w.u8(0);            // protocol_id
+    w.u8(0);            // priority_flag
+    w.cString("", 17);  // schedule_delivery_time: at once
+    w.cString("", 17);  // validity_period: the gateway's default
+    w.u8(submit.registeredDelivery);
+    w.u8(0);  // replace_if_present_flag
+    w.u8(submit.dataCoding);
+    w.u8(0);  // sm_default_msg_id
+    if (submit.message.size() <= kShortMessageMaximum) {
+        w.u8(static_cast<std::uint8_t>(submit.message.size()));
+        w.octets(submit.message);
+    } else {
+        w.u8(0);
+        w.u16(kMessagePayloadTag);
+        w.u16(static_cast<std::uint16_t>(submit.message.size()));
+        w.octets(submit.message);
+    }
+    return w.finish(kSubmitSm, 0, sequence);
+}
+
+std::string encodeHeaderOnly(std::uint32_t commandId, std::uint32_t status,
+                             std::uint32_t sequence) {
+    return Writer().finish(commandId, status, sequence);
+}
+
+std::optional<Header> decodeHeader(const std::string& octets) {
+    if (octets.size() < kHeaderSize) {
+        return std::nullopt;
+    }
+    Header h{read32(octets, 0), read32(octets, 4), read32(octets, 8), read32(octets, 12)};
+    if (h.length < kHeaderSize || h.length > kMaximumPdu) {
+        return std::nullopt;
+    }
+    return h;
+}
+
+}  // namespace platform::sms::smpp

@@ -1,0 +1,183 @@
+#include "sms/smpp/smpp_provider.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kernel/device_log.h"
+#include "kernel/settings.h"
+#include "kernel/utf.h"
+#include "platform/sms.h"
+#include "sms/gsm_alphabet.h"
+#include "sms/smpp/smpp_connection.h"
+
+namespace platform::sms {
+namespace {
+
+using namespace smpp;
+
+constexpr long long kDefaultTimeoutMs = 10000;
+
+std::string setting(const char* key, const char* environment, std::string fallback = "") {
+    return deviceSetting("sms", key, environment).value_or(std::move(fallback));
+}
+
+std::chrono::milliseconds timeoutSetting() {
+    std::string text = setting("timeout", "VANTRELO_SMS_TIMEOUT");
+    if (text.empty()) {
+        return std::chrono::milliseconds(kDefaultTimeoutMs);
+    }
+    char* end = nullptr;
+    double seconds = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end || !(seconds > 0) || seconds > 600) {
+        deviceLog("sms: timeout = " + text + " is not a number of seconds up to 600; using 10");
+        return std::chrono::milliseconds(kDefaultTimeoutMs);
+    }
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+std::string hex(std::uint32_t status) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", status);
+    return text;
+}
+
+// The octets of the text in the data coding chosen: 0 the default alphabet, 8 UCS-2
+// (UTF-16BE without a byte-order mark).
+std::string octetsOf(const OutgoingMessage& message, std::uint8_t* dataCoding) {
+    if (message.encoding == Encoding::Gsm7) {
+        *dataCoding = 0;
+        return toGsmSeptets(message.text).value_or("");
+    }
+    *dataCoding = 8;
+    std::string out;
+    for (char16_t c : message.text) {
+        out.push_back(static_cast<char>(c >> 8));
+        out.push_back(static_cast<char>(c & 0xFF));
+    }
+    return out;
+}
+
+class SmppProvider final : public Provider {
+  public:
+    SmppProvider() : connection_(timeoutSetting()) {}
+
+    int open() {
+        host_ = setting("host", "VANTRELO_SMPP_HOST", "127.0.0.1");
+        std::string port = setting("port", "VANTRELO_SMPP_PORT", "2775");
+        std::string error;
+        if (!connection_.connect(host_, port, &error)) {
+            deviceLog("sms: the SMPP gateway " + host_ + ":" + port +
+                      " cannot be reached: " + error);
+            return SMS_E_NETWORK_UNAVAILABLE;
+        }
+        host_ += ":" + port;
+        BindTransmitter bind{setting("system_id", "VANTRELO_SMPP_SYSTEM_ID"),
+                             setting("password", "VANTRELO_SMPP_PASSWORD"),
+                             setting("system_type", "VANTRELO_SMPP_SYSTEM_TYPE")};
+        std::uint32_t status = 0;
+        if (!request(encodeBindTransmitter(next(), bind), kBindTransmitterResp, &status, "bind")) {
+            return SMS_E_NETWORK_UNAVAILABLE;
+        }
+        if (status != kStatusOk) {
+            deviceLog("sms: the SMPP gateway " + host_ + " refused the bind as \"" + bind.systemId +
+                      "\" (status " + hex(status) + ")");
+            return SMS_E_NETWORK_UNAVAILABLE;
+        }
+        bound_ = true;
+        return S_OK;
+    }
+
+    int send(const OutgoingMessage& message) override {
+        if (!bound_) {
+            return E_HANDLE;
+        }
+        SubmitSm submit;
+        submit.source = addressOf(setting("source_addr", "VANTRELO_SMPP_SOURCE_ADDR"));
+        submit.destination = addressOf(toUtf8(message.number));
+        submit.registeredDelivery = message.statusReport ? 1 : 0;
+        submit.message = octetsOf(message, &submit.dataCoding);
+        if (submit.message.size() > 0xFFFF) {
+            return E_INVALIDARG;
+        }
+        std::uint32_t status = 0;
+        if (!request(encodeSubmitSm(next(), submit), kSubmitSmResp, &status, "submit_sm")) {
+            return SMS_E_NETWORK_UNAVAILABLE;
+        }
+        if (status != kStatusOk) {
+            deviceLog("sms: the SMPP gateway " + host_ + " refused a message to " +
+                      toUtf8(message.number) + " (status " + hex(status) + ")");
+            return SMS_E_REFUSED;
+        }
+        return S_OK;
+    }
+
+    void close() override {
+        if (bound_) {
+            std::uint32_t status = 0;
+            request(encodeHeaderOnly(kUnbind, 0, next()), kUnbindResp, &status, "unbind");
+            bound_ = false;
+        }
+    }
+
+  private:
+    std::uint32_t next() { return sequence_++; }
+
+    // Writes a request and waits for its response, answering enquire_link meanwhile. False
+    // (and one log line) on a timeout, a closed connection or a generic_nack.
+    bool request(const std::string& pdu, std::uint32_t responseId, std::uint32_t* status,
+                 const char* what) {
+        std::string error;
+        std::uint32_t sequence = decodeHeader(pdu)->sequence;
+        if (!connection_.write(pdu, &error)) {
+            return fail(what, error);
+        }
+        auto deadline = connection_.deadlineFromNow();
+        for (;;) {
+            auto answer = connection_.readPdu(deadline, &error);
+            if (!answer) {
+                return fail(what, error);
+            }
+            Header header = *decodeHeader(*answer);
+            if (header.commandId == kEnquireLink) {
+                if (!connection_.write(encodeHeaderOnly(kEnquireLinkResp, 0, header.sequence),
+                                       &error)) {
+                    return fail(what, error);
+                }
+            } else if (header.commandId == kGenericNack) {
+                return fail(
+                    what, "the gateway answered generic_nack (status " + hex(header.status) + ")");
+            } else if (header.commandId == responseId && header.sequence == sequence) {
+                *status = header.status;
+                return true;
+            } else if (!(header.commandId & 0x80000000)) {
+                // A request a transmitter does not serve.
+                connection_.write(
+                    encodeHeaderOnly(kGenericNack, kStatusInvalidCommandId, header.sequence),
+                    &error);
+            }
+        }
+    }
+
+    bool fail(const char* what, const std::string& error) {
+        deviceLog(std::string("sms: SMPP ") + what + " with " + host_ + " failed: " + error);
+        return false;
+    }
+
+    Connection connection_;
+    std::string host_;
+    std::uint32_t sequence_ = 1;
+    bool bound_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Provider> openSmppProvider(int* result) {
+    auto provider = std::make_unique<SmppProvider>();
+    *result = provider->open();
+    if (FAILED(*result)) {
+        return nullptr;
+    }
+    return provider;
+}
+
+}  // namespace platform::sms

@@ -1,0 +1,14 @@
+// The SMPP provider: one connection per SmsOpen, bound as a transmitter, a submit_sm per
+// message, unbound at SmsClose. Settings under [sms]: host, port, system_id, password,
+// system_type, source_addr, timeout (seconds, default 10).
+#pragma once
+
+#include <memory>
+
+#include "sms/sms_message.h"
+
+namespace platform::sms {
+
+std::unique_ptr<Provider> openSmppProvider(int* result);
+
+}  // namespace platform::sms

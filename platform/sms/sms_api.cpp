@@ -1,0 +1,153 @@
+// SmsOpen, SmsSendMessage and SmsClose: the handle is one open connection to the provider
+// that the device settings name ([sms] provider, VANTRELO_SMS_PROVIDER; default outbox).
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "kernel/device_log.h"
+#include "kernel/settings.h"
+#include "platform/sms.h"
+#include "platform/wide_string.h"
+#include "sms/gsm_alphabet.h"
+#include "sms/outbox/outbox_provider.h"
+#include "sms/smpp/smpp_provider.h"
+#include "sms/sms_message.h"
+
+namespace {
+
+using platform::sms::Provider;
+
+struct OpenConnections {
+    std::mutex lock;
+    std::map<SMS_HANDLE, std::unique_ptr<Provider>> byHandle;
+    ULONG_PTR nextHandle = 0x5350;  // even, never reused
+};
+
+OpenConnections& connections() {
+    static OpenConnections open;
+    return open;
+}
+
+std::unique_ptr<Provider> openProvider(HRESULT* result) {
+    std::string name =
+        platform::deviceSetting("sms", "provider", "VANTRELO_SMS_PROVIDER").value_or("outbox");
+    if (name == "outbox") {
+        return platform::sms::openOutboxProvider(result);
+    }
+    if (name == "smpp") {
+        return platform::sms::openSmppProvider(result);
+    }
+    platform::deviceLog("sms: unknown provider \"" + name + "\" (outbox or smpp)");
+    *result = E_FAIL;
+    return nullptr;
+}
+
+// An address field's text up to its terminator (the whole field when it has none).
+std::u16string addressText(const SMS_ADDRESS& address) {
+    size_t n = 0;
+    while (n < SMS_MAX_ADDRESS_LENGTH && address.ptsAddress[n]) {
+        ++n;
+    }
+    return std::u16string(address.ptsAddress, n);
+}
+
+}  // namespace
+
+const char* platform::sms::encodingName(Encoding encoding) {
+    return encoding == Encoding::Gsm7 ? "gsm7" : "ucs2";
+}
+
+HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messageAvailableEvent) {
+    if (!handle || !provider || lstrcmpW(provider, SMS_MSGTYPE_TEXT) != 0) {
+        return E_INVALIDARG;
+    }
+    *handle = nullptr;
+    if (messageAvailableEvent) {
+        *messageAvailableEvent = nullptr;
+    }
+    if (mode != SMS_MODE_SEND) {
+        return mode == SMS_MODE_RECEIVE ? E_NOTIMPL : E_INVALIDARG;
+    }
+    HRESULT result = E_FAIL;
+    std::unique_ptr<Provider> opened = openProvider(&result);
+    if (!opened) {
+        return FAILED(result) ? result : E_FAIL;
+    }
+    OpenConnections& open = connections();
+    std::lock_guard guard(open.lock);
+    open.nextHandle += 2;
+    *handle = reinterpret_cast<SMS_HANDLE>(open.nextHandle);
+    open.byHandle[*handle] = std::move(opened);
+    return S_OK;
+}
+
+HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                       const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
+                       DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
+                       SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId) {
+    Provider* provider = nullptr;
+    {
+        OpenConnections& open = connections();
+        std::lock_guard guard(open.lock);
+        auto found = open.byHandle.find(handle);
+        if (found == open.byHandle.end()) {
+            return E_HANDLE;
+        }
+        provider = found->second.get();
+    }
+    if (!destination || (dataSize % 2) || (dataSize && !data) ||
+        (providerData && providerDataSize < sizeof(TEXT_PROVIDER_SPECIFIC_DATA))) {
+        return E_INVALIDARG;
+    }
+    platform::sms::OutgoingMessage message;
+    message.number = addressText(*destination);
+    if (serviceCentre) {
+        message.serviceCentre = addressText(*serviceCentre);
+    }
+    for (DWORD i = 0; i < dataSize; i += 2) {
+        message.text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    }
+    if (providerData) {
+        TEXT_PROVIDER_SPECIFIC_DATA specific{};
+        std::memcpy(&specific, providerData, sizeof specific);
+        message.statusReport = specific.dwMessageOptions & PS_MESSAGE_OPTION_STATUSREPORT;
+    }
+    bool fits = platform::sms::fitsGsmAlphabet(message.text);
+    switch (encoding) {
+        case SMSDE_OPTIMAL:
+            message.encoding = fits ? platform::sms::Encoding::Gsm7 : platform::sms::Encoding::Ucs2;
+            break;
+        case SMSDE_GSM:
+            if (!fits) {
+                return E_INVALIDARG;
+            }
+            message.encoding = platform::sms::Encoding::Gsm7;
+            break;
+        case SMSDE_UCS2:
+            message.encoding = platform::sms::Encoding::Ucs2;
+            break;
+        default:
+            return E_INVALIDARG;
+    }
+    if (messageId) {
+        *messageId = 0;
+    }
+    return provider->send(message);
+}
+
+HRESULT SmsClose(SMS_HANDLE handle) {
+    std::unique_ptr<Provider> provider;
+    {
+        OpenConnections& open = connections();
+        std::lock_guard guard(open.lock);
+        auto found = open.byHandle.find(handle);
+        if (found == open.byHandle.end()) {
+            return E_HANDLE;
+        }
+        provider = std::move(found->second);
+        open.byHandle.erase(found);
+    }
+    provider->close();
+    return S_OK;
+}

@@ -1,0 +1,77 @@
+#include "testing/smpp_peer.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace platform::testing {
+namespace {
+
+std::string fromHex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+SmppPeer::Event parse(const std::string& line) {
+    SmppPeer::Event event;
+    std::istringstream words(line);
+    words >> event.name;
+    for (std::string pair; words >> pair;) {
+        size_t equals = pair.find('=');
+        if (equals != std::string::npos) {
+            event.fields[pair.substr(0, equals)] = pair.substr(equals + 1);
+        }
+    }
+    return event;
+}
+
+// node as the PATH finds it (the child is started with execve, which does not search).
+std::string nodeProgram() {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::string candidate = dir + "/node";
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return "/usr/bin/node";
+}
+
+}  // namespace
+
+std::string SmppPeer::Event::text(const std::string& key) const {
+    auto found = fields.find(key);
+    return found == fields.end() ? "" : fromHex(found->second);
+}
+
+SmppPeer::SmppPeer(const std::string& mode) {
+    ChildProcess::Options options;
+    options.arguments = {nodeProgram(), SMPP_PEER_SCRIPT, mode};
+    options.environment = {std::string("NODE_PATH=") + SMPP_PEER_MODULES,
+                           std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "")};
+    process_ = std::make_unique<ChildProcess>(options);
+    if (auto first = next(20000); first && first->name == "listening") {
+        port_ = std::atoi(first->fields["port"].c_str());
+    }
+}
+
+std::optional<SmppPeer::Event> SmppPeer::next(int timeoutMs) {
+    auto line = process_->readLine(timeoutMs);
+    if (!line) {
+        return std::nullopt;
+    }
+    return parse(*line);
+}
+
+void SmppPeer::useForSms() const {
+    setenv("VANTRELO_SMS_PROVIDER", "smpp", 1);
+    setenv("VANTRELO_SMPP_HOST", "127.0.0.1", 1);
+    setenv("VANTRELO_SMPP_PORT", std::to_string(port_).c_str(), 1);
+}
+
+}  // namespace platform::testing

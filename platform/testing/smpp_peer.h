@@ -1,0 +1,36 @@
+// A real SMPP gateway for tests: the npm package "smpp" run by node with fixtures/smpp_peer.js.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "testing/child_process.h"
+
+namespace platform::testing {
+
+class SmppPeer {
+  public:
+    struct Event {
+        std::string name;
+        std::map<std::string, std::string> fields;
+        // A field the peer sent in hex, decoded.
+        std::string text(const std::string& key) const;
+    };
+
+    // Starts the peer in `mode` and waits until it listens.
+    explicit SmppPeer(const std::string& mode = "accept");
+    bool listening() const { return port_ > 0; }
+    int port() const { return port_; }
+    // The next event, or nothing when none comes within the time.
+    std::optional<Event> next(int timeoutMs = 10000);
+    // Points the device's SMS service at this peer (through the environment).
+    void useForSms() const;
+
+  private:
+    std::unique_ptr<ChildProcess> process_;
+    int port_ = 0;
+};
+
+}  // namespace platform::testing

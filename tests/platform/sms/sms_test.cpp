@@ -1,0 +1,292 @@
+// The SMS service: the outbox provider, and the SMPP provider against a real SMPP gateway.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sms.h"
+#include "sms/outbox/outbox_store.h"
+#include "testing/device_fixture.h"
+#include "testing/smpp_peer.h"
+
+namespace platform::testing {
+namespace {
+
+SMS_ADDRESS addressOf(const std::u16string& number) {
+    SMS_ADDRESS a{};
+    a.smsatAddressType = SMSAT_NETWORKSPECIFIC;
+    for (size_t i = 0; i < number.size(); ++i) {
+        a.ptsAddress[i] = number[i];
+    }
+    return a;
+}
+
+// Sends one message on an open handle, the way the program does.
+HRESULT send(SMS_HANDLE handle, const std::u16string& number, const std::u16string& text,
+             DWORD options = PS_MESSAGE_OPTION_NONE, SMS_DATA_ENCODING encoding = SMSDE_OPTIMAL) {
+    SMS_ADDRESS destination = addressOf(number);
+    TEXT_PROVIDER_SPECIFIC_DATA specific{options, PS_MESSAGE_CLASS1, PSRO_NONE};
+    SMS_MESSAGE_ID id = 0;
+    return SmsSendMessage(
+        handle, nullptr, &destination, nullptr, reinterpret_cast<const BYTE*>(text.data()),
+        static_cast<DWORD>(2 * text.size()), reinterpret_cast<const BYTE*>(&specific),
+        sizeof specific, encoding, 0, &id);
+}
+
+SMS_HANDLE open(HRESULT* result) {
+    SMS_HANDLE handle = nullptr;
+    *result = SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr);
+    return handle;
+}
+
+class SmsTest : public DeviceTest {
+  protected:
+    void TearDown() override {
+        for (const char* name :
+             {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_REFUSE",
+              "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT",
+              "VANTRELO_SMPP_SYSTEM_ID", "VANTRELO_SMPP_PASSWORD", "VANTRELO_SMPP_SYSTEM_TYPE",
+              "VANTRELO_SMPP_SOURCE_ADDR"}) {
+            unsetenv(name);
+        }
+        DeviceTest::TearDown();
+    }
+    std::vector<sms::OutboxEntry> outbox() {
+        std::vector<sms::OutboxEntry> entries;
+        std::string error;
+        EXPECT_TRUE(sms::readOutbox(deviceRoot(), &entries, &error)) << error;
+        return entries;
+    }
+};
+
+TEST_F(SmsTest, TheOutboxTakesMessagesInOrderWithTimeNumberTextAndEncoding) {
+    HRESULT opened;
+    SMS_HANDLE handle = open(&opened);
+    ASSERT_EQ(opened, S_OK);
+    EXPECT_EQ(send(handle, u"+49 151 2345", u"Hello {there} \u20AC"), S_OK);
+    clock().advance(65000);
+    EXPECT_EQ(send(handle, u"0151", u"\u041F\u0440\u0438\u0432\u0435\u0442"), S_OK);
+    EXPECT_EQ(send(handle, u"0152", u""), S_OK);
+    EXPECT_EQ(send(handle, u"0153", u"plain", 0, SMSDE_UCS2), S_OK);
+    EXPECT_EQ(SmsClose(handle), S_OK);
+
+    auto entries = outbox();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].deviceTime, "2026-12-22 10:00:00");
+    EXPECT_EQ(entries[0].number, "+49 151 2345");
+    EXPECT_EQ(entries[0].text, "Hello {there} \xE2\x82\xAC");
+    EXPECT_EQ(entries[0].encoding, "gsm7");
+    EXPECT_EQ(entries[1].deviceTime, "2026-12-22 10:01:05");
+    EXPECT_EQ(entries[1].text, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    EXPECT_EQ(entries[1].encoding, "ucs2");
+    EXPECT_EQ(entries[2].text, "");
+    EXPECT_EQ(entries[3].encoding, "ucs2");
+    EXPECT_LT(entries[0].sequence, entries[1].sequence);
+}
+
+TEST_F(SmsTest, OpensThatFail) {
+    SMS_HANDLE handle = reinterpret_cast<SMS_HANDLE>(1);
+    EXPECT_EQ(SmsOpen(u"Some Other Protocol", SMS_MODE_SEND, &handle, nullptr), E_INVALIDARG);
+    EXPECT_TRUE(FAILED(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_RECEIVE, &handle, nullptr)));
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_TRUE(FAILED(SmsOpen(SMS_MSGTYPE_TEXT, 7, &handle, nullptr)));
+
+    setenv("VANTRELO_SMS_PROVIDER", "carrier-pigeon", 1);
+    HRESULT result;
+    EXPECT_EQ(open(&result), nullptr);
+    EXPECT_TRUE(FAILED(result));
+
+    setenv("VANTRELO_SMS_PROVIDER", "outbox", 1);
+    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    EXPECT_EQ(open(&result), nullptr);
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(SmsTest, RefusedNumbersAndBadArguments) {
+    setenv("VANTRELO_SMS_REFUSE", "+49*", 1);
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    EXPECT_TRUE(FAILED(send(handle, u"+4915", u"no")));
+    EXPECT_EQ(send(handle, u"04915", u"yes"), S_OK);
+    EXPECT_EQ(send(handle, u"0151", u"\u041F", 0, SMSDE_GSM), E_INVALIDARG);
+
+    SMS_ADDRESS destination = addressOf(u"0151");
+    const BYTE odd[3] = {'a', 0, 'b'};
+    EXPECT_EQ(SmsSendMessage(handle, nullptr, &destination, nullptr, odd, 3, nullptr, 0,
+                             SMSDE_OPTIMAL, 0, nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(SmsSendMessage(handle, nullptr, nullptr, nullptr, odd, 2, nullptr, 0, SMSDE_OPTIMAL,
+                             0, nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(SmsClose(handle), S_OK);
+    EXPECT_EQ(SmsClose(handle), E_HANDLE);
+    EXPECT_EQ(send(handle, u"0151", u"closed"), E_HANDLE);
+
+    auto entries = outbox();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].number, "04915");
+}
+
+TEST_F(SmsTest, AnOutboxThatCannotBeWrittenRefusesWithOneLogLine) {
+    // Where the outbox would go stands a file.
+    std::ofstream(deviceRoot() + "/sms") << "not a directory";
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(send(handle, u"0151", u"lost?")));
+    std::string log = ::testing::internal::GetCapturedStderr();
+    SmsClose(handle);
+    EXPECT_NE(log.find("sms: the outbox cannot take the message"), std::string::npos) << log;
+}
+
+// SMPP against the npm gateway.
+class SmppTest : public SmsTest {
+  protected:
+    void start(const std::string& mode) {
+        peer = std::make_unique<SmppPeer>(mode);
+        ASSERT_TRUE(peer->listening()) << "the SMPP peer did not start";
+        peer->useForSms();
+        setenv("VANTRELO_SMPP_SYSTEM_ID", "vantrelo", 1);
+        setenv("VANTRELO_SMPP_PASSWORD", "s3cr3tpw", 1);
+        setenv("VANTRELO_SMPP_SYSTEM_TYPE", "phone", 1);
+        setenv("VANTRELO_SMPP_SOURCE_ADDR", "+4930123", 1);
+        setenv("VANTRELO_SMS_TIMEOUT", "1", 1);
+    }
+    SmppPeer::Event expect(const std::string& name) {
+        auto event = peer->next();
+        EXPECT_TRUE(event) << "no " << name << " from the peer";
+        if (!event) {
+            return {};
+        }
+        EXPECT_EQ(event->name, name);
+        return *event;
+    }
+    std::unique_ptr<SmppPeer> peer;
+};
+
+std::string utf16be(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c >> 8));
+        out.push_back(static_cast<char>(c & 0xFF));
+    }
+    return out;
+}
+
+TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
+    start("accept");
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    auto bind = expect("bind");
+    EXPECT_EQ(bind.text("system_id"), "vantrelo");
+    EXPECT_EQ(bind.text("password"), "s3cr3tpw");
+    EXPECT_EQ(bind.text("system_type"), "phone");
+    EXPECT_EQ(bind.fields["version"], "52");
+
+    const std::u16string gsm160(160, u'x');
+    const std::u16string cyrillic = u"\u041F\u0440\u0438\u0432\u0435\u0442 \u20AC";
+    const std::u16string longUcs2(130, u'\u0416');
+    EXPECT_EQ(send(handle, u"+4915123", gsm160), S_OK);
+    EXPECT_EQ(send(handle, u"0151 234", cyrillic, PS_MESSAGE_OPTION_STATUSREPORT), S_OK);
+    EXPECT_EQ(send(handle, u"0151", longUcs2), S_OK);
+    EXPECT_EQ(send(handle, u"0152", u"a{b}"), S_OK);
+
+    auto first = expect("submit");
+    EXPECT_EQ(first.text("destination"), "4915123");
+    EXPECT_EQ(first.fields["dest_ton"], "1");
+    EXPECT_EQ(first.fields["dest_npi"], "1");
+    EXPECT_EQ(first.text("source"), "4930123");
+    EXPECT_EQ(first.fields["source_ton"], "1");
+    EXPECT_EQ(first.fields["coding"], "0");
+    EXPECT_EQ(first.fields["registered"], "0");
+    EXPECT_EQ(first.fields["payload"], "0");
+    EXPECT_EQ(first.text("octets"), std::string(160, 'x'));
+
+    auto second = expect("submit");
+    EXPECT_EQ(second.text("destination"), "0151 234");  // exactly as given
+    EXPECT_EQ(second.fields["dest_ton"], "0");
+    EXPECT_EQ(second.fields["coding"], "8");
+    EXPECT_EQ(second.fields["registered"], "1");
+    EXPECT_EQ(second.text("octets"), utf16be(cyrillic));
+
+    auto third = expect("submit");  // 260 octets: beyond short_message
+    EXPECT_EQ(third.fields["payload"], "1");
+    EXPECT_EQ(third.text("octets"), utf16be(longUcs2));
+
+    auto fourth = expect("submit");  // extension characters behind the escape
+    EXPECT_EQ(fourth.text("octets"), std::string("a\x1B\x28"
+                                                 "b\x1B\x29"));
+
+    EXPECT_EQ(SmsClose(handle), S_OK);
+    expect("unbind");
+}
+
+TEST_F(SmppTest, EnquireLinkIsAnsweredWhileWaiting) {
+    start("enquire");
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    EXPECT_EQ(send(handle, u"0151", u"hi"), S_OK);
+    expect("bind");
+    expect("submit");
+    expect("enquire_link_resp");
+    SmsClose(handle);
+}
+
+TEST_F(SmppTest, RefusalsTimeoutsAndClosedConnectionsFailAndNeverLogThePassword) {
+    struct Case {
+        std::string mode;
+        bool opens;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"refuse-bind", false, "refused the bind"},
+        {"refuse-submit", true, "refused a message to 0151"},
+        {"nack", true, "generic_nack"},
+        {"close", true, "closed the connection"},
+        {"silent", true, "no answer within 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        start(c.mode);
+        ::testing::internal::CaptureStderr();
+        HRESULT result;
+        SMS_HANDLE handle = open(&result);
+        if (c.opens) {
+            ASSERT_EQ(result, S_OK);
+            EXPECT_TRUE(FAILED(send(handle, u"0151", u"hi")));
+            SmsClose(handle);
+        } else {
+            EXPECT_TRUE(FAILED(result));
+            EXPECT_EQ(handle, nullptr);
+        }
+        std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find("s3cr3tpw"), std::string::npos) << log;
+    }
+}
+
+TEST_F(SmppTest, AGatewayThatIsDownFailsTheOpen) {
+    start("accept");
+    // A port where nothing listens: the peer's, once the peer is gone.
+    int port = peer->port();
+    peer.reset();
+    setenv("VANTRELO_SMPP_PORT", std::to_string(port).c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    HRESULT result;
+    EXPECT_EQ(open(&result), nullptr);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_NE(log.find("cannot be reached"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cr3tpw"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform::testing
