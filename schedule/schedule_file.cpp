@@ -93,20 +93,52 @@ void ScheduleFile::closeStream() {
     }
 }
 
-void ScheduleFile::rewriteRecord(const PendingSend& pending) {
+bool ScheduleFile::rewriteRecord(const PendingSend& pending) {
     FILE* file = _wfopen(path, u"r+b");
     if (!file) {
-        return;
+        return false;
     }
     std::setvbuf(file, nullptr, _IONBF, 0);
     long length = lengthOf(file);
     long at = static_cast<long>(pending.fileIndex) * kRecordSize;
     // Only a record that exists is written: nothing past the end, no gap of zeros.
-    if (pending.fileIndex >= 0 && length >= 0 && at + kRecordSize <= length &&
-        std::fseek(file, at, SEEK_SET) == 0) {
-        std::fwrite(&pending.record, sizeof pending.record, 1, file);
+    bool written = pending.fileIndex >= 0 && length >= 0 && at + kRecordSize <= length &&
+                   std::fseek(file, at, SEEK_SET) == 0 &&
+                   std::fwrite(&pending.record, sizeof pending.record, 1, file) == 1;
+    return std::fclose(file) == 0 && written;
+}
+
+std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32_t hint) const {
+    FILE* file = _wfopen(path, u"rb");
+    if (!file) {
+        return kUnreadable;
+    }
+    auto same = [&](const ScheduleRecord& r) {
+        return r.status == kStatusPending &&
+               field(r.recipientName, 56) == field(wanted.recipientName, 56) &&
+               field(r.recipientNumber, 16) == field(wanted.recipientNumber, 16) &&
+               field(r.dueStamp, 16) == field(wanted.dueStamp, 16) &&
+               field(r.messageText, 161) == field(wanted.messageText, 161);
+    };
+    ScheduleRecord record;
+    std::int32_t found = kNotFound;
+    if (hint >= 0 && std::fseek(file, static_cast<long>(hint) * kRecordSize, SEEK_SET) == 0 &&
+        std::fread(&record, sizeof record, 1, file) == 1 && same(record)) {
+        found = hint;
+    }
+    if (found == kNotFound && std::fseek(file, 0, SEEK_SET) == 0) {
+        for (std::int32_t i = 0; std::fread(&record, sizeof record, 1, file) == 1; ++i) {
+            if (same(record)) {
+                found = i;
+                break;
+            }
+        }
+        if (found == kNotFound && std::ferror(file)) {
+            found = kUnreadable;
+        }
     }
     std::fclose(file);
+    return found;
 }
 
 // The copy without the record is written to the temporary file and made durable first;

@@ -21,7 +21,13 @@ class ScheduleFile {
     bool appendRecord(const ScheduleRecord& record);
     void closeStream();
     // Writes the record in place at its index; an index past the last record writes nothing.
-    void rewriteRecord(const PendingSend& pending);
+    // True when the record was written and made durable.
+    bool rewriteRecord(const PendingSend& pending);
+    // The index of the pending record whose texts equal `record`'s, trying `hint` first;
+    // kNotFound when there is none, kUnreadable when the file cannot be read.
+    std::int32_t locateRecord(const ScheduleRecord& record, std::int32_t hint) const;
+    static constexpr std::int32_t kNotFound = -1;
+    static constexpr std::int32_t kUnreadable = -2;
     // 1 when the file now holds every record but the one at `index` (an index that matches
     // none keeps them all); 0 when that could not be done, and then the file is as it was.
     int deleteRecord(std::int32_t index);

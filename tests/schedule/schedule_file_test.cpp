@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/commctrl.h"
+#include "schedule_files.h"
 #include "testing/child_process.h"
 #include "testing/device_fixture.h"
 
@@ -23,15 +24,7 @@ constexpr char16_t kPath[] = u"\\ipsm\\windows\\vantrelo.fil";
 
 ScheduleRecord record(const std::u16string& name, const std::u16string& message,
                       std::int32_t status = 0) {
-    ScheduleRecord r;
-    std::memset(&r, 0, sizeof r);
-    std::copy(name.begin(), name.end(), r.recipientName);
-    std::u16string number = u"+491701234567", stamp = u"200312241830";
-    std::copy(number.begin(), number.end(), r.recipientNumber);
-    std::copy(stamp.begin(), stamp.end(), r.dueStamp);
-    std::copy(message.begin(), message.end(), r.messageText);
-    r.status = status;
-    return r;
+    return schedule_files::record(name, u"+491701234567", u"200312241830", message, status);
 }
 
 class ScheduleFileTest : public platform::testing::DeviceTest {
@@ -46,7 +39,7 @@ class ScheduleFileTest : public platform::testing::DeviceTest {
                                 reinterpret_cast<HMENU>(50), nullptr, nullptr);
         file.setPath(kPath);
     }
-    std::string hostPath() const { return deviceRoot() + "/ipsm/windows/vantrelo.fil"; }
+    std::string hostPath() const { return schedule_files::hostPath(deviceRoot()); }
     std::string bytes() const {
         std::ifstream in(hostPath(), std::ios::binary);
         std::stringstream s;
@@ -54,12 +47,7 @@ class ScheduleFileTest : public platform::testing::DeviceTest {
         return s.str();
     }
     void write(std::vector<ScheduleRecord> records, size_t extra = 0) {
-        std::filesystem::create_directories(deviceRoot() + "/ipsm/windows");
-        std::ofstream out(hostPath(), std::ios::binary | std::ios::trunc);
-        for (const auto& r : records) {
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        out << std::string(extra, 'x');
+        schedule_files::write(deviceRoot(), records, extra);
     }
     std::vector<std::u16string> column(int c) {
         std::vector<std::u16string> out;

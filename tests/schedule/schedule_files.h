@@ -1,0 +1,57 @@
+// Schedule files for tests: records made from texts, written to and read from a device root.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "schedule/schedule_record.h"
+
+namespace schedule_files {
+
+inline ScheduleRecord record(const std::u16string& name, const std::u16string& number,
+                             const std::u16string& stamp, const std::u16string& message,
+                             std::int32_t status = kStatusPending) {
+    ScheduleRecord r{};
+    std::copy(name.begin(), name.end(), r.recipientName);
+    std::copy(number.begin(), number.end(), r.recipientNumber);
+    std::copy(stamp.begin(), stamp.end(), r.dueStamp);
+    std::copy(message.begin(), message.end(), r.messageText);
+    r.status = status;
+    return r;
+}
+
+inline std::string hostPath(const std::string& root) {
+    return root + "/ipsm/windows/vantrelo.fil";
+}
+
+inline void write(const std::string& root, const std::vector<ScheduleRecord>& records,
+                  size_t extraBytes = 0) {
+    std::filesystem::create_directories(root + "/ipsm/windows");
+    std::ofstream out(hostPath(root), std::ios::binary | std::ios::trunc);
+    for (const auto& r : records) {
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    out << std::string(extraBytes, 'x');
+}
+
+inline std::vector<ScheduleRecord> read(const std::string& root) {
+    std::ifstream in(hostPath(root), std::ios::binary);
+    std::vector<ScheduleRecord> out;
+    ScheduleRecord r;
+    while (in.read(reinterpret_cast<char*>(&r), sizeof r)) {
+        out.push_back(r);
+    }
+    return out;
+}
+
+inline std::vector<std::int32_t> statuses(const std::string& root) {
+    std::vector<std::int32_t> out;
+    for (const auto& r : read(root)) {
+        out.push_back(r.status);
+    }
+    return out;
+}
+
+}  // namespace schedule_files
