@@ -37,8 +37,8 @@ class Schedule final : public DispatcherHost {
         screen = CreateWindowExW(0, u"Dialog", u"Vantrelo", WS_POPUP, 0, 20, 176, 180, nullptr,
                                  nullptr, nullptr, nullptr);
         table.window =
-            CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT | LVS_SINGLESEL, 0, 36,
-                            176, 144, screen, reinterpret_cast<HMENU>(50), nullptr, nullptr);
+            CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT | LVS_SINGLESEL, 0, 36, 176,
+                            144, screen, reinterpret_cast<HMENU>(50), nullptr, nullptr);
         for (int column = 0; column < 6; ++column) {
             LVCOLUMNW c{LVCF_WIDTH | LVCF_SUBITEM, 0, 176, nullptr, 0, column};
             SendMessageW(table.window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),

@@ -13,6 +13,9 @@ namespace platform::sms::smpp {
 class Connection {
   public:
     explicit Connection(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+    // Over a connected stream socket, which the connection then owns.
+    Connection(std::chrono::milliseconds timeout, int socket)
+        : timeout_(timeout), socket_(socket) {}
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
