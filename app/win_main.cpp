@@ -1,12 +1,12 @@
-// The program's entry. The screens are not part of this build yet: the program starts the
-// device and ends at once with exit code 0.
+// The program's entry: its resources, and WinMain handing over to start-up.
+#include "app/app_main.h"
 #include "platform/module.h"
+#include "resources/resource_table.h"
 
 const ResourceTable* ApplicationResources() {
-    static constexpr ResourceTable kResources{nullptr, 0};
-    return &kResources;
+    return resources::programResources();
 }
 
-int WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    return 0;
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand) {
+    return appMain(instance, previous, commandLine, showCommand);
 }

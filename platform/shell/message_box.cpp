@@ -1,7 +1,8 @@
 // MessageBoxW, phone style: the caption in the title bar, the text with its line breaks,
-// a question mark for MB_ICONQUESTION, and the answers on the soft keys.
+// wrapped to the box, a question mark for MB_ICONQUESTION, and the answers on the soft keys.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "automation/window_tree.h"
 #include "gdi/screen.h"
@@ -31,6 +32,42 @@ bool yesNo(UINT type) {
     return (type & 0xF) == MB_YESNO;
 }
 
+int widthOf(HDC dc, const std::u16string& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+std::vector<std::u16string> wrappedLines(HDC dc, const std::u16string& text, int width) {
+    std::vector<std::u16string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) {
+            end = text.size();
+        }
+        std::u16string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r') {
+            line.pop_back();
+        }
+        start = end + 1;
+        while (widthOf(dc, line) > width) {
+            size_t cut = line.size();
+            do {
+                cut = line.rfind(u' ', cut - 1);
+            } while (cut != std::u16string::npos && cut > 0 &&
+                     widthOf(dc, line.substr(0, cut)) > width);
+            if (cut == std::u16string::npos || cut == 0) {
+                break;
+            }
+            out.push_back(line.substr(0, cut));
+            line = line.substr(cut + 1);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
 void paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -51,20 +88,14 @@ void paint(HWND window) {
     }
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
-    // One line per line break; an empty line keeps its place.
+    // One line per line break, an empty line keeping its place; a line wider than the box
+    // wraps at its spaces (a word wider than the box is cut).
     int y = 10;
-    size_t start = 0;
-    while (start <= box.text.size()) {
-        size_t end = box.text.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = box.text.size();
-        std::u16string line = box.text.substr(start, end - start);
-        if (!line.empty() && line.back() == u'\r')
-            line.pop_back();
+    int width = client.right - 4 - left;
+    for (const std::u16string& line : wrappedLines(dc, box.text, width)) {
         RECT r{left, y, client.right - 4, y + 16};
         DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
         y += 16;
-        start = end + 1;
     }
     EndPaint(window, &ps);
 }

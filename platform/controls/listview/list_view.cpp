@@ -119,6 +119,12 @@ std::vector<ListView::RowView> ListView::rowsForTree() {
     return out;
 }
 
+ListView::~ListView() {
+    if (smallImages_ && !(style_ & LVS_SHAREIMAGELISTS)) {
+        ImageList_Destroy(smallImages_);
+    }
+}
+
 LRESULT ListView::insertItem(const LVITEMW& item) {
     if (ownerData() || item.iSubItem != 0 || item.iItem < 0) {
         return -1;
@@ -174,6 +180,10 @@ bool ListView::setState(int row, UINT state, UINT mask) {
         }
     }
     UINT changed = before ^ current;
+    // A row that becomes selected carries the selection mark, as a click would leave it.
+    if ((changed & LVIS_SELECTED) && (current & LVIS_SELECTED)) {
+        mark_ = row;
+    }
     if (changed & LVIS_SELECTED) {
         redrawRow(row, ODA_SELECT);
     } else if (changed & LVIS_FOCUSED) {

@@ -16,6 +16,10 @@ class ListView {
     static ListView* of(HWND window);
 
     explicit ListView(HWND window, DWORD style) : window_(window), style_(style) {}
+    // The list owns its image list unless it was made with LVS_SHAREIMAGELISTS.
+    ~ListView();
+    ListView(const ListView&) = delete;
+    ListView& operator=(const ListView&) = delete;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     // What the device tool's tree shows of it.

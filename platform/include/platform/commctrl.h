@@ -20,6 +20,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 inline constexpr char16_t WC_LISTVIEWW[] = u"SysListView32";
 constexpr DWORD LVS_REPORT = 0x0001;
 constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
 constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
 constexpr DWORD LVS_OWNERDATA = 0x1000;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;

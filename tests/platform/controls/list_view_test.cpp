@@ -239,7 +239,6 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {
     EXPECT_TRUE(SendMessageW(l, LVM_ENSUREVISIBLE, 4, FALSE));
     SendMessageW(l, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r));
     EXPECT_EQ(r.top, 35);  // scrolled by whole rows: 2 to 4 in view
-    ImageList_Destroy(rowHeight);
 }
 
 TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {

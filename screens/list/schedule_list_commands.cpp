@@ -1,0 +1,128 @@
+// The main screen's commands: wrap-around keys, the menu's states, New Schedule, Edit,
+// Delete and About.
+#include <string>
+
+#include "platform/wide_string.h"
+#include "resources/resource_ids.h"
+#include "screens/list/schedule_list_dialog.h"
+#include "ui/table_cells.h"
+
+namespace {
+
+constexpr WCHAR kAboutText[] =
+    u"Vantrelo\n\n       Version 1.0\n\nMade for Smartphone 2002. The companion product "
+    u"Tessilund 1.1 must be installed to use group recipients.";
+
+}  // namespace
+
+LRESULT ScheduleListDialog::onNotify(LPARAM lParam) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header || header->idFrom != IDC_SCHEDULE_LIST || header->code != LVN_KEYDOWN) {
+        return 0;
+    }
+    auto* key = reinterpret_cast<NMLVKEYDOWN*>(lParam);
+    int count = rowCount();
+    if ((key->wVKey != VK_DOWN && key->wVKey != VK_UP) || count < 2) {
+        return 0;
+    }
+    int mark = selectionMark();
+    int row = key->wVKey == VK_DOWN ? (mark + 1 < count ? mark + 1 : 0)
+                                    : (mark - 1 >= 0 ? mark - 1 : count - 1);
+    SendMessageW(scheduleList.window, LVM_SETSELECTIONMARK, 0, row);
+    scheduleList.selectRow(row);
+    SendMessageW(scheduleList.window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    key->wVKey = 0;  // the list must not move the selection a second time
+    return 0;
+}
+
+LRESULT ScheduleListDialog::onInitMenuPopup(WPARAM popup) {
+    auto menu = reinterpret_cast<HMENU>(popup);
+    bool idleNow = dispatcher.idle == 1;
+    // Edit and Delete act on the row at the selection mark: without one they are greyed,
+    // so that they never act on a record that is not the selected one.
+    bool row = rowCount() > 0 && selectionMark() >= 0;
+    UINT rowCommands = row && idleNow ? MF_ENABLED : MF_GRAYED;
+    UINT idleCommands = idleNow ? MF_ENABLED : MF_GRAYED;
+    EnableMenuItem(menu, IDM_FILE_EDIT, MF_BYCOMMAND | rowCommands);
+    EnableMenuItem(menu, IDM_FILE_DELETE, MF_BYCOMMAND | rowCommands);
+    EnableMenuItem(menu, IDM_FILE_NEW, MF_BYCOMMAND | idleCommands);
+    EnableMenuItem(menu, IDM_FILE_ABOUT, MF_BYCOMMAND | idleCommands);
+    return 1;
+}
+
+LRESULT ScheduleListDialog::onNewSchedule() {
+    ScheduleEditorInputs inputs;
+    inputs.editorMode = 0;
+    return runEditor(inputs);
+}
+
+LRESULT ScheduleListDialog::onEdit() {
+    int mark = selectionMark();
+    if (mark < 0) {
+        // No selected row to copy: the menu greys Edit then, this keeps a stray command out.
+        return 1;
+    }
+    ScheduleEditorInputs inputs;
+    inputs.editorMode = 1;
+    WCHAR index[12];
+    readCell(scheduleList.window, mark, 4, index, 11);
+    inputs.editIndex = cellNumber(index);
+    readCell(scheduleList.window, mark, 0, inputs.initialMessage, 160);
+    readCell(scheduleList.window, mark, 1, inputs.initialDueStamp, 15);
+    readCell(scheduleList.window, mark, 2, inputs.initialName, 54);
+    readCell(scheduleList.window, mark, 3, inputs.initialNumber, 15);
+    return runEditor(inputs);
+}
+
+// Runs the editor on this screen's schedule file; on IDOK the table is reloaded. Either way
+// the row at the selection mark (row 0 without one) is selected again.
+LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
+    inputs.instanceHandle = instance;
+    inputs.scheduleFile = &scheduleFile;
+    if (!editorRunner) {
+        MessageBoxW(window, u"The schedule editor is not part of this build yet.", u"Vantrelo",
+                    MB_OK);
+        SetFocus(scheduleList.window);
+        return 1;
+    }
+    if (editorRunner(inputs, GetActiveWindow()) == IDOK) {
+        scheduleFile.loadTable(scheduleList.window);
+    }
+    if (selectionMark() < 0) {
+        SendMessageW(scheduleList.window, LVM_SETSELECTIONMARK, 0, 0);
+    }
+    scheduleList.selectRow(selectionMark());
+    SetFocus(scheduleList.window);
+    return 1;
+}
+
+LRESULT ScheduleListDialog::onDelete() {
+    int answer = MessageBoxW(window, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
+                             MB_ICONQUESTION | MB_YESNO);
+    int mark = selectionMark();
+    if (answer == IDYES && mark >= 0) {
+        WCHAR index[12];
+        readCell(scheduleList.window, mark, 4, index, 11);
+        if (scheduleFile.deleteRecord(cellNumber(index)) == 1) {
+            SendMessageW(scheduleList.window, LVM_DELETEITEM, static_cast<WPARAM>(mark), 0);
+            if (rowCount() > 0) {
+                scheduleList.setCell(selectionMark(), 0, LVIF_STATE, nullptr, 0, LVIS_SELECTED,
+                                     LVIS_SELECTED, 0);
+            }
+        }
+    }
+    // Every later record moved one position down in the file: column 4 follows.
+    for (int row = 0; row < rowCount(); ++row) {
+        std::string text = std::to_string(row);
+        std::u16string wide(text.begin(), text.end());
+        scheduleList.setCell(row, 4, LVIF_TEXT, wide.c_str(), 0, 0, 0, 0);
+    }
+    SetFocus(scheduleList.window);
+    return 1;
+}
+
+LRESULT ScheduleListDialog::onAbout() {
+    MessageBoxW(window, kAboutText, u"About", MB_OK);
+    SetFocus(scheduleList.window);
+    return 1;
+}

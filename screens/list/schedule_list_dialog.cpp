@@ -1,0 +1,169 @@
+// The main screen's message map, its initialisation and its teardown.
+#include "screens/list/schedule_list_dialog.h"
+
+#include <initializer_list>
+
+#include "platform/aygshell.h"
+#include "resources/resource_ids.h"
+#include "ui/screen_frame.h"
+
+namespace {
+
+constexpr int kHeaderHeight = 36;
+constexpr DWORD kTableStyle =
+    WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_SINGLESEL | LVS_REPORT;
+constexpr DWORD kTableListStyles = LVS_EX_NOHSCROLL | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES;
+
+}  // namespace
+
+ScheduleListDialog::~ScheduleListDialog() {
+    for (HICON icon : {iconPending, iconSent, iconFailed}) {
+        if (icon) {
+            DestroyIcon(icon);
+        }
+    }
+    for (HFONT font : {rowNameFont, rowTextFont, headerTitleFont, headerClockFont}) {
+        if (font) {
+            DeleteObject(font);
+        }
+    }
+    KillTimer(window, kDispatcherTimer);
+}
+
+bool ScheduleListDialog::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+                                        LRESULT* result, DWORD mapNumber) {
+    if (mapNumber != 0) {
+        return false;
+    }
+    switch (message) {
+        case WM_INITDIALOG:
+            *result = onInitDialog();
+            return true;
+        case WM_HOTKEY:
+            *result = onBackKey(lParam);
+            return true;
+        case WM_DRAWITEM:
+            *result = drawScheduleRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return true;
+        case WM_NOTIFY:
+            *result = onNotify(lParam);
+            return true;
+        case WM_INITMENUPOPUP:
+            *result = onInitMenuPopup(wParam);
+            return true;
+        case WM_TIMER:
+            *result = dispatcher.dispatchTick(*this);
+            return true;
+        case WM_PAINT:
+            *result = onPaint();
+            return true;
+        case WM_COMMAND:
+            break;
+        default:
+            return false;
+    }
+    switch (LOWORD(wParam)) {
+        case IDM_SOFTKEY_LEFT:
+        case IDM_FILE_EXIT:
+            *result = onMinimize();
+            return true;
+        case IDCANCEL:
+            *result = onCancel();
+            return true;
+        case IDM_FILE_NEW:
+            *result = onNewSchedule();
+            return true;
+        case IDM_FILE_EDIT:
+            *result = onEdit();
+            return true;
+        case IDM_FILE_DELETE:
+            *result = onDelete();
+            return true;
+        case IDM_FILE_ABOUT:
+            *result = onAbout();
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT ScheduleListDialog::onInitDialog() {
+    if (!makeFullScreen(window) || !createSoftKeyBar(window, IDR_SOFTKEYS_LIST)) {
+        EndDialog(window, IDCANCEL);
+        return -1;
+    }
+    if (!createTable()) {
+        return -1;
+    }
+    scheduleFile.setPath(u"\\ipsm\\windows\\vantrelo.fil");
+    scheduleFile.loadTable(scheduleList.window);
+    scheduleList.selectRow(0);
+    SetFocus(scheduleList.window);
+
+    iconPending = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PENDING));
+    iconSent = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SENT));
+    iconFailed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_FAILED));
+    createFonts();
+    dispatcher.idle = 1;
+    SetTimer(window, kDispatcherTimer, kDispatcherPeriodMs, nullptr);
+    return 0;
+}
+
+// The schedule table below the header panel: owner-drawn rows 35 pixels high, six text
+// columns and no header.
+bool ScheduleListDialog::createTable() {
+    RECT client;
+    GetClientRect(window, &client);
+    RECT area = client;
+    area.top += kHeaderHeight;
+    if (!scheduleList.createList(window, area, u"", kTableStyle, 0, IDC_SCHEDULE_LIST, nullptr)) {
+        return false;
+    }
+    HWND table = scheduleList.window;
+    SendMessageW(table, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, kTableListStyles);
+    // Its only use is the row height: the list sizes its rows by the small images.
+    HIMAGELIST rowHeight = ImageList_Create(16, 35, ILC_MASK, 0, 0);
+    HICON appIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
+    ImageList_ReplaceIcon(rowHeight, -1, appIcon);
+    if (appIcon) {
+        DestroyIcon(appIcon);  // the image list keeps its own copy
+    }
+    SendMessageW(table, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowHeight));
+    for (int column = 0; column < 6; ++column) {
+        LVCOLUMNW c{};
+        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        c.fmt = LVCFMT_LEFT;
+        c.cx = client.right;
+        c.pszText = const_cast<LPWSTR>(u"");
+        c.iSubItem = column;
+        SendMessageW(table, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&c));
+    }
+    return true;
+}
+
+LRESULT ScheduleListDialog::onBackKey(LPARAM lParam) {
+    // Only the release minimises.
+    if (HIWORD(lParam) == VK_TBACK && (lParam & MOD_KEYUP)) {
+        ShowWindow(window, SW_MINIMIZE);
+    }
+    return 0;
+}
+
+LRESULT ScheduleListDialog::onMinimize() {
+    ShowWindow(window, SW_MINIMIZE);
+    return 0;
+}
+
+LRESULT ScheduleListDialog::onCancel() {
+    EndDialog(window, IDCANCEL);
+    return 0;
+}
+
+int ScheduleListDialog::rowCount() const {
+    return static_cast<int>(SendMessageW(scheduleList.window, LVM_GETITEMCOUNT, 0, 0));
+}
+
+int ScheduleListDialog::selectionMark() const {
+    return static_cast<int>(SendMessageW(scheduleList.window, LVM_GETSELECTIONMARK, 0, 0));
+}

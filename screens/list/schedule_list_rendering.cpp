@@ -1,0 +1,143 @@
+// The main screen's drawing: its four fonts, the header panel with the clock, and the
+// owner-drawn rows of the schedule table.
+#include <cstdio>
+
+#include "platform/kernel.h"
+#include "platform/wide_string.h"
+#include "screens/list/schedule_list_dialog.h"
+#include "ui/owner_draw.h"
+#include "ui/table_cells.h"
+
+namespace {
+
+constexpr WCHAR kStampTemplate[] = u"MM/DD/YYYY hh:mm";
+
+HFONT createFont(LONG height, LONG weight) {
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = weight;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
+    lstrcpynW(font.lfFaceName, u"MS Sans Serif", LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+void drawLine(HDC dc, LONG left, LONG right, LONG y) {
+    POINT points[2] = {{left, y}, {right, y}};
+    Polyline(dc, points, 2);
+}
+
+void drawText(HDC dc, LPCWSTR text, RECT rect) {
+    DrawTextW(dc, text, -1, &rect, DT_SINGLELINE);
+}
+
+// One row: its status icon, the recipient's name, the message and the due date and time,
+// ending in a separator line. The list's redraw is off while the row is drawn.
+class ScheduleRowPainter final : public RowPainter {
+  public:
+    explicit ScheduleRowPainter(const ScheduleListDialog& screen) : screen_(screen) {}
+
+    void beginRow(const DRAWITEMSTRUCT& item) override {
+        SendMessageW(item.hwndItem, WM_SETREDRAW, FALSE, 0);
+        SelectObject(item.hDC, screen_.rowNameFont);
+        int row = static_cast<int>(item.itemID);
+        WCHAR status[5];
+        readCell(item.hwndItem, row, 0, message_, 160);
+        readCell(item.hwndItem, row, 1, stamp_, 15);
+        readCell(item.hwndItem, row, 2, name_, 55);
+        readCell(item.hwndItem, row, 5, status, 4);
+        lstrcpynW(date_, kStampTemplate, 17);
+        ScheduleListDialog::formatDueStamp(date_, stamp_);
+        int code = cellNumber(status);
+        icon_ = code == kStatusSent     ? screen_.iconSent
+                : code == kStatusFailed ? screen_.iconFailed
+                                        : screen_.iconPending;
+    }
+    void drawRowContents(const DRAWITEMSTRUCT& item, COLORREF textColour) override {
+        const RECT& r = item.rcItem;
+        DrawIconEx(item.hDC, r.left + 2, r.top + 8, icon_, 0, 0, 0, nullptr, DI_NORMAL);
+        SetTextColor(item.hDC, textColour);
+        SelectObject(item.hDC, screen_.rowNameFont);
+        drawText(item.hDC, name_, {r.left + 25, r.top - 1, r.left + 150, r.top + 14});
+        SelectObject(item.hDC, screen_.rowTextFont);
+        drawText(item.hDC, message_, {r.left + 25, r.top + 12, r.left + 170, r.top + 24});
+        drawText(item.hDC, date_, {r.left + 25, r.top + 23, r.left + 170, r.top + 34});
+    }
+    void endRow(const DRAWITEMSTRUCT& item) override {
+        drawLine(item.hDC, item.rcItem.left, item.rcItem.right, item.rcItem.top + 35);
+        SendMessageW(item.hwndItem, WM_SETREDRAW, TRUE, 0);
+    }
+
+  private:
+    const ScheduleListDialog& screen_;
+    WCHAR message_[161] = {}, stamp_[16] = {}, name_[56] = {}, date_[17] = {};
+    HICON icon_ = nullptr;
+};
+
+}  // namespace
+
+void ScheduleListDialog::createFonts() {
+    rowNameFont = createFont(14, FW_SEMIBOLD);
+    rowTextFont = createFont(12, FW_THIN);
+    headerTitleFont = createFont(17, FW_SEMIBOLD);
+    headerClockFont = createFont(15, FW_THIN);
+}
+
+void ScheduleListDialog::drawHeaderPanel() {
+    HDC dc = GetDC(window);
+    RECT client;
+    GetClientRect(window, &client);
+    const LONG left = client.left, top = client.top;
+    drawLine(dc, left, client.right, 35);
+
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char clock[40];
+    std::snprintf(clock, sizeof clock, "%02d/%02d/%04d   %02d:%02d", now.wMonth, now.wDay,
+                  now.wYear, now.wHour, now.wMinute);
+    WCHAR clockText[40];
+    int i = 0;
+    for (; clock[i]; ++i) {
+        clockText[i] = static_cast<WCHAR>(clock[i]);
+    }
+    clockText[i] = 0;
+
+    RECT panel = client;
+    panel.bottom = 35;
+    SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &panel, nullptr, 0, nullptr);
+    SetTextColor(dc, GetSysColor(COLOR_STATICTEXT));
+    SelectObject(dc, headerTitleFont);
+    drawText(dc, u"Current Date and Time", {left + 12, top + 1, left + 170, top + 17});
+    SelectObject(dc, headerClockFont);
+    drawText(dc, clockText, {left + 25, top + 18, left + 150, top + 34});
+    ReleaseDC(window, dc);
+}
+
+// Drawn through the window's context, not a paint cycle; the platform settles the pending
+// paint request when the handler returns.
+LRESULT ScheduleListDialog::onPaint() {
+    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    drawHeaderPanel();
+    SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    return 1;
+}
+
+LRESULT ScheduleListDialog::drawScheduleRow(const DRAWITEMSTRUCT& item) {
+    ScheduleRowPainter painter(*this);
+    return drawOwnerDrawnRow(item, painter);
+}
+
+LPWSTR ScheduleListDialog::formatDueStamp(LPWSTR text, LPCWSTR dueStamp) {
+    if (lstrlenW(dueStamp) < 12) {
+        return nullptr;
+    }
+    if (lstrcmpW(text, kStampTemplate) != 0) {
+        return text;
+    }
+    const WCHAR* s = dueStamp;
+    const WCHAR display[17] = {s[4], s[5], u'/', s[6], s[7], u'/',  s[0],  s[1], s[2],
+                               s[3], u' ', s[8], s[9], u':', s[10], s[11], 0};
+    lstrcpynW(text, display, 17);
+    return text;
+}
