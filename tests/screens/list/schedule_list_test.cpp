@@ -1,0 +1,220 @@
+// The main screen driven by keys through its real modal loops: navigation, the menu, Delete,
+// About, Back and the end of the program.
+#include <gtest/gtest.h>
+
+#include "list_screen_test.h"
+#include "platform/aygshell.h"
+
+namespace {
+
+TEST_F(ListScreenTest, TheTableShowsTheFileAndRowZeroIsSelected) {
+    records({row(u"Ann"), row(u"Bob", 1), row(u"Cy", 2)});
+    std::vector<std::u16string> names, indexes, statuses;
+    HWND focus = nullptr;
+    script().then([&] {
+        names = column(2);
+        indexes = column(4);
+        statuses = column(5);
+        focus = GetFocus();
+        EXPECT_EQ(mark(), 0);
+        EXPECT_EQ(screen.dispatcher.idle, 1);
+    });
+    EXPECT_EQ(run(), IDCANCEL);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Ann", u"Bob", u"Cy"}));
+    EXPECT_EQ(indexes, (std::vector<std::u16string>{u"0", u"1", u"2"}));
+    EXPECT_EQ(statuses, (std::vector<std::u16string>{u"0", u"1", u"2"}));
+    EXPECT_EQ(focus, screen.scheduleList.window);
+}
+
+TEST_F(ListScreenTest, UpAndDownWrapAround) {
+    records({row(u"A"), row(u"B"), row(u"C")});
+    std::vector<int> marks;
+    auto note = [&] { marks.push_back(mark()); };
+    script().press(VK_DOWN).then(note).press(VK_DOWN).then(note).press(VK_DOWN).then(note);
+    script().press(VK_UP).then(note).press(VK_UP).then(note);
+    // Without a selection mark: Down goes to the first row, Up to the last.
+    script().then([&] { SendMessageW(table(), LVM_SETSELECTIONMARK, 0, -1); });
+    script().press(VK_DOWN).then(note);
+    script().then([&] { SendMessageW(table(), LVM_SETSELECTIONMARK, 0, -1); });
+    script().press(VK_UP).then(note);
+    // Other keys are the list's: they move nothing.
+    script().press('5').press(VK_LEFT).press(VK_RIGHT).press(VK_TSTAR).then(note);
+    run();
+    EXPECT_EQ(marks, (std::vector<int>{1, 2, 0, 2, 1, 0, 2, 2}));
+}
+
+TEST_F(ListScreenTest, WithOneRowTheKeysAreLeftToTheList) {
+    records({row(u"Only")});
+    std::vector<int> marks;
+    script().press(VK_DOWN).then([&] { marks.push_back(mark()); });
+    script().press(VK_UP).then([&] { marks.push_back(mark()); });
+    run();
+    EXPECT_EQ(marks, (std::vector<int>{0, 0}));  // no wrap: the list stays on its one row
+}
+
+struct MenuCase {
+    const char* what;
+    int rows;
+    bool busy;
+    std::vector<std::string> items;
+};
+
+class MenuStates : public ListScreenTest, public testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuStates, FollowRowsAndTheBusyState) {
+    const MenuCase& c = GetParam();
+    std::vector<ScheduleRecord> all;
+    for (int i = 0; i < c.rows; ++i) {
+        all.push_back(row(u"R" + std::u16string(1, static_cast<char16_t>(u'0' + i))));
+    }
+    records(all);
+    std::vector<std::string> items;
+    script().then([&] { screen.dispatcher.idle = c.busy ? 0 : 1; });
+    script().press(VK_TSOFT2).then([&] { items = treeLines("item \""); });
+    script().press(VK_TBACK).then([&] { screen.dispatcher.idle = 1; });
+    run();
+    EXPECT_EQ(items, c.items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListScreen, MenuStates,
+    testing::Values(MenuCase{"empty and idle",
+                             0,
+                             false,
+                             {"item \"New Schedule\" id=40001 highlighted",
+                              "item \"Edit\" id=40002 grayed", "item \"Delete\" id=40003 grayed",
+                              "item \"About\" id=40004", "item \"Exit\" id=40005"}},
+                    MenuCase{"rows and idle",
+                             2,
+                             false,
+                             {"item \"New Schedule\" id=40001 highlighted",
+                              "item \"Edit\" id=40002", "item \"Delete\" id=40003",
+                              "item \"About\" id=40004", "item \"Exit\" id=40005"}},
+                    MenuCase{"rows and busy",
+                             2,
+                             true,
+                             {"item \"New Schedule\" id=40001 grayed highlighted",
+                              "item \"Edit\" id=40002 grayed", "item \"Delete\" id=40003 grayed",
+                              "item \"About\" id=40004 grayed", "item \"Exit\" id=40005"}}),
+    [](const testing::TestParamInfo<MenuCase>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(ListScreenTest, EditAndDeleteAreGreyedWithoutASelectionMark) {
+    records({row(u"A"), row(u"B")});
+    std::vector<std::string> items;
+    script().then([&] { SendMessageW(table(), LVM_SETSELECTIONMARK, 0, -1); });
+    script().press(VK_TSOFT2).then([&] { items = treeLines("grayed"); }).press(VK_TBACK);
+    run();
+    EXPECT_EQ(items, (std::vector<std::string>{"item \"Edit\" id=40002 grayed",
+                                               "item \"Delete\" id=40003 grayed"}));
+}
+
+TEST_F(ListScreenTest, DeleteAnsweredNoRenumbersAndDeletesNothing) {
+    records({row(u"A"), row(u"B"), row(u"C")});
+    std::vector<std::string> question;
+    script().then([&] {
+        for (int i = 0; i < 3; ++i) {
+            screen.scheduleList.setCell(i, 4, LVIF_TEXT, u"7", 0, 0, 0, 0);
+        }
+    });
+    script().press(VK_TSOFT2).press('3').then([&] { question = treeLines("message box"); });
+    script().press(VK_TSOFT2);  // "No"
+    std::vector<std::u16string> indexes;
+    script().then([&] { indexes = column(4); });
+    run();
+    ASSERT_EQ(question.size(), 1u);
+    EXPECT_EQ(question[0], "message box text \"Delete selected SMS schedule?\"");
+    EXPECT_EQ(indexes, (std::vector<std::u16string>{u"0", u"1", u"2"}));
+    EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 3u);
+}
+
+TEST_F(ListScreenTest, DeleteAnsweredYesRemovesTheSelectedRecordAndRow) {
+    records({row(u"A"), row(u"B"), row(u"C")});
+    std::vector<std::u16string> names, indexes;
+    int markAfter = -2;
+    bool selectedAfter = false;
+    script().press(VK_DOWN).press(VK_TSOFT2).press('3').press(VK_TSOFT1);  // Delete B: "Yes"
+    script().then([&] {
+        names = column(2);
+        indexes = column(4);
+        markAfter = mark();
+        selectedAfter = SendMessageW(table(), LVM_GETITEMSTATE, 1, LVIS_SELECTED) != 0;
+    });
+    run();
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"C"}));
+    EXPECT_EQ(indexes, (std::vector<std::u16string>{u"0", u"1"}));
+    EXPECT_EQ(markAfter, 1);  // the next row took the deleted one's place
+    EXPECT_TRUE(selectedAfter);
+    auto file = schedule_files::read(deviceRoot());
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(std::u16string(file[0].recipientName), u"A");
+    EXPECT_EQ(std::u16string(file[1].recipientName), u"C");
+}
+
+TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
+    std::string tree;
+    script().press(VK_TSOFT2).press('4').then(
+        [&] { tree = platform::automation::treeText(platform::automation::currentTree()); });
+    script().press(VK_TSOFT1);
+    run();
+    EXPECT_NE(tree.find("\"About\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find("message box text \"Vantrelo\n\n       Version 1.0\n\nMade for Smartphone "
+                        "2002. The companion product Tessilund 1.1 must be installed to use "
+                        "group recipients.\""),
+              std::string::npos)
+        << tree;
+}
+
+TEST_F(ListScreenTest, BackAndExitMinimiseAndTheScreenKeepsRunning) {
+    std::vector<bool> iconic;
+    auto note = [&] { iconic.push_back(IsIconic(screen.window) != 0); };
+    script().keyDown(VK_TBACK).then(note).keyUp(VK_TBACK).then(note);
+    script().then([&] { ShowWindow(screen.window, SW_RESTORE); });
+    script().press(VK_TSOFT1).then(note);  // "Exit"
+    script().then([&] { ShowWindow(screen.window, SW_RESTORE); });
+    script().press(VK_TSOFT2).press('5').then(note);  // menu "Exit"
+    EXPECT_EQ(run(), IDCANCEL);
+    EXPECT_EQ(iconic, (std::vector<bool>{false, true, true, true}));
+}
+
+TEST_F(ListScreenTest, NewAndEditHandTheEditorItsInputsAndReloadOnOk) {
+    static ScheduleEditorInputs seen;
+    static int answer = IDOK;
+    static std::u16string root;
+    root.assign(deviceRoot().begin(), deviceRoot().end());
+    records({row(u"A"), row(std::u16string(54, u'n'), 0, u"202612241830")});
+    screen.editorRunner = [](ScheduleEditorInputs& inputs, HWND) {
+        seen = inputs;
+        if (answer == IDOK) {
+            // What a saving editor does: one more record at the end of the file.
+            FILE* stream = inputs.scheduleFile->openForAppend();
+            EXPECT_NE(stream, nullptr);
+            inputs.scheduleFile->appendRecord(row(u"Added"));
+            inputs.scheduleFile->closeStream();
+        }
+        return answer;
+    };
+    std::vector<std::u16string> namesAfterNew, namesAfterCancel;
+    script().press(VK_DOWN).press(VK_TSOFT2).press('2').then([&] {
+        EXPECT_EQ(seen.editorMode, 1);
+        EXPECT_EQ(seen.editIndex, 1);
+        EXPECT_EQ(std::u16string(seen.initialName), std::u16string(54, u'n'));
+        EXPECT_EQ(std::u16string(seen.initialNumber), u"+4917012");
+        EXPECT_EQ(std::u16string(seen.initialDueStamp), u"202612241830");
+        EXPECT_EQ(std::u16string(seen.initialMessage), u"Message to " + std::u16string(54, u'n'));
+        EXPECT_EQ(seen.scheduleFile, &screen.scheduleFile);
+        EXPECT_EQ(seen.instanceHandle, screen.instance);
+    });
+    script().then([&] { answer = 0; }).press(VK_TSOFT2).press('1').then([&] {
+        EXPECT_EQ(seen.editorMode, 0);
+        namesAfterCancel = column(2);
+    });
+    run();
+    EXPECT_EQ(namesAfterCancel.size(), 3u);  // reloaded after the edit's OK, not after Cancel
+    EXPECT_EQ(namesAfterCancel.back(), u"Added");
+}
+
+}  // namespace
