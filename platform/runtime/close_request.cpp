@@ -7,9 +7,10 @@ namespace platform {
 
 void requestClose() {
     user::queue().runOnUiThread([] {
+        // The program's own window, not a pop-up it owns (a soft-key bar, a menu).
         for (HWND top : user::windows().zOrder()) {
             user::Window* w = user::windows().find(top);
-            if (w && (w->style & WS_VISIBLE)) {
+            if (w && !w->owner && (w->style & WS_VISIBLE)) {
                 PostMessageW(top, WM_CLOSE, 0, 0);
                 return;
             }

@@ -124,9 +124,9 @@ HWND createSoftKeyBar(HWND parent, std::vector<SoftKey> keys, HMENU menu) {
         user::registerSystemClass(c);
         automation::registerDescriber(u"softkeybar", describe);
     }
-    HWND bar =
-        CreateWindowExW(0, u"softkeybar", u"", WS_POPUP, 0, gdi::kScreenHeight - kSoftKeyBarHeight,
-                        gdi::kScreenWidth, kSoftKeyBarHeight, parent, nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, u"softkeybar", u"", WS_POPUP, 0,
+                               gdi::kScreenHeight - kSoftKeyBarHeight, gdi::kScreenWidth,
+                               kSoftKeyBarHeight, parent, nullptr, nullptr, nullptr);
     if (!bar) {
         return nullptr;
     }

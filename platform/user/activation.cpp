@@ -14,7 +14,7 @@ namespace {
 bool canActivate(HWND handle) {
     Window* w = windows().find(handle);
     return w && !w->parent && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
-           !w->minimized && !w->destroying;
+           !(w->exStyle & WS_EX_NOACTIVATE) && !w->minimized && !w->destroying;
 }
 
 void changeFocus(HWND to) {
@@ -98,6 +98,34 @@ void activateNext(HWND preferred) {
     windows().active = nullptr;
     changeFocus(nullptr);
     notifyShell();
+}
+
+// A minimised window's owned pop-ups (its soft-key bar, say) go out of sight with it and
+// come back when it is restored.
+void hideOwnedWindows(HWND owner) {
+    WindowManager& wm = windows();
+    for (HWND other : wm.zOrder()) {
+        Window* o = wm.find(other);
+        if (o && o->owner == owner && (o->style & WS_VISIBLE)) {
+            o->style &= ~WS_VISIBLE;
+            o->hiddenWithOwner = true;
+            if (releaseFocusAndActivation(other)) {
+                activateNext(nullptr);
+            }
+        }
+    }
+}
+
+void showOwnedWindows(HWND owner) {
+    WindowManager& wm = windows();
+    for (HWND other : wm.zOrder()) {
+        Window* o = wm.find(other);
+        if (o && o->owner == owner && o->hiddenWithOwner) {
+            o->hiddenWithOwner = false;
+            o->style |= WS_VISIBLE;
+            invalidateTree(other);
+        }
+    }
 }
 
 bool bringForward(HWND window, bool withOwned) {
@@ -237,6 +265,7 @@ BOOL ShowWindow(HWND window, int command) {
             w->style |= WS_VISIBLE;
             if (topLevel && !w->minimized) {
                 w->minimized = true;
+                platform::user::hideOwnedWindows(window);
                 if (platform::user::releaseFocusAndActivation(window)) {
                     platform::user::activateNext(nullptr);
                 }
@@ -247,6 +276,7 @@ BOOL ShowWindow(HWND window, int command) {
             w->style |= WS_VISIBLE;
             if (topLevel && w->minimized) {
                 w->minimized = false;
+                platform::user::showOwnedWindows(window);
                 SendMessageW(window, WM_SIZE, SIZE_RESTORED,
                              MAKELPARAM(static_cast<WORD>(w->rect.right - w->rect.left),
                                         static_cast<WORD>(w->rect.bottom - w->rect.top)));

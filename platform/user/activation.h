@@ -16,6 +16,10 @@ bool releaseFocusAndActivation(HWND window);
 // can; with none, nothing is active (the device shows its home screen).
 void activateNext(HWND preferred);
 
+// A minimised window's owned pop-ups are hidden with it and shown again when it is restored.
+void hideOwnedWindows(HWND owner);
+void showOwnedWindows(HWND owner);
+
 // Brings a window of this process forward; with `withOwned` its owned pop-ups come along
 // and the topmost of them becomes active.
 bool bringForward(HWND window, bool withOwned);

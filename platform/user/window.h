@@ -36,6 +36,7 @@ struct Window {
     std::vector<BYTE> extraBytes;
     std::unique_ptr<DialogState> dialog;
     bool minimized = false;
+    bool hiddenWithOwner = false;  // an owned pop-up hidden while its owner is minimised
     bool redraw = true;
     bool invalid = false;
     bool eraseBackground = false;

@@ -97,20 +97,29 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     Picture device = decodePng(bytesOf(root.path() + "/device.png"));
     ASSERT_EQ(device.width, 352);
 
-    ChildProcess::Options dump;
-    dump.arguments = {"/usr/bin/xwd",    "-display", ":" + std::to_string(display), "-name",
-                      "Vantrelo device", "-out",     root.path() + "/window.xwd"};
-    ChildProcess xwd(dump);
-    ASSERT_EQ(xwd.wait(), 0);
-    Picture window = readXwd(bytesOf(root.path() + "/window.xwd"));
-    ASSERT_GE(window.width, 352);
-    ASSERT_GE(window.height, 440);
+    // The window shows the frame once the display has presented it: under load that can
+    // come a little after the screenshot, so the window is read again for a while.
     int differing = 0;
-    for (int y = 0; y < 440; ++y) {
-        for (int x = 0; x < 352; ++x) {
-            differing += window.pixels[static_cast<size_t>(y * window.width + x)] !=
-                         device.pixels[static_cast<size_t>(y * 352 + x)];
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ChildProcess::Options dump;
+        dump.arguments = {"/usr/bin/xwd",    "-display", ":" + std::to_string(display), "-name",
+                          "Vantrelo device", "-out",     root.path() + "/window.xwd"};
+        ChildProcess xwd(dump);
+        ASSERT_EQ(xwd.wait(), 0);
+        Picture window = readXwd(bytesOf(root.path() + "/window.xwd"));
+        ASSERT_GE(window.width, 352);
+        ASSERT_GE(window.height, 440);
+        differing = 0;
+        for (int y = 0; y < 440; ++y) {
+            for (int x = 0; x < 352; ++x) {
+                differing += window.pixels[static_cast<size_t>(y * window.width + x)] !=
+                             device.pixels[static_cast<size_t>(y * 352 + x)];
+            }
         }
+        if (differing < 352 * 40) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // The clock in the title bar may turn over between the two pictures.
     EXPECT_LT(differing, 352 * 40) << "pixels that differ";

@@ -1,0 +1,126 @@
+// The real vantrelo program on a headless device, driven and read with vantrelo-device.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "../schedule/schedule_files.h"
+#include "sms/outbox/outbox_store.h"
+#include "testing/child_process.h"
+#include "testing/device_tool.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using platform::testing::ChildProcess;
+using schedule_files::record;
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    std::string device() const { return root.path() + "/phone"; }
+    std::unique_ptr<ChildProcess> start(std::vector<std::string> environment = {}) {
+        ChildProcess::Options options;
+        options.arguments = {PROGRAM};
+        options.environment = std::move(environment);
+        options.environment.push_back("VANTRELO_DEVICE=" + device());
+        options.environment.push_back("VANTRELO_DISPLAY=headless");
+        options.mergeErrors = true;
+        return std::make_unique<ChildProcess>(options);
+    }
+    std::string tree() { return platform::testing::runDeviceTool(TOOL, device(), {"tree"}).out; }
+    int key(const std::string& name) {
+        return platform::testing::runDeviceTool(TOOL, device(), {"key", name}).code;
+    }
+    // Polls the window tree until it holds `text`; false after about `seconds`.
+    bool waitForTree(const std::string& text, int seconds = 10) {
+        for (int i = 0; i < seconds * 50; ++i) {
+            if (tree().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+    std::vector<platform::sms::OutboxEntry> outbox() {
+        std::vector<platform::sms::OutboxEntry> entries;
+        std::string error;
+        EXPECT_TRUE(platform::sms::readOutbox(device(), &entries, &error)) << error;
+        return entries;
+    }
+    platform::testing::TempDir root;
+};
+
+TEST_F(ProgramTest, ASecondStartEndsWithZeroAndBringsTheRunningCopyForward) {
+    auto first = start();
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    ASSERT_EQ(key("back"), 0);
+    ASSERT_TRUE(waitForTree("minimised"));
+
+    auto second = start();
+    EXPECT_EQ(second->wait(), 0);
+    std::string after = tree();
+    EXPECT_EQ(count(after, "Dialog \"Vantrelo\""), 1u) << after;  // no second window
+    EXPECT_EQ(after.find("minimised"), std::string::npos) << after;
+    EXPECT_NE(after.find("Dialog \"Vantrelo\" 0,20 176x180 foreground"), std::string::npos)
+        << after;
+
+    first->sendSignal(SIGTERM);
+    EXPECT_EQ(first->wait(), 2);  // the close request ends the main screen with IDCANCEL
+}
+
+TEST_F(ProgramTest, DueRowsGoOutInOrderOnePerTickAndTheTableShowsTheirStatus) {
+    // The device clock starts at 10:00:50 and runs twenty times faster: ticks every 0.25 s.
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
+                                     record(u"Q", u"+4915102", u"202612221001", u"to Q"),
+                                     record(u"X", u"+4415103", u"202612221001", u"refused"),
+                                     record(u"R", u"+4915104", u"202612221002", u"to R")});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:50", "VANTRELO_CLOCK_RATE=20",
+                          "VANTRELO_SMS_REFUSE=+44*"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    EXPECT_TRUE(waitForTree("Dialog \"Sending...\"", 20));
+    EXPECT_TRUE(waitForTree("\"to R\" \"202612221002\" \"R\" \"+4915104\" \"3\" \"1\"", 20));
+    std::string table = tree();
+    EXPECT_NE(table.find("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\""),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\"refused\" \"202612221001\" \"X\" \"+4415103\" \"2\" \"2\""),
+              std::string::npos)
+        << table;
+    auto sent = outbox();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].text, "to P");
+    EXPECT_EQ(sent[1].text, "to Q");
+    EXPECT_EQ(sent[2].text, "to R");
+    EXPECT_EQ(sent[0].deviceTime.substr(0, 16), "2026-12-22 10:01");
+    EXPECT_EQ(sent[2].deviceTime.substr(0, 16), "2026-12-22 10:02");
+    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 1, 2, 1}));
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(), 2);
+}
+
+TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZero) {
+    // A slow clock: the caption stays "Sending..." for five device seconds after a send.
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=1"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    ASSERT_EQ(key("back"), 0);
+    ASSERT_TRUE(waitForTree("Dialog \"Sending...\"", 20));
+    auto second = start();
+    EXPECT_EQ(second->wait(), 0);
+    std::string after = tree();
+    EXPECT_EQ(count(after, "Dialog \""), 1u) << after;
+    EXPECT_NE(after.find("minimised"), std::string::npos) << after;  // not brought forward
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(), 2);
+}
+
+}  // namespace
