@@ -50,9 +50,14 @@ HWND lastMinimised() {
     return nullptr;
 }
 
+// A pop-up without a caption of its own (an open menu) shows its owner's.
 std::u16string captionOf(HWND window) {
-    user::Window* w = user::windows().find(window);
-    return w ? w->text : u"";
+    for (user::Window* w = user::windows().find(window); w; w = user::windows().find(w->owner)) {
+        if (!w->text.empty() || !w->owner) {
+            return w->text;
+        }
+    }
+    return u"";
 }
 
 std::u16string wide(const char* text) {

@@ -50,6 +50,12 @@ TEST_F(ChromeTest, TheTitleBarShowsTheForegroundCaptionAndTheClock) {
     clock().advance(60'000);
     shell::refreshChrome();
     EXPECT_NE(area(clockArea), clockBefore);
+    // An open menu has no caption of its own: the title bar keeps its owner's.
+    auto sending = area(title);
+    HWND menu = recorder().create(u"", WS_POPUP | WS_VISIBLE, main, 0, {0, 100, 176, 200});
+    ASSERT_EQ(GetForegroundWindow(), menu);
+    shell::refreshChrome();
+    EXPECT_EQ(area(title), sending);
 }
 
 TEST_F(ChromeTest, TheWaitCursorShowsInTheTitleBar) {
