@@ -2,6 +2,7 @@
 // About, Back and the end of the program.
 #include <gtest/gtest.h>
 
+#include "gdi/objects.h"
 #include "list_screen_test.h"
 #include "platform/aygshell.h"
 
@@ -215,6 +216,28 @@ TEST_F(ListScreenTest, NewAndEditHandTheEditorItsInputsAndReloadOnOk) {
     run();
     EXPECT_EQ(namesAfterCancel.size(), 3u);  // reloaded after the edit's OK, not after Cancel
     EXPECT_EQ(namesAfterCancel.back(), u"Added");
+}
+
+TEST_F(ListScreenTest, TheObjectReleasesItsIconsAndFontsWhenItGoes) {
+    std::vector<HICON> icons;
+    std::vector<HFONT> fonts;
+    {
+        ScheduleListDialog main;
+        main.instance = appModule().instance();
+        script().then([&] { PostMessageW(main.window, WM_CLOSE, 0, 0); });
+        EXPECT_EQ(runModal(&main, IDD_SCHEDULE_LIST, nullptr, 0), IDCANCEL);
+        icons = {main.iconPending, main.iconSent, main.iconFailed};
+        fonts = {main.rowNameFont, main.rowTextFont, main.headerTitleFont, main.headerClockFont};
+        for (HICON icon : icons) {
+            EXPECT_NE(platform::gdi::iconOf(icon), nullptr);
+        }
+    }
+    for (HICON icon : icons) {
+        EXPECT_EQ(platform::gdi::iconOf(icon), nullptr);
+    }
+    for (HFONT font : fonts) {
+        EXPECT_EQ(platform::gdi::fontOf(font), nullptr);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// appMain in the test's own process: exit codes, the second start, and what the main screen
+// object releases when it goes.
+#include "app/app_main.h"
+
+#include <gtest/gtest.h>
+
+#include "gdi/objects.h"
+#include "platform/kernel.h"
+#include "resources/resource_table.h"
+#include "runtime/close_request.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+class AppMainTest : public platform::testing::DeviceTest {
+  protected:
+    HINSTANCE program() { return RegisterModuleResources(resources::programResources()); }
+};
+
+TEST_F(AppMainTest, TheCloseRequestEndsTheMainScreenWithTwo) {
+    script().then([] { platform::requestClose(); });
+    EXPECT_EQ(appMain(program(), nullptr, nullptr, 0), 2);
+}
+
+TEST_F(AppMainTest, WithoutItsTemplateTheMainScreenCannotBeMadeAndTheCodeIsMinusOne) {
+    static constexpr ResourceTable kNothing{nullptr, 0};
+    EXPECT_EQ(appMain(RegisterModuleResources(&kNothing), nullptr, nullptr, 0), -1);
+}
+
+TEST_F(AppMainTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
+    HINSTANCE instance = program();
+    int second = -5;
+    bool restored = false;
+    HWND main = nullptr;
+    script().then([&] {
+        main = GetActiveWindow();
+        ShowWindow(main, SW_MINIMIZE);
+    });
+    script().then([&] {
+        second = appMain(instance, nullptr, nullptr, 0);
+        restored = !IsIconic(main) && GetForegroundWindow() == main;
+    });
+    script().then([] { platform::requestClose(); });
+    EXPECT_EQ(appMain(instance, nullptr, nullptr, 0), 2);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(restored);
+}
+
+TEST_F(AppMainTest, WhileTheCaptionReadsSendingNothingIsBroughtForward) {
+    HINSTANCE instance = program();
+    int second = -5;
+    bool stillMinimised = false;
+    HWND main = nullptr;
+    script().then([&] {
+        main = GetActiveWindow();
+        SetWindowTextW(main, u"Sending...");
+        ShowWindow(main, SW_MINIMIZE);
+    });
+    script().then([&] {
+        second = appMain(instance, nullptr, nullptr, 0);
+        stillMinimised = IsIconic(main);
+    });
+    script().then([] { platform::requestClose(); });
+    EXPECT_EQ(appMain(instance, nullptr, nullptr, 0), 2);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(stillMinimised);
+}
+
+}  // namespace
