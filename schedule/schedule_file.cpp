@@ -1,5 +1,6 @@
 #include "schedule/schedule_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,17 +21,34 @@ std::u16string field(const WCHAR* units, size_t size) {
     return std::u16string(units, n);
 }
 
-std::u16string decimal(long long value) {
-    std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
+// A cell's text on the stack: a field cut at its terminator (or one unit before its end when
+// it has none), or a number in decimal.
+struct CellText {
+    template <size_t N>
+    explicit CellText(const WCHAR (&units)[N]) {
+        size_t n = 0;
+        while (n < N - 1 && units[n]) {
+            text[n] = units[n];
+            ++n;
+        }
+        text[n] = 0;
+    }
+    explicit CellText(long long value) {
+        char digits[24];
+        int n = std::snprintf(digits, sizeof digits, "%lld", value);
+        for (int i = 0; i <= n; ++i) {
+            text[i] = static_cast<WCHAR>(digits[i]);
+        }
+    }
+    WCHAR text[161];
+};
 
-void setCell(HWND table, int row, int column, const std::u16string& text) {
+void setCell(HWND table, int row, int column, LPWSTR text) {
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.iSubItem = column;
-    item.pszText = const_cast<LPWSTR>(text.c_str());
+    item.pszText = text;
     SendMessageW(table, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -182,18 +200,18 @@ void ScheduleFile::loadTable(HWND table) {
     SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
     ScheduleRecord record;
     for (int i = 0; std::fread(&record, sizeof record, 1, file) == 1; ++i) {
-        std::u16string message = field(record.messageText, 161);
+        CellText message(record.messageText);
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_STATE;
-        item.iItem = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
-        item.pszText = const_cast<LPWSTR>(message.c_str());
+        item.iItem = i;  // the table was emptied: each row goes at the end
+        item.pszText = message.text;
         int row = static_cast<int>(
             SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        setCell(table, row, 1, field(record.dueStamp, 16));
-        setCell(table, row, 2, field(record.recipientName, 56));
-        setCell(table, row, 3, field(record.recipientNumber, 16));
-        setCell(table, row, 4, decimal(i));
-        setCell(table, row, 5, decimal(record.status));
+        setCell(table, row, 1, CellText(record.dueStamp).text);
+        setCell(table, row, 2, CellText(record.recipientName).text);
+        setCell(table, row, 3, CellText(record.recipientNumber).text);
+        setCell(table, row, 4, CellText(i).text);
+        setCell(table, row, 5, CellText(record.status).text);
     }
     std::fclose(file);
 }

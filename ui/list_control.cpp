@@ -25,29 +25,10 @@ LRESULT ListControl::send(UINT message, WPARAM wParam, const LVITEMW& item) {
     return SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(&item));
 }
 
-int ListControl::insertRowText(int row, LPCWSTR text) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.pszText = const_cast<LPWSTR>(text);
-    return static_cast<int>(send(LVM_INSERTITEMW, 0, item));
-}
+namespace {
 
-int ListControl::insertRow(UINT mask, int row, LPCWSTR text, UINT state, UINT stateMask, int image,
-                           LPARAM tag) {
-    LVITEMW item{};
-    item.mask = mask;
-    item.iItem = row;
-    item.state = state;
-    item.stateMask = stateMask;
-    item.pszText = const_cast<LPWSTR>(text);
-    item.iImage = image;
-    item.lParam = tag;
-    return static_cast<int>(send(LVM_INSERTITEMW, 0, item));
-}
-
-LRESULT ListControl::setCell(int row, int subItem, UINT mask, LPCWSTR text, int image, UINT state,
-                             UINT stateMask, LPARAM tag) {
+LVITEMW itemOf(UINT mask, int row, int subItem, LPCWSTR text, UINT state, UINT stateMask, int image,
+               LPARAM tag) {
     LVITEMW item{};
     item.mask = mask;
     item.iItem = row;
@@ -57,7 +38,24 @@ LRESULT ListControl::setCell(int row, int subItem, UINT mask, LPCWSTR text, int 
     item.pszText = const_cast<LPWSTR>(text);
     item.iImage = image;
     item.lParam = tag;
-    return send(LVM_SETITEMW, 0, item);
+    return item;
+}
+
+}  // namespace
+
+int ListControl::insertRow(UINT mask, int row, LPCWSTR text, UINT state, UINT stateMask, int image,
+                           LPARAM tag) {
+    return static_cast<int>(
+        send(LVM_INSERTITEMW, 0, itemOf(mask, row, 0, text, state, stateMask, image, tag)));
+}
+
+LRESULT ListControl::setCell(int row, int subItem, UINT mask, LPCWSTR text, int image, UINT state,
+                             UINT stateMask, LPARAM tag) {
+    return send(LVM_SETITEMW, 0, itemOf(mask, row, subItem, text, state, stateMask, image, tag));
+}
+
+int ListControl::insertRowText(int row, LPCWSTR text) {
+    return insertRow(LVIF_TEXT, row, text, 0, 0, 0, 0);
 }
 
 LRESULT ListControl::setCheck(int row, bool checked) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "../schedule_records.h"
 #include "platform/commctrl.h"
 #include "schedule/dispatcher.h"
 #include "testing/scoped_device.h"
@@ -15,19 +16,6 @@
 namespace {
 
 constexpr int kRecords = 10'000;
-
-ScheduleRecord sample(int i) {
-    ScheduleRecord r{};
-    std::u16string name = u"Recipient " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
-    std::u16string number = u"+491701234567", stamp = u"202001011200";
-    std::u16string text = u"A message of moderate length for the benchmark";
-    std::copy(name.begin(), name.end(), r.recipientName);
-    std::copy(number.begin(), number.end(), r.recipientNumber);
-    std::copy(stamp.begin(), stamp.end(), r.dueStamp);
-    std::copy(text.begin(), text.end(), r.messageText);
-    r.status = i % 3;
-    return r;
-}
 
 class Schedule final : public DispatcherHost {
   public:
@@ -48,13 +36,7 @@ class Schedule final : public DispatcherHost {
         writeRecords();
         file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
     }
-    void writeRecords() {
-        std::ofstream out(hostPath(), std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < kRecords; ++i) {
-            ScheduleRecord r = sample(i);
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-    }
+    void writeRecords() { schedule_files::write(device.root(), benchmarkRecords(kRecords)); }
     std::string hostPath() const { return device.root() + "/ipsm/windows/vantrelo.fil"; }
 
     HWND dispatcherWindow() override { return screen; }

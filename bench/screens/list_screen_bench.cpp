@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "../schedule_records.h"
 #include "platform/commctrl.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
@@ -30,22 +31,7 @@ long residentKilobytes() {
 class Device {
   public:
     Device() {
-        std::filesystem::create_directories(device.root() + "/ipsm/windows");
-        std::ofstream out(device.root() + "/ipsm/windows/vantrelo.fil", std::ios::binary);
-        for (int i = 0; i < kRecords; ++i) {
-            ScheduleRecord r{};
-            std::u16string name =
-                u"Recipient " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
-            std::u16string number = u"+491701234567", stamp = u"202612241830";
-            std::u16string text = u"See you at the station at half past six, bring the tickets";
-            std::copy(name.begin(), name.end(), r.recipientName);
-            std::copy(number.begin(), number.end(), r.recipientNumber);
-            std::copy(stamp.begin(), stamp.end(), r.dueStamp);
-            std::copy(text.begin(), text.end(), r.messageText);
-            r.status = i % 3;
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        out.close();
+        schedule_files::write(device.root(), benchmarkRecords(kRecords));
         INITCOMMONCONTROLSEX controls{8, 0x133};
         InitCommonControlsEx(&controls);
         appModule().init(RegisterModuleResources(resources::programResources()));

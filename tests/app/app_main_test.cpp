@@ -15,6 +15,7 @@ namespace {
 class AppMainTest : public platform::testing::DeviceTest {
   protected:
     HINSTANCE program() { return RegisterModuleResources(resources::programResources()); }
+    void startTwice(const char16_t* caption, bool broughtForward);
 };
 
 TEST_F(AppMainTest, TheCloseRequestEndsTheMainScreenWithTwo) {
@@ -27,13 +28,17 @@ TEST_F(AppMainTest, WithoutItsTemplateTheMainScreenCannotBeMadeAndTheCodeIsMinus
     EXPECT_EQ(appMain(RegisterModuleResources(&kNothing), nullptr, nullptr, 0), -1);
 }
 
-TEST_F(AppMainTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
+// The first copy runs with `caption`, minimised; a second start ends with 0 and brings the
+// first forward when it finds its window (the mutex lives as long as this device, so one
+// first copy per test).
+void AppMainTest::startTwice(const char16_t* caption, bool broughtForward) {
     HINSTANCE instance = program();
     int second = -5;
     bool restored = false;
     HWND main = nullptr;
     script().then([&] {
         main = GetActiveWindow();
+        SetWindowTextW(main, caption);
         ShowWindow(main, SW_MINIMIZE);
     });
     script().then([&] {
@@ -43,27 +48,15 @@ TEST_F(AppMainTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
     script().then([] { platform::requestClose(); });
     EXPECT_EQ(appMain(instance, nullptr, nullptr, 0), 2);
     EXPECT_EQ(second, 0);
-    EXPECT_TRUE(restored);
+    EXPECT_EQ(restored, broughtForward);
+}
+
+TEST_F(AppMainTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
+    startTwice(u"Vantrelo", true);
 }
 
 TEST_F(AppMainTest, WhileTheCaptionReadsSendingNothingIsBroughtForward) {
-    HINSTANCE instance = program();
-    int second = -5;
-    bool stillMinimised = false;
-    HWND main = nullptr;
-    script().then([&] {
-        main = GetActiveWindow();
-        SetWindowTextW(main, u"Sending...");
-        ShowWindow(main, SW_MINIMIZE);
-    });
-    script().then([&] {
-        second = appMain(instance, nullptr, nullptr, 0);
-        stillMinimised = IsIconic(main);
-    });
-    script().then([] { platform::requestClose(); });
-    EXPECT_EQ(appMain(instance, nullptr, nullptr, 0), 2);
-    EXPECT_EQ(second, 0);
-    EXPECT_TRUE(stillMinimised);
+    startTwice(u"Sending...", false);
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ LRESULT ListView::insertItem(const LVITEMW& item) {
     }
     int at = std::min(item.iItem, count());  // past the end appends
     Row row;
+    row.cells.reserve(std::max<size_t>(1, columnWidths_.size()));
     if (item.mask & LVIF_TEXT) {
         row.cells.emplace_back(item.pszText ? item.pszText : u"");
     }
