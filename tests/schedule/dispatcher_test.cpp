@@ -17,6 +17,7 @@
 #include "ui/screen_dialog.h"
 #include "ui/screen_frame.h"
 #include "ui/table_cells.h"
+#include "user/cursor.h"
 
 namespace {
 
@@ -140,8 +141,12 @@ TEST_F(DispatcherTest, RowsOfOneMinuteGoOnConsecutiveTicksWithTheKeptStamp) {
     schedule_files::write(deviceRoot(), {record(u"P", u"+4915101", kMinute1, u"to P"),
                                          record(u"Q", u"+4915102", kMinute1, u"to Q"),
                                          record(u"R", u"+4915103", kMinute2, u"to R")});
-    at(0, 55, [&] { EXPECT_TRUE(outbox().empty()); });
+    at(0, 55, [&] {
+        EXPECT_TRUE(outbox().empty());
+        EXPECT_FALSE(platform::user::waitCursorShown());
+    });
     at(1, 0, [&] {
+        EXPECT_TRUE(platform::user::waitCursorShown());  // until the next tick
         EXPECT_EQ(title(), u"Sending...");
         EXPECT_EQ(screen.dispatcher.idle, 0);
         EXPECT_EQ(std::u16string(screen.dispatcher.nowStamp), kMinute1);
@@ -152,6 +157,7 @@ TEST_F(DispatcherTest, RowsOfOneMinuteGoOnConsecutiveTicksWithTheKeptStamp) {
         EXPECT_EQ(title(), u"Sending...");  // Q went out on this tick
     });
     at(1, 10, [&] {
+        EXPECT_FALSE(platform::user::waitCursorShown());
         EXPECT_EQ(title(), u"Vantrelo");
         EXPECT_EQ(screen.dispatcher.idle, 1);
     });
