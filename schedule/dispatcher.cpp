@@ -1,7 +1,5 @@
 #include "schedule/dispatcher.h"
 
-#include <cstdio>
-
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "schedule/sms_transmission.h"
@@ -16,17 +14,6 @@ namespace {
 // sent and written back.
 constexpr int kIndexRoom = 11;
 constexpr int kStatusRoom = 4;
-
-void formatStamp(WCHAR* stamp, const SYSTEMTIME& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
-                  t.wMinute);
-    int i = 0;
-    for (; text[i] && i < 15; ++i) {
-        stamp[i] = static_cast<WCHAR>(text[i]);
-    }
-    stamp[i] = 0;
-}
 
 int rowCount(HWND table) {
     return static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
@@ -49,7 +36,8 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     if (idle) {
         SYSTEMTIME now;
         GetLocalTime(&now);
-        formatStamp(nowStamp, now);
+        wnsprintfW(nowStamp, 16, u"%04d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay,
+                   now.wHour, now.wMinute);
     } else {
         settled = writeBack(host);
     }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/commctrl.h"
 #include "platform/files.h"
@@ -12,34 +11,28 @@ namespace {
 
 constexpr long kRecordSize = static_cast<long>(sizeof(ScheduleRecord));
 
-// A field's text up to its terminator; a field without one ends one unit before its end.
-std::u16string field(const WCHAR* units, size_t size) {
-    size_t n = 0;
-    while (n < size - 1 && units[n]) {
-        ++n;
+// Two fields hold the same text: equal up to the terminator, or up to one unit before the
+// end for a field without one (what a load shows of it).
+template <size_t N>
+bool sameText(const WCHAR (&a)[N], const WCHAR (&b)[N]) {
+    for (size_t i = 0; i + 1 < N; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+        if (!a[i]) {
+            return true;
+        }
     }
-    return std::u16string(units, n);
+    return true;
 }
 
-// A cell's text on the stack: a field cut at its terminator (or one unit before its end when
-// it has none), or a number in decimal.
+// A cell's text on the stack: a field cut inside its own room, or a number in decimal.
 struct CellText {
     template <size_t N>
     explicit CellText(const WCHAR (&units)[N]) {
-        size_t n = 0;
-        while (n < N - 1 && units[n]) {
-            text[n] = units[n];
-            ++n;
-        }
-        text[n] = 0;
+        lstrcpynW(text, units, static_cast<int>(N));
     }
-    explicit CellText(long long value) {
-        char digits[24];
-        int n = std::snprintf(digits, sizeof digits, "%lld", value);
-        for (int i = 0; i <= n; ++i) {
-            text[i] = static_cast<WCHAR>(digits[i]);
-        }
-    }
+    explicit CellText(std::int32_t value) { wnsprintfW(text, 12, u"%d", value); }
     WCHAR text[161];
 };
 
@@ -132,11 +125,9 @@ std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32
         return kUnreadable;
     }
     auto same = [&](const ScheduleRecord& r) {
-        return r.status == kStatusPending &&
-               field(r.recipientName, 56) == field(wanted.recipientName, 56) &&
-               field(r.recipientNumber, 16) == field(wanted.recipientNumber, 16) &&
-               field(r.dueStamp, 16) == field(wanted.dueStamp, 16) &&
-               field(r.messageText, 161) == field(wanted.messageText, 161);
+        return r.status == kStatusPending && sameText(r.recipientName, wanted.recipientName) &&
+               sameText(r.recipientNumber, wanted.recipientNumber) &&
+               sameText(r.dueStamp, wanted.dueStamp) && sameText(r.messageText, wanted.messageText);
     };
     ScheduleRecord record;
     std::int32_t found = kNotFound;

@@ -1,5 +1,41 @@
 #include "platform/wide_string.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The format as bytes, when it is ASCII and converts only ints.
+bool narrowIntegerFormat(LPCWSTR format, std::string* out) {
+    for (const WCHAR* c = format; *c; ++c) {
+        if (*c > 0x7F) {
+            return false;
+        }
+        out->push_back(static_cast<char>(*c));
+    }
+    for (size_t i = 0; i < out->size(); ++i) {
+        if ((*out)[i] != '%') {
+            continue;
+        }
+        ++i;
+        while (i < out->size() && std::strchr("-+ 0#", (*out)[i])) {
+            ++i;
+        }
+        while (i < out->size() && (*out)[i] >= '0' && (*out)[i] <= '9') {
+            ++i;
+        }
+        if (i >= out->size() || !std::strchr("diuxX%", (*out)[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int lstrlenW(LPCWSTR text) {
     if (!text) {
         return 0;
@@ -32,4 +68,29 @@ int lstrcmpW(LPCWSTR a, LPCWSTR b) {
         ++b;
     }
     return *a < *b ? -1 : *a > *b ? 1 : 0;
+}
+
+int wnsprintfW(LPWSTR buffer, int size, LPCWSTR format, ...) {
+    if (!buffer || size <= 0) {
+        return -1;
+    }
+    buffer[0] = 0;
+    std::string narrow;
+    if (!format || !narrowIntegerFormat(format, &narrow)) {
+        return -1;
+    }
+    std::vector<char> text(static_cast<size_t>(size));
+    va_list arguments;
+    va_start(arguments, format);
+    int n = std::vsnprintf(text.data(), text.size(), narrow.c_str(), arguments);
+    va_end(arguments);
+    if (n < 0) {
+        return -1;
+    }
+    int written = n < size - 1 ? n : size - 1;
+    for (int i = 0; i < written; ++i) {
+        buffer[i] = static_cast<WCHAR>(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+    }
+    buffer[written] = 0;
+    return written;
 }

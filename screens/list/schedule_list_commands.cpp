@@ -1,7 +1,5 @@
 // The main screen's commands: wrap-around keys, the menu's states, New Schedule, Edit,
 // Delete and About.
-#include <string>
-
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "screens/list/schedule_list_dialog.h"
@@ -113,9 +111,9 @@ LRESULT ScheduleListDialog::onDelete() {
     }
     // Every later record moved one position down in the file: column 4 follows.
     for (int row = 0; row < rowCount(); ++row) {
-        std::string text = std::to_string(row);
-        std::u16string wide(text.begin(), text.end());
-        scheduleList.setCell(row, 4, LVIF_TEXT, wide.c_str(), 0, 0, 0, 0);
+        WCHAR text[12];
+        wnsprintfW(text, 12, u"%d", row);
+        scheduleList.setCell(row, 4, LVIF_TEXT, text, 0, 0, 0, 0);
     }
     SetFocus(scheduleList.window);
     return 1;

@@ -1,7 +1,5 @@
 // The main screen's drawing: its four fonts, the header panel with the clock, and the
 // owner-drawn rows of the schedule table.
-#include <cstdio>
-
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "screens/list/schedule_list_dialog.h"
@@ -92,15 +90,9 @@ void ScheduleListDialog::drawHeaderPanel() {
 
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char clock[40];
-    std::snprintf(clock, sizeof clock, "%02d/%02d/%04d   %02d:%02d", now.wMonth, now.wDay,
-                  now.wYear, now.wHour, now.wMinute);
     WCHAR clockText[40];
-    int i = 0;
-    for (; clock[i]; ++i) {
-        clockText[i] = static_cast<WCHAR>(clock[i]);
-    }
-    clockText[i] = 0;
+    wnsprintfW(clockText, 40, u"%02d/%02d/%04d   %02d:%02d", now.wMonth, now.wDay, now.wYear,
+               now.wHour, now.wMinute);
 
     RECT panel = client;
     panel.bottom = 35;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kernel.h"
+#include "platform/wide_string.h"
 
 namespace {
 
@@ -50,6 +52,22 @@ TEST(CloseHandle, RefusesWhatIsNotOpen) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
     EXPECT_TRUE(CloseHandle(mutex));
     EXPECT_FALSE(CloseHandle(mutex));
+}
+
+TEST(WideFormatting, NumbersOnlyWithinTheBuffer) {
+    WCHAR text[16];
+    EXPECT_EQ(wnsprintfW(text, 16, u"%04d%02d%02d%02d%02d", 2026, 1, 2, 9, 5), 12);
+    EXPECT_EQ(std::u16string(text), u"202601020905");
+    EXPECT_EQ(wnsprintfW(text, 16, u"%02d/%d %x%%", 7, -3, 255), 9);
+    EXPECT_EQ(std::u16string(text), u"07/-3 ff%");
+    // Cut to the buffer, always terminated.
+    EXPECT_EQ(wnsprintfW(text, 5, u"%d", 1234567), 4);
+    EXPECT_EQ(std::u16string(text), u"1234");
+    // Anything but an int conversion, or a format outside ASCII, is refused.
+    for (const char16_t* format : {u"%s", u"%ld", u"%*d", u"%f", u"\u00E9%d", u"%"}) {
+        EXPECT_EQ(wnsprintfW(text, 16, format, 1), -1);
+        EXPECT_EQ(text[0], 0);
+    }
 }
 
 }  // namespace
