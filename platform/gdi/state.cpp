@@ -17,17 +17,22 @@ void note(const DeviceContext& c, const char* function, COLORREF value) {
     }
 }
 
-}  // namespace
-
-COLORREF SetBkColor(HDC dc, COLORREF color) {
+// Sets one of the context's colours; the previous one, or CLR_INVALID without a context.
+COLORREF setColour(HDC dc, COLORREF DeviceContext::*member, const char* function, COLORREF color) {
     DeviceContext* c = requireContext(dc);
     if (!c) {
         return CLR_INVALID;
     }
-    COLORREF previous = c->backgroundColor;
-    c->backgroundColor = color;
-    note(*c, "SetBkColor", color);
+    COLORREF previous = c->*member;
+    c->*member = color;
+    note(*c, function, color);
     return previous;
+}
+
+}  // namespace
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    return setColour(dc, &DeviceContext::backgroundColor, "SetBkColor", color);
 }
 
 COLORREF GetBkColor(HDC dc) {
@@ -52,14 +57,7 @@ int GetBkMode(HDC dc) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    DeviceContext* c = requireContext(dc);
-    if (!c) {
-        return CLR_INVALID;
-    }
-    COLORREF previous = c->textColor;
-    c->textColor = color;
-    note(*c, "SetTextColor", color);
-    return previous;
+    return setColour(dc, &DeviceContext::textColor, "SetTextColor", color);
 }
 
 COLORREF GetTextColor(HDC dc) {

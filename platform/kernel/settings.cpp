@@ -41,41 +41,53 @@ Settings& current() {
 
 }  // namespace
 
-Settings Settings::parse(std::string_view text, std::vector<std::string>* problems) {
-    Settings result;
-    std::string section;
+void forEachSettingsLine(std::string_view text,
+                         const std::function<void(size_t number, const SettingsLine&)>& visit) {
+    std::string_view section;
     size_t lineNumber = 0;
     while (!text.empty()) {
         size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+        std::string_view line = trim(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++lineNumber;
-        line = trim(line);
+        SettingsLine read;
+        read.section = section;
         if (line.empty() || line.front() == ';' || line.front() == '#') {
-            continue;
-        }
-        if (line.front() == '[') {
-            if (line.back() != ']' || trim(line.substr(1, line.size() - 2)).empty()) {
-                if (problems) {
-                    problems->push_back("line " + std::to_string(lineNumber) +
-                                        ": a section header needs a name inside [ ]");
-                }
-                continue;
+            read.kind = SettingsLine::Kind::Blank;
+        } else if (line.front() == '[') {
+            std::string_view name =
+                line.size() >= 2 ? trim(line.substr(1, line.size() - 2)) : std::string_view();
+            if (line.back() != ']' || name.empty()) {
+                read.kind = SettingsLine::Kind::Problem;
+                read.problem = "a section header needs a name inside [ ]";
+            } else {
+                read.kind = SettingsLine::Kind::Section;
+                section = read.section = name;
             }
-            section = std::string(trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        size_t equals = line.find('=');
-        std::string_view key = equals == std::string_view::npos ? "" : trim(line.substr(0, equals));
-        if (key.empty()) {
-            if (problems) {
-                problems->push_back("line " + std::to_string(lineNumber) +
-                                    ": expected \"key = value\"");
+        } else {
+            size_t equals = line.find('=');
+            read.key = equals == std::string_view::npos ? "" : trim(line.substr(0, equals));
+            if (read.key.empty()) {
+                read.kind = SettingsLine::Kind::Problem;
+                read.problem = "expected \"key = value\"";
+            } else {
+                read.kind = SettingsLine::Kind::Entry;
+                read.value = trim(line.substr(equals + 1));
             }
-            continue;
         }
-        result.set(section, key, std::string(trim(line.substr(equals + 1))));
+        visit(lineNumber, read);
     }
+}
+
+Settings Settings::parse(std::string_view text, std::vector<std::string>* problems) {
+    Settings result;
+    forEachSettingsLine(text, [&](size_t number, const SettingsLine& line) {
+        if (line.kind == SettingsLine::Kind::Entry) {
+            result.set(line.section, line.key, std::string(line.value));
+        } else if (line.kind == SettingsLine::Kind::Problem && problems) {
+            problems->push_back("line " + std::to_string(number) + ": " + line.problem);
+        }
+    });
     return result;
 }
 

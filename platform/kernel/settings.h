@@ -1,6 +1,7 @@
 // Device settings: device.ini in the device root, with environment overrides.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,6 +9,21 @@
 #include <vector>
 
 namespace platform {
+
+// One line of INI text as the settings read it.
+struct SettingsLine {
+    enum class Kind { Blank, Section, Entry, Problem };
+    Kind kind = Kind::Blank;
+    std::string_view section;  // the section the line stands in (a header: its own)
+    std::string_view key;
+    std::string_view value;
+    const char* problem = nullptr;  // what is wrong with a Problem line
+};
+
+// Calls `visit` with every line of `text` in order, numbered from 1; blank lines and
+// comments are Blank.
+void forEachSettingsLine(std::string_view text,
+                         const std::function<void(size_t number, const SettingsLine&)>& visit);
 
 class Settings {
   public:

@@ -67,10 +67,11 @@ bool splitName(const std::string& name, std::string* section, std::string* key) 
     return true;
 }
 
-std::string trimmed(const std::string& s) {
-    size_t begin = s.find_first_not_of(" \t\r");
-    size_t end = s.find_last_not_of(" \t\r");
-    return begin == std::string::npos ? "" : s.substr(begin, end - begin + 1);
+std::string readDeviceIni(const Invocation& in) {
+    std::ifstream file(in.device + "/device.ini");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // device.ini with one entry set: other lines are kept as they are; the file is written
@@ -85,41 +86,27 @@ int settingsSet(const Invocation& in) {
         return kFailed;
     }
     std::string path = in.device + "/device.ini";
-    std::vector<std::string> lines;
-    {
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);) {
-            lines.push_back(line);
-        }
-    }
-    std::string entry = key + " = " + in.args[1];
-    std::string current;
-    size_t sectionEnd = std::string::npos;
-    bool replaced = false;
-    for (size_t i = 0; i < lines.size() && !replaced; ++i) {
-        std::string line = trimmed(lines[i]);
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-            current = trimmed(line.substr(1, line.size() - 2));
-            continue;
-        }
-        if (current != section) {
-            continue;
-        }
-        sectionEnd = i + 1;
-        size_t equals = line.find('=');
-        if (equals != std::string::npos && trimmed(line.substr(0, equals)) == key) {
-            lines[i] = entry;
-            replaced = true;
-        }
-    }
-    if (!replaced) {
-        if (sectionEnd == std::string::npos) {
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (trimmed(lines[i]) == "[" + section + "]") {
-                    sectionEnd = i + 1;
-                }
+    std::string old = readDeviceIni(in);
+    // Where the entry is, or else the last line of its section; npos when there is neither.
+    size_t replace = std::string::npos, sectionEnd = std::string::npos;
+    platform::forEachSettingsLine(old, [&](size_t number, const platform::SettingsLine& line) {
+        if (line.section == section) {
+            sectionEnd = number;
+            if (line.kind == platform::SettingsLine::Kind::Entry && line.key == key &&
+                replace == std::string::npos) {
+                replace = number - 1;
             }
         }
+    });
+    std::vector<std::string> lines;
+    std::istringstream split(old);
+    for (std::string line; std::getline(split, line);) {
+        lines.push_back(line);
+    }
+    std::string entry = key + " = " + in.args[1];
+    if (replace != std::string::npos) {
+        lines[replace] = entry;
+    } else {
         if (sectionEnd == std::string::npos) {
             lines.push_back("[" + section + "]");
             sectionEnd = lines.size();
@@ -154,22 +141,15 @@ int settingsList(const Invocation& in) {
     if (!prepare(in)) {
         return kFailed;
     }
-    std::ifstream file(in.device + "/device.ini");
-    std::string current;
-    for (std::string line; std::getline(file, line);) {
-        line = trimmed(line);
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-            current = trimmed(line.substr(1, line.size() - 2));
-            continue;
-        }
-        size_t equals = line.find('=');
-        if (line.empty() || line[0] == ';' || line[0] == '#' || equals == std::string::npos) {
-            continue;
-        }
-        std::string key = trimmed(line.substr(0, equals));
-        std::string value = isSecret(key) ? "(set)" : trimmed(line.substr(equals + 1));
-        std::printf("%s.%s = %s\n", current.c_str(), key.c_str(), value.c_str());
-    }
+    platform::forEachSettingsLine(
+        readDeviceIni(in), [](size_t, const platform::SettingsLine& line) {
+            if (line.kind == platform::SettingsLine::Kind::Entry) {
+                std::string key(line.key);
+                std::string value = isSecret(key) ? "(set)" : std::string(line.value);
+                std::printf("%.*s.%s = %s\n", static_cast<int>(line.section.size()),
+                            line.section.data(), key.c_str(), value.c_str());
+            }
+        });
     return kDone;
 }
 
