@@ -15,21 +15,17 @@ namespace {
 constexpr int kIndexRoom = 11;
 constexpr int kStatusRoom = 4;
 
-int rowCount(HWND table) {
-    return static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
-}
-
 }  // namespace
 
 LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     HWND window = host.dispatcherWindow();
-    HWND table = host.scheduleTable().window;
+    ListControl& table = host.scheduleTable();
 
     SendMessageW(window, WM_SETREDRAW, FALSE, 0);
     host.drawHeaderPanel();
     SendMessageW(window, WM_SETREDRAW, TRUE, 0);
 
-    if (rowCount(table) <= 0) {
+    if (table.rowCount() <= 0) {
         return 0;
     }
     bool settled = true;
@@ -79,22 +75,23 @@ bool Dispatcher::writeBack(DispatcherHost& host) {
         }
     }
 
-    HWND table = host.scheduleTable().window;
-    int mark = static_cast<int>(SendMessageW(table, LVM_GETSELECTIONMARK, 0, 0));
-    file.loadTable(table);
-    if (mark >= rowCount(table)) {
+    ListControl& table = host.scheduleTable();
+    int mark = table.selectionMark();
+    file.loadTable(table.window);
+    if (mark >= table.rowCount()) {
         mark = 0;
     }
-    SendMessageW(table, LVM_SETSELECTIONMARK, 0, mark);
-    host.scheduleTable().selectRow(mark);
-    SetFocus(table);
+    table.setSelectionMark(mark);
+    table.selectRow(mark);
+    SetFocus(table.window);
     return true;
 }
 
 // The first pending row due in the minute of `nowStamp` becomes `pending`.
 bool Dispatcher::findDueRow(DispatcherHost& host) {
-    HWND table = host.scheduleTable().window;
-    for (int row = 0; row < rowCount(table); ++row) {
+    const ListControl& list = host.scheduleTable();
+    HWND table = list.window;
+    for (int row = 0; row < list.rowCount(); ++row) {
         WCHAR message[161], stamp[16], name[56], number[16], index[kIndexRoom + 1],
             status[kStatusRoom + 1];
         readCell(table, row, 0, message, 160);

@@ -69,3 +69,15 @@ void ListControl::selectRow(int row) {
         SendMessageW(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), 0);
     }
 }
+
+int ListControl::rowCount() const {
+    return static_cast<int>(SendMessageW(window, LVM_GETITEMCOUNT, 0, 0));
+}
+
+int ListControl::selectionMark() const {
+    return static_cast<int>(SendMessageW(window, LVM_GETSELECTIONMARK, 0, 0));
+}
+
+void ListControl::setSelectionMark(int row) {
+    SendMessageW(window, LVM_SETSELECTIONMARK, 0, row);
+}

@@ -21,6 +21,10 @@ class ListControl {
     LRESULT setCheck(int row, bool checked);
     // Selects and focuses the row and scrolls it fully into view.
     void selectRow(int row);
+    int rowCount() const;
+    // The row of the selection mark, or -1.
+    int selectionMark() const;
+    void setSelectionMark(int row);
 
     HWND window = nullptr;
 

@@ -19,14 +19,14 @@ LRESULT ScheduleListDialog::onNotify(LPARAM lParam) {
         return 0;
     }
     auto* key = reinterpret_cast<NMLVKEYDOWN*>(lParam);
-    int count = rowCount();
+    int count = scheduleList.rowCount();
     if ((key->wVKey != VK_DOWN && key->wVKey != VK_UP) || count < 2) {
         return 0;
     }
-    int mark = selectionMark();
+    int mark = scheduleList.selectionMark();
     int row = key->wVKey == VK_DOWN ? (mark + 1 < count ? mark + 1 : 0)
                                     : (mark - 1 >= 0 ? mark - 1 : count - 1);
-    SendMessageW(scheduleList.window, LVM_SETSELECTIONMARK, 0, row);
+    scheduleList.setSelectionMark(row);
     scheduleList.selectRow(row);
     SendMessageW(scheduleList.window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
     key->wVKey = 0;  // the list must not move the selection a second time
@@ -38,7 +38,7 @@ LRESULT ScheduleListDialog::onInitMenuPopup(WPARAM popup) {
     bool idleNow = dispatcher.idle == 1;
     // Edit and Delete act on the row at the selection mark: without one they are greyed,
     // so that they never act on a record that is not the selected one.
-    bool row = rowCount() > 0 && selectionMark() >= 0;
+    bool row = scheduleList.rowCount() > 0 && scheduleList.selectionMark() >= 0;
     UINT rowCommands = row && idleNow ? MF_ENABLED : MF_GRAYED;
     UINT idleCommands = idleNow ? MF_ENABLED : MF_GRAYED;
     EnableMenuItem(menu, IDM_FILE_EDIT, MF_BYCOMMAND | rowCommands);
@@ -55,7 +55,7 @@ LRESULT ScheduleListDialog::onNewSchedule() {
 }
 
 LRESULT ScheduleListDialog::onEdit() {
-    int mark = selectionMark();
+    int mark = scheduleList.selectionMark();
     if (mark < 0) {
         // No selected row to copy: the menu greys Edit then, this keeps a stray command out.
         return 1;
@@ -86,10 +86,10 @@ LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
     if (editorRunner(inputs, GetActiveWindow()) == IDOK) {
         scheduleFile.loadTable(scheduleList.window);
     }
-    if (selectionMark() < 0) {
-        SendMessageW(scheduleList.window, LVM_SETSELECTIONMARK, 0, 0);
+    if (scheduleList.selectionMark() < 0) {
+        scheduleList.setSelectionMark(0);
     }
-    scheduleList.selectRow(selectionMark());
+    scheduleList.selectRow(scheduleList.selectionMark());
     SetFocus(scheduleList.window);
     return 1;
 }
@@ -97,20 +97,20 @@ LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
 LRESULT ScheduleListDialog::onDelete() {
     int answer = MessageBoxW(window, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
                              MB_ICONQUESTION | MB_YESNO);
-    int mark = selectionMark();
+    int mark = scheduleList.selectionMark();
     if (answer == IDYES && mark >= 0) {
         WCHAR index[12];
         readCell(scheduleList.window, mark, 4, index, 11);
         if (scheduleFile.deleteRecord(cellNumber(index)) == 1) {
             SendMessageW(scheduleList.window, LVM_DELETEITEM, static_cast<WPARAM>(mark), 0);
-            if (rowCount() > 0) {
-                scheduleList.setCell(selectionMark(), 0, LVIF_STATE, nullptr, 0, LVIS_SELECTED,
-                                     LVIS_SELECTED, 0);
+            if (scheduleList.rowCount() > 0) {
+                scheduleList.setCell(scheduleList.selectionMark(), 0, LVIF_STATE, nullptr, 0,
+                                     LVIS_SELECTED, LVIS_SELECTED, 0);
             }
         }
     }
     // Every later record moved one position down in the file: column 4 follows.
-    for (int row = 0; row < rowCount(); ++row) {
+    for (int row = 0; row < scheduleList.rowCount(); ++row) {
         WCHAR text[12];
         wnsprintfW(text, 12, u"%d", row);
         scheduleList.setCell(row, 4, LVIF_TEXT, text, 0, 0, 0, 0);

@@ -159,11 +159,3 @@ LRESULT ScheduleListDialog::onCancel() {
     EndDialog(window, IDCANCEL);
     return 0;
 }
-
-int ScheduleListDialog::rowCount() const {
-    return static_cast<int>(SendMessageW(scheduleList.window, LVM_GETITEMCOUNT, 0, 0));
-}
-
-int ScheduleListDialog::selectionMark() const {
-    return static_cast<int>(SendMessageW(scheduleList.window, LVM_GETSELECTIONMARK, 0, 0));
-}

@@ -61,7 +61,4 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     void createFonts();
     LRESULT onPaint();
     LRESULT drawScheduleRow(const DRAWITEMSTRUCT& item);
-
-    int rowCount() const;
-    int selectionMark() const;
 };
