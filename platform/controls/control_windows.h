@@ -21,9 +21,15 @@ class ControlWindows {
     static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
             auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-            all()[window] = std::make_unique<Control>(window, static_cast<DWORD>(create->style));
+            all()[window] = std::make_shared<Control>(window, static_cast<DWORD>(create->style));
         }
-        Control* control = of(window);
+        // Each message holds the object: the parent may destroy the window from a
+        // notification sent while this message is handled, and the handler still returns
+        // through the object's members. It goes when the last message in hand returns.
+        std::shared_ptr<Control> control;
+        if (auto it = all().find(window); it != all().end()) {
+            control = it->second;
+        }
         LRESULT result = control ? control->handle(message, wParam, lParam)
                                  : DefWindowProcW(window, message, wParam, lParam);
         if (message == WM_NCDESTROY) {
@@ -33,8 +39,8 @@ class ControlWindows {
     }
 
   private:
-    static std::map<HWND, std::unique_ptr<Control>>& all() {
-        static std::map<HWND, std::unique_ptr<Control>> windows;
+    static std::map<HWND, std::shared_ptr<Control>>& all() {
+        static std::map<HWND, std::shared_ptr<Control>> windows;
         return windows;
     }
 };

@@ -86,6 +86,9 @@ std::u16string ListView::cellText(int row, int column) {
     info.item.pszText = buffer;
     info.item.cchTextMax = 256;
     notify(LVN_GETDISPINFOW, &info.hdr);
+    if (!alive()) {
+        return u"";
+    }
     buffer[255] = 0;
     return info.item.pszText ? std::u16string(info.item.pszText) : u"";
 }
@@ -402,11 +405,11 @@ void ListView::paint() {
     RECT client;
     GetClientRect(window_, &client);
     int last = std::min(count(), top_ + visibleRows() + 1);
-    for (int row = top_; row < last; ++row) {
+    for (int row = top_; row < last && alive(); ++row) {
         drawRow(dc, row, ODA_DRAWENTIRE);
     }
     RECT below{0, (last - top_) * rowHeight(), client.right, client.bottom};
-    if (below.top < below.bottom) {
+    if (alive() && below.top < below.bottom) {
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &below, nullptr, 0, nullptr);
     }
@@ -419,7 +422,7 @@ void ListView::onKey(UINT key) {
     NMLVKEYDOWN keyDown{};
     keyDown.wVKey = static_cast<WORD>(key);
     notify(LVN_KEYDOWN, &keyDown.hdr);
-    if (keyDown.wVKey == 0 || !ListView::of(window_)) {
+    if (!alive() || keyDown.wVKey == 0) {
         return;
     }
     if (keyDown.wVKey != VK_UP && keyDown.wVKey != VK_DOWN) {
@@ -556,6 +559,9 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS: {
             NMHDR header{};
             notify(message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &header);
+            if (!alive()) {
+                return 0;
+            }
             for (int i = 0; i < count(); ++i) {
                 if (stateOf(i) & LVIS_FOCUSED) {
                     redrawRow(i, ODA_FOCUS);

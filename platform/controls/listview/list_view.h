@@ -41,6 +41,9 @@ class ListView {
         UINT state = 0;
     };
 
+    // False once the parent destroyed the window from a notification: the object outlives
+    // its window until the message in hand returns, and then it must not act any more.
+    bool alive() const { return IsWindow(window_); }
     bool ownerData() const { return (style_ & LVS_OWNERDATA) != 0; }
     bool ownerDrawn() const { return (style_ & LVS_OWNERDRAWFIXED) != 0; }
     bool valid(int row) const { return row >= 0 && row < count(); }

@@ -20,6 +20,10 @@ class ListViewTest : public UserTest {
                 if (m == WM_NOTIFY) {
                     auto* header = reinterpret_cast<NMHDR*>(lp);
                     codes.push_back(header->code);
+                    if (header->code == destroyOn) {
+                        DestroyWindow(header->hwndFrom);
+                        return 0;
+                    }
                     if (header->code == LVN_KEYDOWN) {
                         auto* key = reinterpret_cast<NMLVKEYDOWN*>(lp);
                         keys.push_back(key->wVKey);
@@ -105,6 +109,7 @@ class ListViewTest : public UserTest {
     std::vector<UINT> codes;
     std::vector<WORD> keys;
     WORD consume = 0xFFFF;
+    UINT destroyOn = 0;  // a notification on which the parent destroys the list
     std::vector<DRAWITEMSTRUCT> draws;
     int dispInfoRequests = 0;
 };
@@ -197,6 +202,39 @@ TEST_F(ListViewTest, UpAndDownMoveWithoutWrappingAndTheParentSeesEveryKeyFirst) 
     pump();
     EXPECT_EQ(mark(l), 0);
     EXPECT_NE(std::find(codes.begin(), codes.end(), NM_SETFOCUS), codes.end());
+}
+
+// A screen may end from the list's own notification; the list must not touch itself after.
+TEST_F(ListViewTest, TheParentMayDestroyTheListFromItsNotifications) {
+    struct Case {
+        UINT code;
+        UINT key;  // pressed after the focus is given, or 0
+        DWORD style;
+    };
+    for (const Case& c :
+         {Case{NM_SETFOCUS, 0, 0}, Case{LVN_KEYDOWN, VK_DOWN, 0}, Case{LVN_KEYDOWN, VK_UP, 0},
+          Case{NM_KILLFOCUS, 0, 0}, Case{LVN_GETDISPINFOW, 0, LVS_OWNERDATA}}) {
+        destroyOn = c.code;
+        HWND l = list(LVS_SINGLESEL | c.style);
+        if (c.style & LVS_OWNERDATA) {
+            SendMessageW(l, LVM_SETITEMCOUNT, 3, 0);
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                insert(l, i, u"row");
+            }
+        }
+        select(l, 1);
+        SetFocus(l);
+        if (c.key) {
+            script().press(c.key);
+        }
+        pump();  // keys, and the paint that asks an owner-data list's parent for text
+        if (c.code == NM_KILLFOCUS) {
+            SetFocus(parent);
+        }
+        EXPECT_FALSE(IsWindow(l)) << c.code;
+        destroyOn = 0;
+    }
 }
 
 TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {

@@ -18,6 +18,7 @@ struct Event {
 std::vector<Event> events;
 HWND bar = nullptr;
 int boxAnswer = 0;
+bool destroyOnCommand = false;  // the screen ends itself from the command, at once
 
 INT_PTR CALLBACK demoScreen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -53,6 +54,10 @@ INT_PTR CALLBACK demoScreen(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             return TRUE;
         case WM_COMMAND:
             events.push_back({message, wParam, lParam});
+            if (destroyOnCommand) {
+                DestroyWindow(dialog);
+                return TRUE;
+            }
             if (LOWORD(wParam) == 40001) {
                 boxAnswer = MessageBoxW(dialog, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
                                         MB_ICONQUESTION | MB_YESNO);
@@ -72,6 +77,7 @@ class SoftKeysTest : public UserTest {
         UserTest::SetUp();
         events.clear();
         boxAnswer = 0;
+        destroyOnCommand = false;
         module = demo.module();
     }
     INT_PTR run() {
@@ -131,6 +137,21 @@ TEST_F(SoftKeysTest, PopupsNestGreyedItemsCannotBeChosenAndDigitsChoose) {
         tickedInBox |= events[i].message == WM_TIMER && i > 3;
     }
     EXPECT_TRUE(tickedInBox);
+}
+
+// The bar and its popup send the command last and touch nothing of theirs after it.
+TEST_F(SoftKeysTest, AScreenMayDestroyItselfFromACommand) {
+    destroyOnCommand = true;
+    for (std::vector<UINT> keys :
+         {std::vector<UINT>{VK_TSOFT1}, std::vector<UINT>{VK_TSOFT2, '1'}}) {
+        events.clear();
+        for (UINT key : keys) {
+            script().press(key);
+        }
+        EXPECT_EQ(run(), -1);  // destroyed without EndDialog
+        EXPECT_EQ(commands().size(), 1u);
+        EXPECT_FALSE(IsWindow(bar));
+    }
 }
 
 TEST_F(SoftKeysTest, BackArrivesAsHotKeyOnPressAndRelease) {
