@@ -107,7 +107,8 @@ void registerDescriber(const std::u16string& className, Describer describer) {
 Tree currentTree() {
     Tree tree;
     tree.waitCursor = user::waitCursorShown();
-    for (HWND top : user::windows().zOrder()) {
+    // A copy: describing a list asks its parent for owner-data texts.
+    for (HWND top : std::vector<HWND>(user::windows().zOrder())) {
         if (user::windows().find(top)) {
             tree.windows.push_back(nodeOf(top, true));
         }

@@ -104,7 +104,9 @@ void activateNext(HWND preferred) {
 // come back when it is restored.
 void hideOwnedWindows(HWND owner) {
     WindowManager& wm = windows();
-    for (HWND other : wm.zOrder()) {
+    // A copy: losing the focus and activating the next window send messages whose handlers
+    // may make, destroy or raise windows.
+    for (HWND other : std::vector<HWND>(wm.zOrder())) {
         Window* o = wm.find(other);
         if (o && o->owner == owner && (o->style & WS_VISIBLE)) {
             o->style &= ~WS_VISIBLE;

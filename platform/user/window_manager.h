@@ -23,8 +23,9 @@ class WindowManager {
     void remove(HWND handle);
     HWND newHandle();
 
-    // Top-level windows, topmost first.
-    std::vector<HWND>& zOrder() { return zOrder_; }
+    // Top-level windows, topmost first. Read-only: a loop that may send a message walks a
+    // copy, since the handlers can make, destroy and raise windows.
+    const std::vector<HWND>& zOrder() const { return zOrder_; }
     void raise(HWND topLevel);
 
     HWND topLevelOf(HWND handle) const;

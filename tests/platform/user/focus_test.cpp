@@ -75,5 +75,31 @@ TEST_F(FocusTest, AMinimisedWindowIsRestoredWhenBroughtForward) {
     EXPECT_EQ(GetFocus(), field);
 }
 
+// Losing the focus may make windows (a screen opening another), which reorders the top-level
+// windows while the minimise is still hiding the owned pop-ups.
+TEST_F(FocusTest, MinimisingHidesEveryOwnedPopupWhileTheirHandlersMakeWindows) {
+    HWND main = recorder().create(u"Main", WS_POPUP | WS_VISIBLE);
+    HWND menu = recorder().create(u"Menu", WS_POPUP | WS_VISIBLE, main);
+    HWND bar = recorder().create(u"Bar", WS_POPUP | WS_VISIBLE, main);
+    std::vector<HWND> made;
+    recorder().answer(menu, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_KILLFOCUS) {
+            for (int i = 0; i < 64; ++i) {
+                made.push_back(recorder().create(u"Made", WS_POPUP));
+            }
+        }
+        return std::nullopt;
+    });
+    SetFocus(menu);
+    ShowWindow(main, SW_MINIMIZE);
+    EXPECT_EQ(made.size(), 64u);
+    EXPECT_TRUE(IsIconic(main));
+    EXPECT_FALSE(IsWindowVisible(menu));
+    EXPECT_FALSE(IsWindowVisible(bar));
+    ShowWindow(main, SW_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(menu));
+    EXPECT_TRUE(IsWindowVisible(bar));
+}
+
 }  // namespace
 }  // namespace platform::testing
