@@ -1,0 +1,43 @@
+// The phone's contact databases as the program reads them: their volumes, names, sort orders
+// and the property numbers that matter, and how their values are copied out.
+#pragma once
+
+#include "platform/cedb.h"
+#include "platform/wide_string.h"
+
+namespace contacts {
+
+inline constexpr WCHAR kPhoneVolume[] = u"\\IPSM\\mxip_initdb.vol";
+inline constexpr WCHAR kGroupVolume[] = u"\\IPSM\\Hollimere.vol";
+inline constexpr WCHAR kContactsDatabase[] = u"Contacts Database";
+inline constexpr WCHAR kSimDatabase[] = u"\\SimEntries";
+inline constexpr WCHAR kGroupDatabase[] = u"ContactGroup";
+
+constexpr CEPROPID kContactNameOrder = 0x4013001F;
+constexpr CEPROPID kSimNameOrder = 0x0002001F;
+constexpr CEPROPID kGroupNameOrder = 0x0001001F;
+
+// Property numbers.
+constexpr WORD kContactName = 0x4013;
+constexpr WORD kContactMobile = 0x3A1C;
+constexpr WORD kContactGroups = 5;
+constexpr WORD kSimPresent = 1;
+constexpr WORD kSimName = 2;
+constexpr WORD kSimNumber = 3;
+constexpr WORD kGroupNumber = 0;
+constexpr WORD kGroupName = 1;
+
+// A number buffer: 19 characters and the terminator.
+constexpr int kNumberRoom = 20;
+
+// Copies a number whole or not at all: a cut number would reach somebody else. An empty
+// number is no number either.
+inline bool copyNumber(WCHAR (&number)[kNumberRoom], LPCWSTR value) {
+    if (!value || !value[0] || lstrlenW(value) >= kNumberRoom) {
+        return false;
+    }
+    lstrcpynW(number, value, kNumberRoom);
+    return true;
+}
+
+}  // namespace contacts
