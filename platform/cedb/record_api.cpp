@@ -60,10 +60,13 @@ BYTE* allocate(HANDLE heap, BYTE* existing, size_t bytes) {
         return static_cast<BYTE*>(existing ? HeapReAlloc(heap, 0, existing, bytes)
                                            : HeapAlloc(heap, 0, bytes));
     }
-    if (existing) {
+    // The old block goes only once the new one is there: a caller whose read failed still
+    // holds a valid buffer, and frees it once.
+    auto* grown = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, bytes));
+    if (grown && existing) {
         LocalFree(existing);
     }
-    return static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, bytes));
+    return grown;
 }
 
 }  // namespace
@@ -77,27 +80,25 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         }
         return 0;
     }
-    std::optional<std::vector<StoredProperty>> record;
+    // The record stays where it is (in the snapshot) until it has been handed over: a read
+    // that fails for its buffer reads the same record again next time.
+    std::optional<std::vector<StoredProperty>> readAlone;
+    const std::vector<StoredProperty>* record = nullptr;
+    const std::vector<StoredProperty> noProperties;  // what the snapshot has no rows for
     CEOID oid = 0;
     bool unchanged = h->volume->generation() == h->openedAt;
     if (unchanged && !h->snapshot && h->cursor < h->order.size()) {
         h->snapshot = h->volume->readAllRecords(h->database);
     }
+    bool fromSnapshot = unchanged && h->snapshot;
     // Records deleted since the database was opened are passed over.
     while (h->cursor < h->order.size() && !record) {
         std::int64_t row = h->order[h->cursor];
-        if (unchanged && h->snapshot) {
+        if (fromSnapshot) {
             auto it = h->snapshot->find(row);
-            if (it == h->snapshot->end()) {
-                record.emplace();
-            } else if (h->autoIncrement) {
-                record = std::move(it->second);  // the cursor never comes back to it
-                h->snapshot->erase(it);
-            } else {
-                record = it->second;
-            }
-        } else {
-            record = h->volume->readRecord(h->database, row);
+            record = it == h->snapshot->end() ? &noProperties : &it->second;
+        } else if ((readAlone = h->volume->readRecord(h->database, row))) {
+            record = &*readAlone;
         }
         if (!record) {
             ++h->cursor;
@@ -109,8 +110,11 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         return 0;
     }
     std::vector<bool> missing;
-    std::vector<StoredProperty> properties =
-        (*count == 0 || !ids) ? std::move(*record) : selected(*record, *count, ids, &missing);
+    std::vector<StoredProperty> chosen;
+    if (*count != 0 && ids) {
+        chosen = selected(*record, *count, ids, &missing);
+    }
+    const std::vector<StoredProperty>& properties = (*count == 0 || !ids) ? *record : chosen;
     size_t needed = recordBufferSize(properties);
     if (!*buffer || *size < needed) {
         if (!(flags & CEDB_ALLOWREALLOC)) {
@@ -134,6 +138,9 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         }
     }
     *count = static_cast<WORD>(properties.size());
+    if (h->autoIncrement && fromSnapshot) {
+        h->snapshot->erase(static_cast<std::int64_t>(oid));  // the cursor never comes back to it
+    }
     if (h->autoIncrement) {
         ++h->cursor;
     }

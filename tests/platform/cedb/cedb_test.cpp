@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kernel/local_memory.h"
 #include "platform/cedb.h"
 #include "platform/kernel.h"
 #include "testing/device_fixture.h"
@@ -319,6 +320,44 @@ TEST_F(CedbTest, ReplacingDeletingAndSelectedProperties) {
     CloseHandle(db);
     EXPECT_TRUE(CeDeleteDatabase(&volume, oid));
     EXPECT_EQ(open(u"Edits", kName, &oid), INVALID_HANDLE_VALUE);
+}
+
+// A read that fails, for a buffer too small or memory that runs out, leaves the caller's
+// buffer as it was and the record for the next read.
+TEST_F(CedbTest, AFailedReadKeepsTheCallersBufferAndTheRecord) {
+    create(u"Names", {});
+    CEOID oid;
+    HANDLE db = open(u"Names", 0, &oid);
+    write(db, {text(kName, u"Annabel Lee of the kingdom by the sea")});
+    CloseHandle(db);
+
+    db = open(u"Names", 0, &oid);
+    auto* buffer = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, 8));
+    BYTE* mine = buffer;
+    DWORD size = 8;
+    WORD count = 0;
+    EXPECT_EQ(CeReadRecordPropsEx(db, 0, &count, nullptr, &buffer, &size, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_GT(size, 8u);  // what it needs
+    DWORD needed = size;
+    size = 8;
+    {
+        kernel::LocalMemoryLimit limit(needed - 1);
+        EXPECT_EQ(
+            CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr),
+            0u);
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    }
+    EXPECT_EQ(buffer, mine);
+    EXPECT_EQ(size, 8u);
+    ASSERT_NE(CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr),
+              0u);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::u16string(reinterpret_cast<CEPROPVAL*>(buffer)[0].val.lpwstr),
+              u"Annabel Lee of the kingdom by the sea");
+    EXPECT_EQ(size, needed);
+    LocalFree(buffer);
+    CloseHandle(db);
 }
 
 }  // namespace
