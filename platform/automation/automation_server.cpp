@@ -1,9 +1,11 @@
 #include "automation/automation_server.h"
 
+#include <charconv>
 #include <chrono>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "automation/window_tree.h"
@@ -11,6 +13,7 @@
 #include "gdi/screen.h"
 #include "kernel/device_root.h"
 #include "kernel/device_socket.h"
+#include "kernel/hex.h"
 #include "kernel/utf.h"
 #include "user/input.h"
 #include "user/message_queue.h"
@@ -19,6 +22,7 @@ namespace platform::automation {
 namespace {
 
 constexpr int kIdleTimeoutMs = 10000;
+constexpr int kMaxWaitMs = 3'600'000;
 
 std::unique_ptr<DeviceSocketServer>& server() {
     static std::unique_ptr<DeviceSocketServer> s;
@@ -51,6 +55,14 @@ const std::map<std::string, UINT>& keyNames() {
     return names;
 }
 
+std::string ok() {
+    return "ok\n";
+}
+
+std::string error(const std::string& what) {
+    return "error: " + what + "\n";
+}
+
 // Runs `work` on the UI thread and `answer` there once the device is idle again (timers
 // aside), returning what `answer` gives; "error: ..." when the device does not get there.
 std::string onUiThenIdle(std::function<void()> work, std::function<std::string()> answer,
@@ -67,23 +79,106 @@ std::string onUiThenIdle(std::function<void()> work, std::function<std::string()
     // runs, the promise goes with it and the wait ends.
     done.reset();
     if (result.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-        return "error: the device did not become idle within " + std::to_string(timeoutMs / 1000) +
-               " s\n";
+        return error("the device did not become idle within " + std::to_string(timeoutMs) + " ms");
     }
     try {
         return result.get();
     } catch (const std::future_error&) {
         // The program ended on the way (a key that closed it): what was asked was done.
-        return "ok\n";
+        return ok();
     }
 }
 
-std::string unhex(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) {
-        out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+// A whole decimal number within [low, high]; nothing for anything else.
+std::optional<int> number(const std::string& text, int low, int high) {
+    int value = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
     }
-    return out;
+    return value;
+}
+
+std::string keyRequest(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        return error("key needs at least one key name");
+    }
+    std::vector<UINT> keys;
+    for (const std::string& name : args) {
+        auto it = keyNames().find(name);
+        if (it == keyNames().end()) {
+            return error("unknown key \"" + name + "\"");
+        }
+        keys.push_back(it->second);
+    }
+    return onUiThenIdle(
+        [keys] {
+            for (UINT k : keys)
+                input::pressKey(k);
+        },
+        ok, kIdleTimeoutMs);
+}
+
+std::string textRequest(const std::vector<std::string>& args) {
+    std::optional<std::string> bytes = args.size() == 1 ? hexDecode(args[0]) : std::nullopt;
+    if (!bytes) {
+        return error("text needs one argument of hexadecimal digit pairs");
+    }
+    std::u16string text = toUtf16(*bytes);
+    return onUiThenIdle(
+        [text] {
+            for (char16_t c : text)
+                input::typeCharacter(c);
+        },
+        ok, kIdleTimeoutMs);
+}
+
+std::string screenshotRequest(const std::vector<std::string>& args) {
+    std::optional<int> scale = args.empty()       ? 1
+                               : args.size() == 1 ? number(args[0], 1, 8)
+                                                  : std::nullopt;
+    if (!scale) {
+        return error("the scale must be 1 to 8");
+    }
+    return onUiThenIdle(
+        nullptr,
+        [scale = *scale] {
+            auto png = display::encodePng(gdi::screen().pixels(), gdi::kScreenWidth,
+                                          gdi::kScreenHeight, scale);
+            return ok() + std::string(png.begin(), png.end());
+        },
+        kIdleTimeoutMs);
+}
+
+std::string treeRequest(const std::vector<std::string>& args) {
+    bool json = false;
+    DescribeOptions options;
+    for (const std::string& word : args) {
+        if (word == "json") {
+            json = true;
+        } else if (word == "all-rows") {
+            options.allRows = true;
+        } else {
+            return error("unknown tree option \"" + word + "\" (json, all-rows)");
+        }
+    }
+    return onUiThenIdle(
+        nullptr,
+        [json, options] {
+            TreeDescription tree = currentTree(options);
+            return ok() + (json ? treeJson(tree) : treeText(tree));
+        },
+        kIdleTimeoutMs);
+}
+
+std::string waitIdleRequest(const std::vector<std::string>& args) {
+    std::optional<int> ms = args.empty()       ? kIdleTimeoutMs
+                            : args.size() == 1 ? number(args[0], 1, kMaxWaitMs)
+                                               : std::nullopt;
+    if (!ms) {
+        return error("wait-idle takes a time in milliseconds, 1 to " + std::to_string(kMaxWaitMs));
+    }
+    return onUiThenIdle(nullptr, ok, *ms);
 }
 
 }  // namespace
@@ -100,61 +195,21 @@ std::string handleRequest(const std::string& request) {
     for (std::string word; in >> word;) {
         args.push_back(word);
     }
-    if (command == "key") {
-        std::vector<UINT> keys;
-        for (const std::string& name : args) {
-            auto it = keyNames().find(name);
-            if (it == keyNames().end()) {
-                return "error: unknown key \"" + name + "\"\n";
-            }
-            keys.push_back(it->second);
-        }
-        return onUiThenIdle(
-            [keys] {
-                for (UINT k : keys)
-                    input::pressKey(k);
-            },
-            [] { return std::string("ok\n"); }, kIdleTimeoutMs);
+    using Handler = std::string (*)(const std::vector<std::string>&);
+    static const std::map<std::string, Handler> handlers = {
+        {"key", keyRequest},   {"text", textRequest},          {"screenshot", screenshotRequest},
+        {"tree", treeRequest}, {"wait-idle", waitIdleRequest},
+    };
+    auto it = handlers.find(command);
+    if (it == handlers.end()) {
+        return error("unknown request \"" + command + "\"");
     }
-    if (command == "text") {
-        std::u16string text = toUtf16(args.empty() ? "" : unhex(args[0]));
-        return onUiThenIdle(
-            [text] {
-                for (char16_t c : text)
-                    input::typeCharacter(c);
-            },
-            [] { return std::string("ok\n"); }, kIdleTimeoutMs);
+    // The socket's thread must go on serving whatever one request runs into.
+    try {
+        return it->second(args);
+    } catch (const std::exception& e) {
+        return error(std::string("the request failed: ") + e.what());
     }
-    if (command == "screenshot") {
-        int scale = args.empty() ? 1 : std::atoi(args[0].c_str());
-        if (scale < 1 || scale > 8) {
-            return "error: the scale must be 1 to 8\n";
-        }
-        return onUiThenIdle(
-            nullptr,
-            [scale] {
-                auto png = display::encodePng(gdi::screen().pixels(), gdi::kScreenWidth,
-                                              gdi::kScreenHeight, scale);
-                return "ok\n" + std::string(png.begin(), png.end());
-            },
-            kIdleTimeoutMs);
-    }
-    if (command == "tree") {
-        bool json = !args.empty() && args[0] == "json";
-        return onUiThenIdle(
-            nullptr,
-            [json] {
-                Tree tree = currentTree();
-                return "ok\n" + (json ? treeJson(tree) : treeText(tree));
-            },
-            kIdleTimeoutMs);
-    }
-    if (command == "wait-idle") {
-        int ms = args.empty() ? kIdleTimeoutMs : std::atoi(args[0].c_str());
-        return onUiThenIdle(
-            nullptr, [] { return std::string("ok\n"); }, ms > 0 ? ms : kIdleTimeoutMs);
-    }
-    return "error: unknown request \"" + command + "\"\n";
 }
 
 bool startAutomation() {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "kernel/device_root.h"
+#include "kernel/hex.h"
 #include "kernel/kernel_objects.h"
 #include "kernel/utf.h"
 #include "platform/kernel.h"
@@ -22,12 +23,7 @@ std::string lockFileName(const std::u16string& name) {
     std::string utf8 = platform::toUtf8(name);
     std::string out = "m-";
     if (utf8.size() <= 100) {
-        static const char kHex[] = "0123456789abcdef";
-        for (unsigned char c : utf8) {
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-        return out;
+        return out + platform::hexEncode(utf8);
     }
     std::uint64_t fnv = 1469598103934665603ULL, djb = 5381;
     for (unsigned char c : utf8) {

@@ -125,11 +125,10 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void describe(HWND window, automation::TreeNode& node) {
+void describe(HWND window, const platform::automation::DescribeOptions&,
+              platform::automation::WindowDescription& description) {
     if (auto it = boxes().find(window); it != boxes().end()) {
-        node.kind = "window";
-        node.jsonMembers.emplace_back("messageBox", "true");
-        node.textLines.push_back("message box text \"" + toUtf8(it->second.text) + "\"");
+        description.message = toUtf8(it->second.text);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "automation/window_tree.h"
 #include "gdi/screen.h"
-#include "kernel/json_text.h"
 #include "kernel/utf.h"
 #include "platform/gdi.h"
 #include "shell/soft_key_bar.h"
@@ -167,28 +166,21 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void describe(HWND window, automation::TreeNode& node) {
+void describe(HWND window, const automation::DescribeOptions&,
+              automation::WindowDescription& description) {
     auto it = popups().find(window);
     if (it == popups().end()) {
         return;
     }
-    std::string items;
+    std::vector<automation::MenuItemDescription> items;
     for (size_t i = 0; i < it->second.items.size(); ++i) {
         const auto& item = it->second.items[i];
-        if (item.separator) {
-            continue;
+        if (!item.separator) {
+            items.push_back({toUtf8(item.text), static_cast<int>(item.id), !item.grayed,
+                             static_cast<int>(i) == it->second.highlighted});
         }
-        bool lit = static_cast<int>(i) == it->second.highlighted;
-        items += std::string(items.empty() ? "" : ", ") +
-                 "{\"text\": " + jsonString(toUtf8(item.text)) +
-                 ", \"id\": " + std::to_string(item.id) +
-                 ", \"enabled\": " + (item.grayed ? "false" : "true") +
-                 ", \"highlighted\": " + (lit ? "true" : "false") + "}";
-        node.textLines.push_back("item \"" + toUtf8(item.text) +
-                                 "\" id=" + std::to_string(item.id) +
-                                 (item.grayed ? " grayed" : "") + (lit ? " highlighted" : ""));
     }
-    node.jsonMembers.emplace_back("items", "[" + items + "]");
+    description.menuItems = std::move(items);
 }
 
 UINT run(HWND owner, HMENU menu, int index, bool right, int depth) {

@@ -4,7 +4,6 @@
 
 #include "automation/window_tree.h"
 #include "gdi/screen.h"
-#include "kernel/json_text.h"
 #include "kernel/utf.h"
 #include "platform/aygshell.h"
 #include "platform/gdi.h"
@@ -105,13 +104,13 @@ LRESULT barProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void describe(HWND window, automation::TreeNode& node) {
-    std::string labels;
+void describe(HWND window, const automation::DescribeOptions&,
+              automation::WindowDescription& description) {
+    std::vector<std::string> labels;
     for (const auto& label : softKeyLabels(window)) {
-        labels += (labels.empty() ? "" : ", ") + jsonString(toUtf8(label));
-        node.textLines.push_back("soft key \"" + toUtf8(label) + "\"");
+        labels.push_back(toUtf8(label));
     }
-    node.jsonMembers.emplace_back("softKeys", "[" + labels + "]");
+    description.softKeys = std::move(labels);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -13,6 +14,7 @@
 
 #include "kernel/device_root.h"
 #include "kernel/device_socket.h"
+#include "kernel/hex.h"
 #include "kernel/utf.h"
 #include "platform/kernel.h"
 #include "user/activation.h"
@@ -43,25 +45,6 @@ Service& service() {
     return instance;
 }
 
-std::string hex(std::string_view bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
-std::string unhex(std::string_view text) {
-    std::string out;
-    auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
-    for (size_t i = 0; i + 1 < text.size(); i += 2) {
-        out += static_cast<char>(digit(text[i]) * 16 + digit(text[i + 1]));
-    }
-    return out;
-}
-
 std::string socketPathFor(DWORD process) {
     return service().directory + "/" + std::to_string(process) + ".sock";
 }
@@ -73,7 +56,8 @@ std::string listWindows() {
     char handle[32];
     for (const auto& w : s.published) {
         std::snprintf(handle, sizeof handle, "%lx", static_cast<unsigned long>(w.handle));
-        out += std::string(handle) + "\t" + hex(w.className) + "\t" + hex(w.text) + "\n";
+        out +=
+            std::string(handle) + "\t" + hexEncode(w.className) + "\t" + hexEncode(w.text) + "\n";
     }
     return out;
 }
@@ -209,10 +193,16 @@ HWND findPeerWindow(LPCWSTR className, LPCWSTR windowName) {
             if (first == std::string::npos || second == std::string::npos) {
                 continue;
             }
-            std::u16string cls = toUtf16(unhex(line.substr(first + 1, second - first - 1)));
-            std::u16string text = toUtf16(unhex(line.substr(second + 1)));
-            if (nameMatches(className, cls) && nameMatches(windowName, text)) {
-                return reinterpret_cast<HWND>(std::stoul(line.substr(0, first), nullptr, 16));
+            // A line that does not read whole is skipped, whoever wrote it.
+            auto cls = hexDecode(std::string_view(line).substr(first + 1, second - first - 1));
+            auto text = hexDecode(std::string_view(line).substr(second + 1));
+            ULONG_PTR handle = 0;
+            auto [end, error] = std::from_chars(line.data(), line.data() + first, handle, 16);
+            if (!cls || !text || error != std::errc() || end != line.data() + first) {
+                continue;
+            }
+            if (nameMatches(className, toUtf16(*cls)) && nameMatches(windowName, toUtf16(*text))) {
+                return reinterpret_cast<HWND>(handle);
             }
         }
     }

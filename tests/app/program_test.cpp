@@ -70,7 +70,7 @@ TEST_F(ProgramTest, ASecondStartEndsWithZeroAndBringsTheRunningCopyForward) {
     std::string after = tree();
     EXPECT_EQ(count(after, "Dialog \"Vantrelo\""), 1u) << after;  // no second window
     EXPECT_EQ(after.find("minimised"), std::string::npos) << after;
-    EXPECT_NE(after.find("Dialog \"Vantrelo\" 0,20 176x180 foreground"), std::string::npos)
+    EXPECT_NE(after.find("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"), std::string::npos)
         << after;
 
     first->sendSignal(SIGTERM);

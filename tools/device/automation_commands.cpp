@@ -5,6 +5,7 @@
 #include "automation/automation_server.h"
 #include "device/command.h"
 #include "kernel/device_socket.h"
+#include "kernel/hex.h"
 
 namespace tool {
 namespace {
@@ -50,14 +51,8 @@ int text(const Invocation& in) {
     if (in.args.size() != 1) {
         return usage("text \"TEXT\"");
     }
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : in.args[0]) {
-        hex += kHex[c >> 4];
-        hex += kHex[c & 15];
-    }
     std::string payload;
-    return ask(in, "text " + hex, &payload) ? kDone : kFailed;
+    return ask(in, "text " + platform::hexEncode(in.args[0]), &payload) ? kDone : kFailed;
 }
 
 int screenshot(const Invocation& in) {
@@ -88,12 +83,15 @@ int screenshot(const Invocation& in) {
 }
 
 int tree(const Invocation& in) {
-    bool json = in.args.size() == 1 && in.args[0] == "--json";
-    if (!in.args.empty() && !json) {
-        return usage("tree [--json]");
+    std::vector<std::string> args = in.args;
+    bool json = takeFlag(args, "--json");
+    bool allRows = takeFlag(args, "--all-rows");
+    if (!args.empty()) {
+        return usage("tree [--json] [--all-rows]");
     }
     std::string payload;
-    if (!ask(in, json ? "tree json" : "tree", &payload)) {
+    if (!ask(in, std::string("tree") + (json ? " json" : "") + (allRows ? " all-rows" : ""),
+             &payload)) {
         return kFailed;
     }
     std::fputs(payload.c_str(), stdout);
@@ -122,7 +120,7 @@ const std::vector<Command>& automationCommands() {
         {{"key"}, "key NAME...", key},
         {{"text"}, "text \"TEXT\"", text},
         {{"screenshot"}, "screenshot FILE.png [--scale N]", screenshot},
-        {{"tree"}, "tree [--json]", tree},
+        {{"tree"}, "tree [--json] [--all-rows]", tree},
         {{"wait-idle"}, "wait-idle [--timeout S]", waitIdle},
     };
     return commands;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "automation/window_tree.h"
-#include "kernel/json_text.h"
 #include "kernel/utf.h"
 #include "platform/kernel.h"
 #include "user/window_class.h"
@@ -14,38 +13,11 @@
 namespace platform::controls {
 namespace {
 
-void describe(HWND window, automation::TreeNode& node) {
-    ListView* list = ListView::of(window);
-    if (!list) {
-        return;
+void describeList(HWND window, const automation::DescribeOptions& options,
+                  automation::WindowDescription& description) {
+    if (ListView* list = ListView::of(window)) {
+        description.list = list->describe(options.allRows);
     }
-    std::string rows = "[";
-    int index = 0;
-    for (const auto& row : list->rowsForTree()) {
-        std::string cells, line = "row " + std::to_string(index) + ":";
-        for (const auto& cell : row.cells) {
-            cells += (cells.empty() ? "" : ", ") + jsonString(toUtf8(cell));
-            line += " \"" + toUtf8(cell) + "\"";
-        }
-        rows += std::string(index ? ", " : "") + "{\"cells\": [" + cells +
-                "], \"stateImage\": " + std::to_string(row.stateImage) +
-                ", \"selected\": " + (row.selected ? "true" : "false") +
-                ", \"focused\": " + (row.focused ? "true" : "false") + "}";
-        if (row.stateImage)
-            line += " image=" + std::to_string(row.stateImage);
-        if (row.selected)
-            line += " selected";
-        if (row.focused)
-            line += " focused";
-        node.textLines.push_back(line);
-        ++index;
-    }
-    node.jsonMembers.emplace_back("itemCount", std::to_string(list->count()));
-    node.jsonMembers.emplace_back("selectionMark", std::to_string(list->selectionMark()));
-    node.jsonMembers.emplace_back("rows", rows + "]");
-    node.textLines.insert(node.textLines.begin(), "items " + std::to_string(list->count()) +
-                                                      ", selection mark " +
-                                                      std::to_string(list->selectionMark()));
 }
 
 }  // namespace
@@ -55,7 +27,7 @@ void ListView::registerClass() {
     c.name = WC_LISTVIEWW;
     c.procedure = ControlWindows<ListView>::procedure;
     user::registerSystemClass(c);
-    automation::registerDescriber(WC_LISTVIEWW, describe);
+    automation::registerDescriber(WC_LISTVIEWW, describeList);
 }
 
 ListView* ListView::of(HWND window) {
@@ -101,25 +73,35 @@ LRESULT ListView::notify(UINT code, NMHDR* header) {
                         reinterpret_cast<LPARAM>(header));
 }
 
-std::vector<ListView::RowView> ListView::rowsForTree() {
-    std::vector<RowView> out;
-    for (int i = 0; i < count(); ++i) {
-        RowView v;
-        int columns = std::max<int>(1, static_cast<int>(columnWidths_.size()));
-        if (!ownerData()) {
-            columns = std::max<int>(columns,
-                                    static_cast<int>(rows_[static_cast<size_t>(i)].cells.size()));
-        }
-        for (int c = 0; c < columns; ++c) {
-            v.cells.push_back(cellText(i, c));
+// The rows in view are those the client area shows, the last one perhaps in part.
+automation::ListDescription ListView::describe(bool allRows) {
+    automation::ListDescription d;
+    d.itemCount = count();
+    d.topIndex = top_;
+    d.selectionMark = mark_;
+    RECT client;
+    GetClientRect(window_, &client);
+    int inView = (std::max<int>(client.bottom, 0) + rowHeight() - 1) / rowHeight();
+    int first = allRows ? 0 : top_;
+    int end = allRows ? count() : std::min(count(), top_ + inView);
+    int columns = std::max<int>(1, static_cast<int>(columnWidths_.size()));
+    for (int i = first; i < end; ++i) {
+        automation::RowDescription row;
+        row.index = i;
+        int cells = ownerData() ? columns
+                                : std::max<int>(
+                                      columns,
+                                      static_cast<int>(rows_[static_cast<size_t>(i)].cells.size()));
+        for (int c = 0; c < cells; ++c) {
+            row.cells.push_back(toUtf8(cellText(i, c)));
         }
         UINT state = stateOf(i);
-        v.stateImage = (state & LVIS_STATEIMAGEMASK) >> 12;
-        v.selected = state & LVIS_SELECTED;
-        v.focused = state & LVIS_FOCUSED;
-        out.push_back(std::move(v));
+        row.stateImage = (state & LVIS_STATEIMAGEMASK) >> 12;
+        row.selected = state & LVIS_SELECTED;
+        row.focused = state & LVIS_FOCUSED;
+        d.rows.push_back(std::move(row));
     }
-    return out;
+    return d;
 }
 
 ListView::~ListView() {

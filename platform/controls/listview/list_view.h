@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/description.h"
 #include "platform/commctrl.h"
 
 namespace platform::controls {
@@ -22,14 +23,8 @@ class ListView {
     ListView& operator=(const ListView&) = delete;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // What the device tool's tree shows of it.
-    struct RowView {
-        std::vector<std::u16string> cells;
-        UINT stateImage;
-        bool selected;
-        bool focused;
-    };
-    std::vector<RowView> rowsForTree();
+    // What the device tool's tree shows of it: the rows in view, or all of them.
+    automation::ListDescription describe(bool allRows);
     int selectionMark() const { return mark_; }
     int count() const;
 

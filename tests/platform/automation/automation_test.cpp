@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "../display/png_decode.h"
@@ -189,35 +190,130 @@ TEST_F(AutomationTest, WrongArgumentsAndNoDeviceAreOneClearLine) {
     EXPECT_EQ(tool({"wait-idle", "--timeout", "2"}).code, 0);
 }
 
-TEST(DemoScreen, TheTreeShowsRowsSoftKeysMenusAndMessageBoxes) {
+// The demo screen as a second program: a list, a soft-key bar, a menu and a message box.
+class DemoScreenTest : public ::testing::Test {
+  protected:
+    void start(int rows = 3) {
+        ChildProcess::Options options;
+        options.arguments = {PEER_PROGRAM, "demo", std::to_string(rows)};
+        options.environment = {"VANTRELO_DEVICE=" + root.path(), "VANTRELO_DISPLAY=headless"};
+        program = std::make_unique<ChildProcess>(options);
+        ASSERT_TRUE(program->waitForLine("ready"));
+        ASSERT_TRUE(waitForDeviceProgram(DEVICE_TOOL, root.path()));
+    }
+    ToolRun tool(std::vector<std::string> args) {
+        return runDeviceTool(DEVICE_TOOL, root.path(), args);
+    }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
     TempDir root;
-    ChildProcess::Options options;
-    options.arguments = {PEER_PROGRAM, "demo"};
-    options.environment = {"VANTRELO_DEVICE=" + root.path(), "VANTRELO_DISPLAY=headless"};
-    ChildProcess program(options);
-    ASSERT_TRUE(program.waitForLine("ready"));
-    auto tool = [&](std::vector<std::string> args) {
-        ToolRun run = runDeviceTool(DEVICE_TOOL, root.path(), args);
-        return std::make_pair(run.code, run.out);
-    };
-    ASSERT_TRUE(waitForDeviceProgram(DEVICE_TOOL, root.path()));
-    std::string tree = tool({"tree"}).second;
-    EXPECT_NE(tree.find("row 1: \"Bruno Calvet\" image=1"), std::string::npos) << tree;
+    std::unique_ptr<ChildProcess> program;
+};
+
+// The quoted strings of a text tree, and the string values of a JSON one, both unescaped
+// the JSON way. The kind and the class are the words the text form shows unquoted.
+std::multiset<std::string> quotedStrings(const std::string& text, bool json) {
+    std::multiset<std::string> out;
+    std::string member;
+    for (size_t at = 0; (at = text.find('"', at)) != std::string::npos;) {
+        std::string value;
+        for (++at; at < text.size() && text[at] != '"'; ++at) {
+            if (text[at] == '\\' && at + 1 < text.size()) {
+                ++at;
+            }
+            value += text[at];
+        }
+        ++at;
+        size_t next = text.find_first_not_of(' ', at);
+        if (json && next != std::string::npos && text[next] == ':') {
+            member = value;
+        } else if (!json || (member != "kind" && member != "class")) {
+            out.insert(value);
+        }
+    }
+    return out;
+}
+
+TEST_F(DemoScreenTest, TheTreeShowsRowsSoftKeysMenusAndMessageBoxes) {
+    start();
+    std::string tree = tool({"tree"}).out;
+    EXPECT_NE(tree.find("row 1: \"Bruno Calvet\" stateImage=1"), std::string::npos) << tree;
     EXPECT_NE(tree.find("soft key \"Menu\""), std::string::npos) << tree;
-    ASSERT_EQ(tool({"key", "down", "right-soft"}).first, 0);
-    tree = tool({"tree"}).second;
-    EXPECT_NE(tree.find("row 0: \"Ada Brennholt\" image=1 selected focused"), std::string::npos)
+    ASSERT_EQ(tool({"key", "down", "right-soft"}).code, 0);
+    tree = tool({"tree"}).out;
+    EXPECT_NE(tree.find("row 0: \"Ada Brennholt\" stateImage=1 selected focused"),
+              std::string::npos)
         << tree;
     EXPECT_NE(tree.find("item \"New Schedule\" id=40001 highlighted"), std::string::npos) << tree;
-    std::string json = tool({"tree", "--json"}).second;
+    std::string json = tool({"tree", "--json"}).out;
     EXPECT_TRUE(JsonCheck(json).valid()) << json;
-    ASSERT_EQ(tool({"key", "1"}).first, 0);
-    tree = tool({"tree"}).second;
+    EXPECT_EQ(quotedStrings(tree, false), quotedStrings(json, true)) << tree << json;
+    ASSERT_EQ(tool({"key", "1"}).code, 0);
+    tree = tool({"tree"}).out;
+    json = tool({"tree", "--json"}).out;
     EXPECT_NE(tree.find("MessageBox \"CONFIRM DELETE\""), std::string::npos) << tree;
-    EXPECT_NE(tree.find("message box text \"Delete selected SMS schedule?\""), std::string::npos)
+    EXPECT_NE(tree.find("message=\"Delete selected SMS schedule?\""), std::string::npos) << tree;
+    EXPECT_NE(json.find("\"message\": \"Delete selected SMS schedule?\""), std::string::npos)
+        << json;
+    EXPECT_EQ(quotedStrings(tree, false), quotedStrings(json, true)) << tree << json;
+    EXPECT_EQ(tool({"key", "back", "left-soft"}).code, 0);
+    EXPECT_EQ(program->wait(), 3);
+}
+
+// A list 120 pixels high shows eight rows of 16 (the last one in part).
+TEST_F(DemoScreenTest, TheTreeShowsTheRowsInViewAndEveryRowOnRequest) {
+    start(500);
+    std::string tree = tool({"tree"}).out;
+    EXPECT_NE(tree.find("itemCount=500 topIndex=0"), std::string::npos) << tree;
+    EXPECT_EQ(count(tree, "  row "), 8u) << tree;
+    EXPECT_NE(tree.find("row 7: \"Row 7\""), std::string::npos) << tree;
+    std::vector<std::string> keys = {"key"};
+    keys.insert(keys.end(), 20, "down");
+    ASSERT_EQ(tool(keys).code, 0);
+    tree = tool({"tree"}).out;
+    EXPECT_NE(tree.find("itemCount=500 topIndex=13 selectionMark=19"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("row 12:"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("row 19: \"Row 19\" stateImage=1 selected focused"), std::string::npos)
         << tree;
-    EXPECT_EQ(tool({"key", "back", "left-soft"}).first, 0);
-    EXPECT_EQ(program.wait(), 3);
+    std::string json = tool({"tree", "--json"}).out;
+    EXPECT_NE(json.find("\"itemCount\": 500, \"topIndex\": 13"), std::string::npos) << json;
+    EXPECT_EQ(count(json, "\"cells\""), 8u) << json;
+
+    tree = tool({"tree", "--all-rows"}).out;
+    EXPECT_EQ(count(tree, "  row "), 500u);
+    EXPECT_NE(tree.find("row 499: \"Row 499\""), std::string::npos);
+    json = tool({"tree", "--json", "--all-rows"}).out;
+    EXPECT_TRUE(JsonCheck(json).valid());
+    EXPECT_EQ(count(json, "\"cells\""), 500u);
+    EXPECT_EQ(tool({"tree", "--rows"}).code, 2);
+}
+
+// Requests the tool never sends, straight onto the socket: one error line each, and the
+// program goes on answering.
+TEST_F(DemoScreenTest, AMalformedRequestIsOneErrorLineAndTheProgramGoesOn) {
+    start();
+    std::string path = root.path() + "/run/automation.sock";
+    for (const char* request :
+         {"text zz", "text 4", "text 41 42", "text", "screenshot x", "screenshot 2x",
+          "screenshot 99999999999999999999", "wait-idle soon", "wait-idle -5", "tree xml", "key",
+          "unheard-of"}) {
+        std::string reply;
+        ASSERT_EQ(deviceSocketRequest(path, request, 5000, &reply), RequestOutcome::Answered)
+            << request;
+        EXPECT_EQ(reply.rfind("error: ", 0), 0u) << request << ": " << reply;
+        EXPECT_EQ(count(reply, "\n"), 1u) << request << ": " << reply;
+        EXPECT_EQ(reply.back(), '\n') << request;
+    }
+    ToolRun tree = tool({"tree"});
+    EXPECT_EQ(tree.code, 0);
+    EXPECT_NE(tree.out.find("row 0: \"Ada Brennholt\""), std::string::npos) << tree.out;
+    EXPECT_EQ(tool({"text", "41"}).code, 0);  // the tool's own hex still arrives whole
 }
 
 TEST(DeviceSocket, AConnectionFromAnotherUserIsRefused) {

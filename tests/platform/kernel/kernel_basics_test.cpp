@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kernel/hex.h"
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 
@@ -67,6 +69,21 @@ TEST(WideFormatting, NumbersOnlyWithinTheBuffer) {
     for (const char16_t* format : {u"%s", u"%ld", u"%*d", u"%f", u"\u00E9%d", u"%"}) {
         EXPECT_EQ(wnsprintfW(text, 16, format, 1), -1);
         EXPECT_EQ(text[0], 0);
+    }
+}
+
+TEST(Hex, EncodesEveryByteAndDecodesOnlyWholeDigitPairs) {
+    EXPECT_EQ(platform::hexEncode(""), "");
+    EXPECT_EQ(platform::hexEncode(std::string("A\0\xff\n", 4)), "4100ff0a");
+    struct Case {
+        const char* digits;
+        std::optional<std::string> bytes;
+    };
+    for (const Case& c :
+         {Case{"", ""}, Case{"4100ff0a", std::string("A\0\xff\n", 4)}, Case{"4A4b", "JK"},
+          Case{"4", std::nullopt}, Case{"zz", std::nullopt}, Case{"41 42", std::nullopt},
+          Case{"0x41", std::nullopt}, Case{"4g", std::nullopt}, Case{"-1", std::nullopt}}) {
+        EXPECT_EQ(platform::hexDecode(c.digits), c.bytes) << c.digits;
     }
 }
 

@@ -9,8 +9,9 @@
 //                          FindWindowW, then SetForegroundWindow (with the low bit)
 //   typing                 a modal dialog "Typing" with a field that shows what it is given:
 //                          characters, and arrow keys as <up> <down>; Back ends it
-//   demo                   a screen with a soft-key bar (Exit, Menu), a list of three checked
-//                          rows; "New Schedule" asks a question in a message box
+//   demo [ROWS]            a screen with a soft-key bar (Exit, Menu), a list of three checked
+//                          rows (or ROWS, the rest named "Row N"); "New Schedule" asks a
+//                          question in a message box
 //   schedule-churn         deletes the first record of the schedule file and appends it again
 //                          at the end, for ever, printing "churning" once (killed by tests)
 //   clock                  prints the device's local time
@@ -190,7 +191,7 @@ int typing() {
     return static_cast<int>(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, typingDialog, 0));
 }
 
-INT_PTR CALLBACK demoDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK demoDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_SIZEDLGFULLSCREEN};
         SHInitDialog(&init);
@@ -208,11 +209,14 @@ INT_PTR CALLBACK demoDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, 0,
             0, 176, 120, dialog, reinterpret_cast<HMENU>(50), nullptr, nullptr);
         SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
-        for (const char16_t* name : {u"Ada Brennholt", u"Bruno Calvet", u"Clara Dunmore"}) {
+        const char16_t* named[] = {u"Ada Brennholt", u"Bruno Calvet", u"Clara Dunmore"};
+        for (int row = 0; row < static_cast<int>(lParam); ++row) {
+            std::u16string name =
+                row < 3 ? named[row] : u"Row " + platform::toUtf16(std::to_string(row));
             LVITEMW item{};
             item.mask = LVIF_TEXT;
-            item.iItem = 99;
-            item.pszText = const_cast<LPWSTR>(name);
+            item.iItem = row;
+            item.pszText = name.data();
             SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
         }
         SetFocus(list);
@@ -231,14 +235,14 @@ INT_PTR CALLBACK demoDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-int demo() {
+int demo(int rows) {
     static platform::testing::DemoResources resources;
     INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&init);
     HINSTANCE module = resources.module();
     platform::testing::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 102, 86,
                                                u"Demo", 10, u"System");
-    return static_cast<int>(DialogBoxIndirectParamW(module, t.get(), nullptr, demoDialog, 0));
+    return static_cast<int>(DialogBoxIndirectParamW(module, t.get(), nullptr, demoDialog, rows));
 }
 
 int scheduleChurn() {
@@ -309,7 +313,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         return scheduleChurn();
     }
     if (!args.empty() && args[0] == "demo") {
-        return demo();
+        return demo(args.size() > 1 ? std::stoi(args[1]) : 3);
     }
     if (!args.empty() && args[0] == "clock") {
         return printClock();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../schedule/schedule_files.h"
@@ -39,6 +40,16 @@ class ListScreenTest : public UiTest {
             WCHAR text[200];
             readCell(table(), i, c, text, 199);
             out.emplace_back(text);
+        }
+        return out;
+    }
+    // The caption and text of every message box open, in z-order.
+    static std::vector<std::pair<std::string, std::string>> messageBoxes() {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& w : platform::automation::currentTree().windows) {
+            if (w.message) {
+                out.emplace_back(w.text, *w.message);
+            }
         }
         return out;
     }

@@ -115,19 +115,19 @@ TEST_F(ListScreenTest, EditAndDeleteAreGreyedWithoutASelectionMark) {
 
 TEST_F(ListScreenTest, DeleteAnsweredNoRenumbersAndDeletesNothing) {
     records({row(u"A"), row(u"B"), row(u"C")});
-    std::vector<std::string> question;
+    std::vector<std::pair<std::string, std::string>> question;
     script().then([&] {
         for (int i = 0; i < 3; ++i) {
             screen.scheduleList.setCell(i, 4, LVIF_TEXT, u"7", 0, 0, 0, 0);
         }
     });
-    script().press(VK_TSOFT2).press('3').then([&] { question = treeLines("message box"); });
+    script().press(VK_TSOFT2).press('3').then([&] { question = messageBoxes(); });
     script().press(VK_TSOFT2);  // "No"
     std::vector<std::u16string> indexes;
     script().then([&] { indexes = column(4); });
     run();
     ASSERT_EQ(question.size(), 1u);
-    EXPECT_EQ(question[0], "message box text \"Delete selected SMS schedule?\"");
+    EXPECT_EQ(question[0].second, "Delete selected SMS schedule?");
     EXPECT_EQ(indexes, (std::vector<std::u16string>{u"0", u"1", u"2"}));
     EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 3u);
 }
@@ -156,17 +156,16 @@ TEST_F(ListScreenTest, DeleteAnsweredYesRemovesTheSelectedRecordAndRow) {
 }
 
 TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
-    std::string tree;
-    script().press(VK_TSOFT2).press('4').then(
-        [&] { tree = platform::automation::treeText(platform::automation::currentTree()); });
+    std::vector<std::pair<std::string, std::string>> about;
+    script().press(VK_TSOFT2).press('4').then([&] { about = messageBoxes(); });
     script().press(VK_TSOFT1);
     run();
-    EXPECT_NE(tree.find("\"About\""), std::string::npos) << tree;
-    EXPECT_NE(tree.find("message box text \"Vantrelo\n\n       Version 1.0\n\nMade for Smartphone "
-                        "2002. The companion product Tessilund 1.1 must be installed to use "
-                        "group recipients.\""),
-              std::string::npos)
-        << tree;
+    ASSERT_EQ(about.size(), 1u);
+    EXPECT_EQ(about[0].first, "About");
+    EXPECT_EQ(about[0].second,
+              "Vantrelo\n\n       Version 1.0\n\nMade for Smartphone 2002. The "
+              "companion product Tessilund 1.1 must be installed to use group "
+              "recipients.");
 }
 
 TEST_F(ListScreenTest, BackAndExitMinimiseAndTheScreenKeepsRunning) {
