@@ -109,8 +109,9 @@ LRESULT ScheduleListDialog::onInitDialog() {
     return 0;
 }
 
-// The schedule table below the header panel: owner-drawn rows 35 pixels high, six text
-// columns and no header.
+// The schedule table below the header panel: owner-drawn rows of six text columns and no
+// header, as high as the list makes them for 35-pixel images (36: a row's last pixel row
+// holds its separator line).
 bool ScheduleListDialog::createTable() {
     RECT client;
     GetClientRect(window, &client);

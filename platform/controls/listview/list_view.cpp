@@ -130,7 +130,7 @@ LRESULT ListView::insertItem(const LVITEMW& item) {
     if (mark_ >= at) {
         ++mark_;  // the mark stays on its row
     }
-    if (drawing() && at < top_ + visibleRows() + 1) {
+    if (drawing() && at < top_ + shownRows()) {
         InvalidateRect(window_, nullptr, TRUE);
     }
     return at;
@@ -275,8 +275,10 @@ bool ListView::drawing() const {
 
 int ListView::rowHeight() const {
     int cx = 0, cy = 0;
+    // One pixel taller than the small images: the row's last pixel row lies below its image,
+    // where an owner-drawn row puts its separator line.
     if (smallImages_ && ImageList_GetIconSize(smallImages_, &cx, &cy) && cy > 0) {
-        return cy;
+        return cy + 1;
     }
     return 16;  // the system font's 14-pixel cell and a pixel above and below
 }
@@ -285,6 +287,12 @@ int ListView::visibleRows() const {
     RECT client;
     GetClientRect(window_, &client);
     return std::max(1, static_cast<int>(client.bottom / rowHeight()));
+}
+
+int ListView::shownRows() const {
+    RECT client;
+    GetClientRect(window_, &client);
+    return std::max(1, static_cast<int>((client.bottom + rowHeight() - 1) / rowHeight()));
 }
 
 RECT ListView::rowRect(int row) const {
@@ -373,7 +381,7 @@ void ListView::drawRow(HDC dc, int row, UINT action) {
 
 // Draws one row at once through the list's own context, as a selection change does.
 void ListView::redrawRow(int row, UINT action) {
-    if (!drawing() || !IsWindowVisible(window_) || row < top_ || row > top_ + visibleRows()) {
+    if (!drawing() || !IsWindowVisible(window_) || row < top_ || row >= top_ + shownRows()) {
         return;
     }
     HDC dc = GetDC(window_);
@@ -386,7 +394,7 @@ void ListView::paint() {
     HDC dc = BeginPaint(window_, &ps);
     RECT client;
     GetClientRect(window_, &client);
-    int last = std::min(count(), top_ + visibleRows() + 1);
+    int last = std::min(count(), top_ + shownRows());
     for (int row = top_; row < last && alive(); ++row) {
         drawRow(dc, row, ODA_DRAWENTIRE);
     }

@@ -56,7 +56,9 @@ class ListView {
 
     bool drawing() const;
     int rowHeight() const;
+    // Rows wholly in view, and rows with any pixel in view.
     int visibleRows() const;
+    int shownRows() const;
     RECT rowRect(int row) const;
     void paint();
     void drawRow(HDC dc, int row, UINT action);

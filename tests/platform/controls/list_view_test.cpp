@@ -245,15 +245,16 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {
         insert(l, i, u"row");
     }
     pump();
-    // 100 pixels of 35-pixel rows: rows 0 to 2 are asked for, 3 and 4 are out of view.
+    // A row is one pixel taller than its image. 100 pixels of 36-pixel rows: rows 0 to 2 are
+    // asked for, 3 and 4 are out of view.
     std::vector<UINT> drawn;
     for (const auto& d : draws) {
         EXPECT_EQ(d.CtlType, ODT_LISTVIEW);
         EXPECT_EQ(d.CtlID, 50u);
         EXPECT_EQ(d.hwndItem, l);
         EXPECT_EQ(d.itemAction, ODA_DRAWENTIRE);
-        EXPECT_EQ(d.rcItem.top, static_cast<LONG>(d.itemID) * 35);
-        EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 35);
+        EXPECT_EQ(d.rcItem.top, static_cast<LONG>(d.itemID) * 36);
+        EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 36);
         drawn.push_back(d.itemID);
     }
     EXPECT_EQ(drawn, (std::vector<UINT>{0, 1, 2}));
@@ -273,10 +274,34 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {
     EXPECT_TRUE(rowOneUnselected);
     RECT r{LVIR_BOUNDS, 0, 0, 0};
     EXPECT_TRUE(SendMessageW(l, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r)));
-    EXPECT_EQ(r.top, 140);
+    EXPECT_EQ(r.top, 144);
     EXPECT_TRUE(SendMessageW(l, LVM_ENSUREVISIBLE, 4, FALSE));
     SendMessageW(l, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r));
-    EXPECT_EQ(r.top, 35);  // scrolled by whole rows: 2 to 4 in view
+    EXPECT_EQ(r.top, 36);  // scrolled by whole rows: 3 and 4 wholly in view
+}
+
+TEST_F(ListViewTest, ARowIsOnePixelTallerThanItsSmallImage) {
+    struct Case {
+        int imageHeight;  // 0: no small-image list
+        LONG rowHeight;
+    };
+    const Case cases[] = {{0, 16}, {19, 20}, {35, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imageHeight);
+        HWND l = list(LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER);
+        HIMAGELIST images = nullptr;
+        if (c.imageHeight) {
+            images = ImageList_Create(16, c.imageHeight, ILC_MASK, 1, 1);
+            SendMessageW(l, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+        }
+        insert(l, 0, u"a");
+        insert(l, 1, u"b");
+        RECT r{LVIR_BOUNDS, 0, 0, 0};
+        ASSERT_TRUE(SendMessageW(l, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r)));
+        EXPECT_EQ(r.top, c.rowHeight);
+        EXPECT_EQ(r.bottom - r.top, c.rowHeight);
+        DestroyWindow(l);  // the image list goes with it
+    }
 }
 
 TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {

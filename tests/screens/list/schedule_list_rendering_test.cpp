@@ -90,45 +90,46 @@ TEST_F(ListRenderingTest, TheHeaderPanelWithTheClock) {
 }
 
 TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
-    records({row(u"Pending"), row(u"Sent", 1), row(u"Failed", 2), row(u"Odd", 7),
-             row(u"Text", 0, u"ABCDEFGHIJKL"), row(u"Short", 0, u"20261224183")});
-    std::vector<DrawCall> calls;
+    records({row(u"Pending"), row(u"Sent", 1), row(u"Failed", 2), row(u"Odd", 7)});
+    std::vector<DrawCall> calls, notANumber;
+    auto redraw = [&] {
+        InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
+        UpdateWindow(screen.scheduleList.window);
+    };
     script().then([&] {
-        screen.scheduleList.setCell(4, 5, LVIF_TEXT, u"abc", 0, 0, 0, 0);  // not a number
-        calls = recordedFor(screen.scheduleList.window, [&] {
-            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-            UpdateWindow(screen.scheduleList.window);
-        });
+        calls = recordedFor(screen.scheduleList.window, redraw);
+        screen.scheduleList.setCell(3, 5, LVIF_TEXT, u"abc", 0, 0, 0, 0);
+        notANumber = recordedFor(screen.scheduleList.window, redraw);
     });
     run();
     auto icons = only(calls, "DrawIconEx");
     // Row 0 is selected: drawn normal first, then selected, so its icon comes twice.
-    ASSERT_EQ(icons.size(), 6u);  // rows 0 to 4 in view: 144 pixels of 35-pixel rows
+    ASSERT_EQ(icons.size(), 5u);
     EXPECT_EQ(icons[0].icon, screen.iconPending);
     EXPECT_EQ(icons[1].icon, screen.iconPending);
     EXPECT_EQ(icons[2].icon, screen.iconSent);
     EXPECT_EQ(icons[3].icon, screen.iconFailed);
     EXPECT_EQ(icons[4].icon, screen.iconPending);  // any other status
-    EXPECT_EQ(icons[5].icon, screen.iconPending);  // a status that is not a number
+    EXPECT_EQ(only(notANumber, "DrawIconEx").at(4).icon, screen.iconPending);
     EXPECT_EQ(icons[2].points.at(0).x, 2);
-    EXPECT_EQ(icons[2].points.at(0).y, 35 + 8);
+    EXPECT_EQ(icons[2].points.at(0).y, 36 + 8);
 
     auto texts = only(calls, "DrawTextW");
     ASSERT_GE(texts.size(), 9u);
     // Row 1 (normal): name, message, date at their rectangles and fonts.
     const DrawCall& name = texts[6];
     EXPECT_EQ(name.text, u"Sent");
-    expectRect(name.rect, 25, 35 - 1, 150, 35 + 14);
+    expectRect(name.rect, 25, 36 - 1, 150, 36 + 14);
     EXPECT_EQ(name.fontHeight, 14);
     EXPECT_EQ(name.fontWeight, 600);
     EXPECT_EQ(name.textColor, GetSysColor(COLOR_STATICTEXT));
     EXPECT_EQ(name.backgroundMode, TRANSPARENT);
     EXPECT_EQ(texts[7].text, u"Message to Sent");
-    expectRect(texts[7].rect, 25, 35 + 12, 170, 35 + 24);
+    expectRect(texts[7].rect, 25, 36 + 12, 170, 36 + 24);
     EXPECT_EQ(texts[7].fontHeight, 12);
     EXPECT_EQ(texts[7].fontWeight, 100);
     EXPECT_EQ(texts[8].text, u"12/24/2026 18:30");
-    expectRect(texts[8].rect, 25, 35 + 23, 170, 35 + 34);
+    expectRect(texts[8].rect, 25, 36 + 23, 170, 36 + 34);
     // Row 0 selected: its second pass in the highlight colours.
     EXPECT_EQ(texts[3].text, u"Pending");
     EXPECT_EQ(texts[3].textColor, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -137,12 +138,38 @@ TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     ASSERT_GE(fills.size(), 3u);
     EXPECT_EQ(fills[0].backgroundColor, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(fills[1].backgroundColor, GetSysColor(COLOR_HIGHLIGHT));
-    expectRect(fills[1].rect, 0, 0, 176, 35);
+    expectRect(fills[1].rect, 0, 0, 176, 36);
 
     auto separators = only(calls, "Polyline");
     ASSERT_GE(separators.size(), 2u);
-    EXPECT_EQ(separators[1].points.at(0).y, 35 + 35);
+    EXPECT_EQ(separators[1].points.at(0).y, 36 + 35);
     EXPECT_EQ(separators[1].points.at(1).x, 176);
+}
+
+TEST_F(ListRenderingTest, EverySeparatorShowsAndFourWholeRowsFit) {
+    records({row(u"A"), row(u"B"), row(u"C"), row(u"D"), row(u"E"), row(u"F")});
+    std::vector<DrawCall> calls;
+    std::vector<std::uint32_t> separatorPixels;
+    script().press(VK_DOWN).then([&] {
+        calls = recordedFor(screen.scheduleList.window, [&] {
+            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
+            UpdateWindow(screen.scheduleList.window);
+        });
+        // The list starts under the title bar (20) and the header panel (36).
+        const auto& pixels = platform::gdi::Screen::instance();
+        for (int row = 0; row < 4; ++row) {
+            separatorPixels.push_back(pixels.pixel(100, 20 + 36 + 36 * row + 35));
+        }
+    });
+    run();
+    std::vector<LONG> rowTops;
+    for (const DrawCall& line : only(calls, "Polyline")) {
+        rowTops.push_back(line.points.at(0).y - 35);
+    }
+    // 144 pixels of 36-pixel rows: rows 0 to 3, and nothing of a fifth.
+    EXPECT_EQ(rowTops, (std::vector<LONG>{0, 36, 72, 108}));
+    const std::uint32_t black = platform::gdi::pixelOf(RGB(0, 0, 0));
+    EXPECT_EQ(separatorPixels, (std::vector<std::uint32_t>(4, black)));
 }
 
 TEST_F(ListRenderingTest, DueStampsOutOfViewAndOddStampsAreShownByTheirRules) {
@@ -157,7 +184,7 @@ TEST_F(ListRenderingTest, DueStampsOutOfViewAndOddStampsAreShownByTheirRules) {
     run();
     std::vector<std::u16string> dates;
     for (const DrawCall& call : only(calls, "DrawTextW")) {
-        if (call.rect.top % 35 == 23) {
+        if (call.rect.top % 36 == 23) {
             dates.push_back(call.text);
         }
     }
@@ -185,7 +212,7 @@ TEST_F(ListRenderingTest, RequestsThatDrawLittleOrNothing) {
             SCOPED_TRACE(c.action);
             DRAWITEMSTRUCT item{c.type,   IDC_SCHEDULE_LIST, c.item,
                                 c.action, ODS_FOCUS,         screen.scheduleList.window,
-                                dc,       {0, 35, 176, 70},  0};
+                                dc,       {0, 36, 176, 72},  0};
             LRESULT result = 0;
             auto calls = recordedFor(screen.scheduleList.window, [&] {
                 result = SendMessageW(screen.window, WM_DRAWITEM, IDC_SCHEDULE_LIST,
@@ -220,7 +247,7 @@ TEST_F(ListRenderingTest, LongNamesAndMessagesAreCutAtTheirRectangles) {
         });
         // Row 1 is not selected: past x 150 (name) and 170 (message) only the background.
         const auto& pixels = platform::gdi::Screen::instance();
-        int rowTop = 20 + 36 + 35;
+        int rowTop = 20 + 36 + 36;
         background = pixels.pixel(160, rowTop + 5);
         for (int y = rowTop; y < rowTop + 12; ++y) {
             for (int x = 150; x < 176; ++x) {
