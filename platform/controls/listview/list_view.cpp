@@ -326,25 +326,70 @@ bool ListView::ensureVisible(int row, bool partialOk) {
     return true;
 }
 
-void ListView::drawRow(HDC dc, int row, UINT action) {
-    UINT state = stateOf(row);
-    RECT r = rowRect(row);
-    if (ownerDrawn()) {
-        DRAWITEMSTRUCT draw{};
-        draw.CtlType = ODT_LISTVIEW;
-        draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window_));
-        draw.itemID = static_cast<UINT>(row);
-        draw.itemAction = action;
-        draw.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) |
-                         ((state & LVIS_FOCUSED) && GetFocus() == window_ ? ODS_FOCUS : 0);
-        draw.hwndItem = window_;
-        draw.hDC = dc;
-        draw.rcItem = r;
-        draw.itemData =
-            ownerData() ? 0 : static_cast<ULONG_PTR>(rows_[static_cast<size_t>(row)].param);
-        SendMessageW(GetParent(window_), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+// Owner data: the count is all the list holds besides each row's state. Rows that remain keep
+// their state, new rows start with none, and the view scrolls back when it stood past the end.
+void ListView::setItemCount(int rows) {
+    if (!ownerData() || rows < 0) {
         return;
     }
+    ownerDataStates_.resize(static_cast<size_t>(rows));
+    mark_ = std::min(mark_, count() - 1);
+    top_ = std::max(0, std::min(top_, count() - visibleRows()));
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+// The rectangle's left member names the part asked for on the way in; only the whole row
+// (LVIR_BOUNDS) is known here.
+bool ListView::itemRect(int row, RECT* rect) const {
+    if (!rect || !valid(row) || rect->left != LVIR_BOUNDS) {
+        return false;
+    }
+    *rect = rowRect(row);
+    return true;
+}
+
+void ListView::drawOwnerDrawnRow(HDC dc, int row, UINT action, ULONG_PTR itemData) {
+    UINT state = stateOf(row);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_LISTVIEW;
+    draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window_));
+    draw.itemID = static_cast<UINT>(row);
+    draw.itemAction = action;
+    draw.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) |
+                     ((state & LVIS_FOCUSED) && GetFocus() == window_ ? ODS_FOCUS : 0);
+    draw.hwndItem = window_;
+    draw.hDC = dc;
+    draw.rcItem = rowRect(row);
+    draw.itemData = itemData;
+    SendMessageW(GetParent(window_), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+}
+
+// An owner-data row is the parent's: it is asked for the row's item parameter first, and may
+// change the row's state (select it) while it answers, before the row is drawn.
+LPARAM ListView::requestRowParam(int row) {
+    NMLVDISPINFOW info{};
+    info.item.mask = LVIF_PARAM;
+    info.item.iItem = row;
+    notify(LVN_GETDISPINFOW, &info.hdr);
+    return info.item.lParam;
+}
+
+void ListView::drawRow(HDC dc, int row, UINT action) {
+    if (ownerDrawn() && ownerData()) {
+        LPARAM param = requestRowParam(row);
+        if (!alive() || !valid(row)) {
+            return;
+        }
+        drawOwnerDrawnRow(dc, row, action, static_cast<ULONG_PTR>(param));
+        return;
+    }
+    if (ownerDrawn()) {
+        drawOwnerDrawnRow(dc, row, action,
+                          static_cast<ULONG_PTR>(rows_[static_cast<size_t>(row)].param));
+        return;
+    }
+    UINT state = stateOf(row);
+    RECT r = rowRect(row);
     bool selected = state & LVIS_SELECTED;
     SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
@@ -468,11 +513,7 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case LVM_GETITEMCOUNT:
             return count();
         case LVM_SETITEMCOUNT:
-            if (ownerData()) {
-                ownerDataStates_.resize(wParam);
-                mark_ = std::min(mark_, count() - 1);
-                InvalidateRect(window_, nullptr, TRUE);
-            }
+            setItemCount(static_cast<int>(wParam));
             return TRUE;
         case LVM_DELETEITEM:
             if (!valid(static_cast<int>(wParam)))
@@ -503,13 +544,9 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case LVM_ENSUREVISIBLE:
             return ensureVisible(static_cast<int>(wParam), lParam != 0) ? TRUE : FALSE;
-        case LVM_GETITEMRECT: {
-            auto* rect = reinterpret_cast<RECT*>(lParam);
-            if (!rect || !valid(static_cast<int>(wParam)))
-                return FALSE;
-            *rect = rowRect(static_cast<int>(wParam));
-            return TRUE;
-        }
+        case LVM_GETITEMRECT:
+            return itemRect(static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam)) ? TRUE
+                                                                                       : FALSE;
         case LVM_GETNEXTITEM: {
             int flags = static_cast<int>(LOWORD(lParam));
             for (int i = static_cast<int>(static_cast<LONG_PTR>(wParam)) + 1; i < count(); ++i) {

@@ -60,8 +60,12 @@ class ListView {
     int visibleRows() const;
     int shownRows() const;
     RECT rowRect(int row) const;
+    void setItemCount(int rows);
+    bool itemRect(int row, RECT* rect) const;
     void paint();
     void drawRow(HDC dc, int row, UINT action);
+    void drawOwnerDrawnRow(HDC dc, int row, UINT action, ULONG_PTR itemData);
+    LPARAM requestRowParam(int row);
     void redrawRow(int row, UINT action);
     LRESULT notify(UINT code, NMHDR* header);
 

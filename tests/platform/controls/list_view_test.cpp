@@ -33,13 +33,21 @@ class ListViewTest : public UserTest {
                     }
                     if (header->code == LVN_GETDISPINFOW) {
                         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lp);
+                        requests.push_back(info->item.iItem);
+                        if (info->item.iItem == selectWhenAsked) {
+                            select(header->hwndFrom, selectWhenAsked);
+                        }
+                        info->item.lParam = 100 + info->item.iItem;
+                        ++dispInfoRequests;
+                        if (!(info->item.mask & LVIF_TEXT)) {
+                            return 0;
+                        }
                         std::u16string text =
                             u"row " +
                             std::u16string(1, static_cast<char16_t>(u'0' + info->item.iItem)) +
                             u" cell " +
                             std::u16string(1, static_cast<char16_t>(u'0' + info->item.iSubItem));
                         lstrcpy(info->item.pszText, text, info->item.cchTextMax);
-                        ++dispInfoRequests;
                     }
                     return 0;
                 }
@@ -112,6 +120,8 @@ class ListViewTest : public UserTest {
     UINT destroyOn = 0;  // a notification on which the parent destroys the list
     std::vector<DRAWITEMSTRUCT> draws;
     int dispInfoRequests = 0;
+    std::vector<int> requests;  // the rows an owner-data list asked for
+    int selectWhenAsked = -1;   // a row the parent selects when the list asks for it
 };
 
 TEST_F(ListViewTest, CellsAreTextReadBackWithinTheBuffer) {
@@ -312,6 +322,107 @@ TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {
     EXPECT_GE(dispInfoRequests, 1);
     select(l, 2);
     EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+}
+
+// The parent of an owner-drawn owner-data list learns which row is drawn next, and may select
+// it then: the row is drawn as it is after the answer.
+TEST_F(ListViewTest, OwnerDataRowsAreAskedForBeforeTheyAreDrawn) {
+    HWND l = list(LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_OWNERDATA | LVS_NOCOLUMNHEADER);
+    SendMessageW(l, LVM_SETITEMCOUNT, 3, 0);
+    select(l, 0);
+    pump();
+    draws.clear();
+    requests.clear();
+    selectWhenAsked = 2;
+    InvalidateRect(l, nullptr, TRUE);
+    pump();
+    EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(std::vector<int>(requests.begin(), requests.begin() + 3),
+              (std::vector<int>{0, 1, 2}));
+    // Each row is drawn with the answer to its request as item data.
+    const DRAWITEMSTRUCT* last[3] = {};
+    for (const auto& d : draws) {
+        if (d.itemAction == ODA_DRAWENTIRE) {
+            last[d.itemID] = &d;
+        }
+    }
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_NE(last[row], nullptr) << row;
+        EXPECT_EQ(last[row]->itemData, static_cast<ULONG_PTR>(100 + row));
+    }
+    EXPECT_TRUE(last[2]->itemState & ODS_SELECTED);
+    // Row 0 was drawn selected before row 2 took the selection, then drawn unselected.
+    const DRAWITEMSTRUCT* lastOfRowZero = nullptr;
+    for (const auto& d : draws) {
+        lastOfRowZero = d.itemID == 0 ? &d : lastOfRowZero;
+    }
+    EXPECT_FALSE(lastOfRowZero->itemState & ODS_SELECTED);
+}
+
+TEST_F(ListViewTest, AnOwnerDataCountKeepsTheStatesOfTheRowsThatRemain) {
+    HWND l = list(LVS_SINGLESEL | LVS_OWNERDATA);  // 16-pixel rows: ten in view
+    SendMessageW(l, LVM_SETITEMCOUNT, 30, 0);
+    select(l, 25);
+    SendMessageW(l, LVM_SETSELECTIONMARK, 0, 25);
+    SendMessageW(l, LVM_ENSUREVISIBLE, 25, FALSE);
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(l, LVM_GETITEMRECT, 20, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.top, 4 * 16);  // rows 16 to 25 in view
+
+    SendMessageW(l, LVM_SETITEMCOUNT, 3, 0);
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(mark(l), 2);
+    r = RECT{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(l, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.top, 0);  // the view came back to the first row
+    select(l, 1);
+    SendMessageW(l, LVM_SETITEMCOUNT, 30, 0);
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 1, LVIS_SELECTED),
+              static_cast<LRESULT>(LVIS_SELECTED));
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 25, LVIS_SELECTED | LVIS_FOCUSED), 0);
+}
+
+TEST_F(ListViewTest, ItemRectsAreTheWholeRowAndOnlyThat) {
+    HWND l = list(LVS_SINGLESEL);
+    insert(l, 0, u"a");
+    insert(l, 1, u"b");
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(SendMessageW(l, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 16);
+    EXPECT_EQ(r.right, 176);
+    EXPECT_EQ(r.bottom, 32);
+    RECT icon{1, 0, 0, 0};  // LVIR_ICON: not kept apart from the row here
+    EXPECT_FALSE(SendMessageW(l, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&icon)));
+    RECT past{LVIR_BOUNDS, 0, 0, 0};
+    EXPECT_FALSE(SendMessageW(l, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&past)));
+    EXPECT_FALSE(SendMessageW(l, LVM_GETITEMRECT, 0, 0));
+}
+
+// A list made hidden still keeps check states as state images, and draws nothing.
+TEST_F(ListViewTest, AHiddenListKeepsItsCheckStates) {
+    HWND l = CreateWindowExW(
+        0, WC_LISTVIEWW, u"",
+        WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER, 0, 0, 176,
+        160, parent, reinterpret_cast<HMENU>(52), nullptr, nullptr);
+    SendMessageW(l, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    insert(l, 0, u"a");
+    insert(l, 1, u"b");
+    LVITEMW check{};
+    check.mask = LVIF_STATE;
+    check.iItem = 1;
+    check.state = INDEXTOSTATEIMAGEMASK(2);
+    check.stateMask = LVIS_STATEIMAGEMASK;
+    ASSERT_TRUE(SendMessageW(l, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&check)));
+    select(l, 1);
+    pump();
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK),
+              static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(1)));
+    EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK),
+              static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
+    EXPECT_EQ(mark(l), 1);
+    EXPECT_TRUE(draws.empty());
 }
 
 }  // namespace
