@@ -74,6 +74,34 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// The socket is bound in a fresh directory of its own (mkdtemp makes it 0700), made
+// owner-only there and then renamed over `path`, replacing a stale socket: it is never
+// reachable with a wider mode, and the file mode mask, which every thread of the process
+// shares, is left alone. A bound, not yet listening socket, or -1 with errno set.
+int bindOwnerOnly(const std::string& path) {
+    std::string directory = path.substr(0, path.rfind('/') + 1) + ".bind-XXXXXX";
+    if (!::mkdtemp(directory.data())) {
+        return -1;
+    }
+    std::string staging = directory + "/socket";
+    SocketAddress address(staging);
+    int fd = address.valid() ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    bool placed = fd >= 0 && ::bind(fd, address.get(), address.length()) == 0 &&
+                  ::chmod(staging.c_str(), 0600) == 0 &&
+                  ::rename(staging.c_str(), path.c_str()) == 0;
+    int error = address.valid() ? errno : ENAMETOOLONG;
+    ::unlink(staging.c_str());
+    ::rmdir(directory.c_str());
+    if (!placed) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool peerIsSameUser(int socket) {
@@ -90,21 +118,13 @@ DeviceSocketServer::~DeviceSocketServer() {
 }
 
 bool DeviceSocketServer::start(const std::string& path, Handler handler) {
-    SocketAddress address(path);
-    if (!address.valid()) {
-        return false;
-    }
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    ::unlink(path.c_str());
-    mode_t previous = ::umask(077);
-    bool bound = ::bind(fd, address.get(), address.length()) == 0;
-    ::umask(previous);
-    if (!bound || ::listen(fd, 16) != 0 || ::pipe2(wakePipe_, O_CLOEXEC) != 0) {
+    int fd = bindOwnerOnly(path);
+    if (fd < 0 || ::listen(fd, 16) != 0 || ::pipe2(wakePipe_, O_CLOEXEC) != 0) {
         deviceLog("cannot listen at " + path + ": " + std::strerror(errno));
-        ::close(fd);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
         return false;
     }
     path_ = path;
