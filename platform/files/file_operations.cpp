@@ -43,7 +43,7 @@ BOOL DeleteFileW(LPCWSTR path) {
         SetLastError(platform::errorFromErrno(errno));
         return FALSE;
     }
-    platform::syncParentDirectory(*host);
+    platform::syncParentDirectoryAfter(*host, "deleted");
     return TRUE;
 }
 
@@ -58,11 +58,12 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
         SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : platform::errorFromErrno(errno));
         return FALSE;
     }
-    bool durable = platform::syncParentDirectory(*to);
-    if (durable && from->substr(0, from->rfind('/')) != to->substr(0, to->rfind('/'))) {
-        durable = platform::syncParentDirectory(*from);
+    // The file has its new name now: that is the result, whatever the syncs say.
+    platform::syncParentDirectoryAfter(*to, "renamed to");
+    if (from->substr(0, from->rfind('/')) != to->substr(0, to->rfind('/'))) {
+        platform::syncParentDirectoryAfter(*from, "renamed from");
     }
-    return durable ? TRUE : FALSE;
+    return TRUE;
 }
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {

@@ -5,27 +5,50 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "files/host_errors.h"
+#include "kernel/device_log.h"
 #include "kernel/device_root.h"
 #include "platform/kernel.h"
 
 namespace platform {
+namespace {
 
-bool syncParentDirectory(const std::string& hostPath) {
+std::optional<int> syncsBeforeFailing;  // set by DirectorySyncFailures
+
+// 0, or the errno of the failure.
+int syncDirectoryOf(const std::string& hostPath) {
+    if (syncsBeforeFailing && (*syncsBeforeFailing)-- <= 0) {
+        return EIO;
+    }
     size_t slash = hostPath.rfind('/');
     std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        SetLastError(errorFromErrno(errno));
-        return false;
+        return errno;
     }
-    bool ok = ::fsync(fd) == 0;
-    if (!ok) {
-        SetLastError(errorFromErrno(errno));
-    }
+    int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return ok;
+    return error;
+}
+
+}  // namespace
+
+bool syncParentDirectory(const std::string& hostPath) {
+    int error = syncDirectoryOf(hostPath);
+    if (error) {
+        SetLastError(errorFromErrno(error));
+    }
+    return error == 0;
+}
+
+void syncParentDirectoryAfter(const std::string& hostPath, std::string_view change) {
+    if (int error = syncDirectoryOf(hostPath)) {
+        deviceLog(std::string(change) + " " + hostPath + ", but cannot sync its directory (" +
+                  std::strerror(error) + "): this may not survive a power loss");
+    }
 }
 
 void createParentDirectories(const std::string& hostPath) {
@@ -34,6 +57,14 @@ void createParentDirectories(const std::string& hostPath) {
          at = hostPath.find('/', at + 1)) {
         ::mkdir(hostPath.substr(0, at).c_str(), 0700);
     }
+}
+
+DirectorySyncFailures::DirectorySyncFailures(int succeeding) {
+    syncsBeforeFailing = succeeding;
+}
+
+DirectorySyncFailures::~DirectorySyncFailures() {
+    syncsBeforeFailing.reset();
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "files/sync.h"
 #include "platform/commctrl.h"
 #include "schedule_files.h"
 #include "testing/child_process.h"
@@ -113,6 +114,28 @@ TEST_F(ScheduleFileTest, DeletingKeepsTheOtherRecordsInOrder) {
     std::filesystem::remove(hostPath());
     EXPECT_EQ(file.deleteRecord(0), 0);
     EXPECT_FALSE(std::filesystem::exists(hostPath()));
+}
+
+// The copy is synced (the first sync); the rename then happens and its sync fails: the
+// record is gone, and the caller must hear so.
+TEST_F(ScheduleFileTest, ADeleteWhoseRenameCannotBeSyncedIsStillADelete) {
+    write({record(u"P", u"a"), record(u"Q", u"b")});
+    {
+        platform::DirectorySyncFailures renameSync(1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(file.deleteRecord(0), 1);
+        ::testing::internal::GetCapturedStderr();
+    }
+    file.loadTable(table);
+    EXPECT_EQ(column(2), std::vector<std::u16string>{u"Q"});
+    EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/ipsm/windows/smstmp00.fil"));
+    // A copy that cannot be made durable is no delete: the file is as it was.
+    {
+        platform::DirectorySyncFailures copySync(0);
+        EXPECT_EQ(file.deleteRecord(0), 0);
+    }
+    file.loadTable(table);
+    EXPECT_EQ(column(2), std::vector<std::u16string>{u"Q"});
 }
 
 TEST_F(ScheduleFileTest, AStaleTemporaryFileDoesNotLeakIntoADelete) {

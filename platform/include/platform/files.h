@@ -22,7 +22,9 @@ BOOL DeleteFileW(LPCWSTR path);
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
 // Renames atomically. MoveFileW fails when the target exists; MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING replaces it in one step. The rename is durable on return.
+// MOVEFILE_REPLACE_EXISTING replaces it in one step. TRUE when the file has its new name;
+// the rename is synced to disk before return, and a sync that fails then goes to the device
+// log (the rename has happened all the same).
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/sync.h"
 #include "kernel/device_root.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
@@ -125,6 +126,31 @@ TEST_F(FileStreamTest, ReplaceDeleteAndAttributes) {
     EXPECT_FALSE(DeleteFileW(u"\\ipsm"));
     EXPECT_FALSE(DeleteFileW(u"\\..\\x"));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}
+
+// A rename or a delete that happened is reported as done when the directory cannot be
+// synced afterwards; the device log says what may not last.
+TEST_F(FileStreamTest, ARenameOrDeleteStandsWhenItsDirectoryCannotBeSynced) {
+    FILE* f = _wfopen(u"\\ipsm\\a.fil", u"wb");
+    std::fputs("a", f);
+    std::fclose(f);
+    ::testing::internal::CaptureStderr();
+    {
+        DirectorySyncFailures failing;
+        EXPECT_TRUE(MoveFileExW(u"\\ipsm\\a.fil", u"\\ipsm\\b.fil", MOVEFILE_REPLACE_EXISTING));
+        EXPECT_TRUE(DeleteFileW(u"\\ipsm\\b.fil"));
+    }
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetFileAttributesW(u"\\ipsm\\a.fil"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(u"\\ipsm\\b.fil"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(log.find("vantrelo: renamed to " + root_.path() +
+                       "/ipsm/b.fil, but cannot sync its "
+                       "directory (Input/output error)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("vantrelo: deleted " + root_.path() + "/ipsm/b.fil, but cannot sync"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

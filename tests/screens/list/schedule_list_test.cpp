@@ -2,6 +2,7 @@
 // About, Back and the end of the program.
 #include <gtest/gtest.h>
 
+#include "files/sync.h"
 #include "gdi/objects.h"
 #include "list_screen_test.h"
 #include "platform/aygshell.h"
@@ -153,6 +154,28 @@ TEST_F(ListScreenTest, DeleteAnsweredYesRemovesTheSelectedRecordAndRow) {
     ASSERT_EQ(file.size(), 2u);
     EXPECT_EQ(std::u16string(file[0].recipientName), u"A");
     EXPECT_EQ(std::u16string(file[1].recipientName), u"C");
+}
+
+// The record is gone once the new file has its name, even when the directory cannot be
+// synced after the rename: the row goes with it, and the rows left name the records left.
+TEST_F(ListScreenTest, ADeleteWhoseRenameCannotBeSyncedRemovesTheRow) {
+    records({row(u"A"), row(u"B"), row(u"C")});
+    std::optional<platform::DirectorySyncFailures> failing;
+    std::vector<std::u16string> names, indexes;
+    script().press(VK_DOWN).press(VK_TSOFT2).press('3').then([&] {
+        failing.emplace(1);  // the copy's sync goes through, the rename's fails
+        ::testing::internal::CaptureStderr();
+    });
+    script().press(VK_TSOFT1).then([&] {  // "Yes"
+        failing.reset();
+        ::testing::internal::GetCapturedStderr();
+        names = column(2);
+        indexes = column(4);
+    });
+    run();
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"C"}));
+    EXPECT_EQ(indexes, (std::vector<std::u16string>{u"0", u"1"}));
+    EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 2u);
 }
 
 TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
