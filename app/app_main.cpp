@@ -1,5 +1,7 @@
 #include "app/app_main.h"
 
+#include "app/editor_runner.h"
+
 #include "platform/commctrl.h"
 #include "platform/kernel.h"
 #include "resources/resource_ids.h"
@@ -25,6 +27,7 @@ std::int32_t appMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     {
         ScheduleListDialog mainScreen;
         mainScreen.instance = instance;
+        mainScreen.editorRunner = runProgramEditor;
         result = runModal(&mainScreen, IDD_SCHEDULE_LIST, GetActiveWindow(), 0);
     }
     appModule().term();

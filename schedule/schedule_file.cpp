@@ -154,6 +154,15 @@ std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32
 // then it takes the schedule file's place in one atomic rename. Whatever fails on the way,
 // the schedule file is as it was.
 int ScheduleFile::deleteRecord(std::int32_t index) {
+    return rewriteWithout(index, nullptr, 0);
+}
+
+int ScheduleFile::replaceRecord(std::int32_t index, const ScheduleRecord* records, int count) {
+    return count > 0 ? rewriteWithout(index, records, count) : 0;
+}
+
+int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* added,
+                                 int addedCount) {
     DeleteFileW(kTemporaryPath);
     FILE* source = _wfopen(path, u"rb");
     if (!source) {
@@ -167,13 +176,17 @@ int ScheduleFile::deleteRecord(std::int32_t index) {
     bool written = true;
     ScheduleRecord record;
     for (std::int32_t i = 0; std::fread(&record, sizeof record, 1, source) == 1; ++i) {
-        if (i != index && std::fwrite(&record, sizeof record, 1, copy) != 1) {
+        if (i != skipIndex && std::fwrite(&record, sizeof record, 1, copy) != 1) {
             written = false;
             break;
         }
     }
     bool readToEnd = std::feof(source) != 0;
     std::fclose(source);
+    if (written && addedCount > 0) {
+        written = std::fwrite(added, sizeof *added, static_cast<size_t>(addedCount), copy) ==
+                  static_cast<size_t>(addedCount);
+    }
     bool durable = std::fclose(copy) == 0;  // closing a written stream syncs it
     if (!written || !readToEnd || !durable ||
         !MoveFileExW(kTemporaryPath, path, MOVEFILE_REPLACE_EXISTING)) {
@@ -181,6 +194,26 @@ int ScheduleFile::deleteRecord(std::int32_t index) {
         return 0;
     }
     return 1;
+}
+
+bool ScheduleFile::appendRecords(const ScheduleRecord* records, int count) {
+    if (count <= 0 || !openForAppend()) {
+        closeStream();
+        return false;
+    }
+    long before = lengthOf(stream);
+    // One write of all of them on the unbuffered stream, then onto the disk: a save that
+    // stops half way is cut back to where it began.
+    bool landed = before >= 0 &&
+                  std::fwrite(records, sizeof *records, static_cast<size_t>(count), stream) ==
+                      static_cast<size_t>(count) &&
+                  _fcommit(stream) == 0;
+    if (!landed && before >= 0) {
+        std::clearerr(stream);
+        _fchsize(stream, before);
+    }
+    closeStream();
+    return landed;
 }
 
 void ScheduleFile::loadTable(HWND table) {

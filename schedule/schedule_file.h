@@ -31,6 +31,14 @@ class ScheduleFile {
     // 1 when the file now holds every record but the one at `index` (an index that matches
     // none keeps them all); 0 when that could not be done, and then the file is as it was.
     int deleteRecord(std::int32_t index);
+    // Appends `count` records at the end in one write, or none of them: a write cut short is
+    // undone, and the records already in the file are never touched. True when all landed.
+    bool appendRecords(const ScheduleRecord* records, int count);
+    // Removes the record at `index` and appends `records` at the end in one step: the new
+    // file is built beside the old one and takes its place by an atomic rename, so the file
+    // is either as it was or holds the whole change. 1 on success, 0 when the file is as it
+    // was (an index that matches no record removes nothing).
+    int replaceRecord(std::int32_t index, const ScheduleRecord* records, int count);
     // Replaces the rows of the schedule table by one row per whole record; a missing file
     // leaves them as they are.
     void loadTable(HWND table);
@@ -38,6 +46,10 @@ class ScheduleFile {
     static constexpr WCHAR kTemporaryPath[] = u"\\ipsm\\windows\\smstmp00.fil";
 
   private:
+    // The file without the record at `skipIndex`, followed by `added`, written to the
+    // temporary file and renamed over the schedule file.
+    int rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* added, int addedCount);
+
     WCHAR path[80] = {};
     FILE* stream = nullptr;
 };

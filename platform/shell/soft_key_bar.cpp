@@ -67,7 +67,9 @@ void press(HWND window, size_t index) {
     UINT command = key.command;
     if (key.dropDown) {
         HMENU popup = GetSubMenu(it->second.menu, key.popup);
-        command = popup ? runPopupMenu(parent, popup, key.popup, index == 1) : 0;
+        // The popup opens on its own, not from an item of a menu: it is reported as position
+        // 0, as a tracked popup is, whichever popup of the bar's menu it is.
+        command = popup ? runPopupMenu(parent, popup, 0, index == 1) : 0;
     }
     if (command && IsWindow(parent)) {
         SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);

@@ -77,13 +77,7 @@ LRESULT ScheduleListDialog::onEdit() {
 LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
     inputs.instanceHandle = instance;
     inputs.scheduleFile = &scheduleFile;
-    if (!editorRunner) {
-        MessageBoxW(window, u"The schedule editor is not part of this build yet.", u"Vantrelo",
-                    MB_OK);
-        SetFocus(scheduleList.window);
-        return 1;
-    }
-    if (editorRunner(inputs, GetActiveWindow()) == IDOK) {
+    if (editorRunner && editorRunner(inputs, GetActiveWindow()) == IDOK) {
         scheduleFile.loadTable(scheduleList.window);
     }
     if (scheduleList.selectionMark() < 0) {

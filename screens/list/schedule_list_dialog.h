@@ -36,7 +36,7 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     HFONT headerTitleFont = nullptr;
     HFONT headerClockFont = nullptr;
 
-    // How New Schedule and Edit run the schedule editor; none while this build has none.
+    // How New Schedule and Edit run the schedule editor; start-up sets it.
     ScheduleEditorRunner editorRunner = nullptr;
 
     // The display form "MM/DD/YYYY hh:mm" of a due stamp, written over `text` when it holds

@@ -1,0 +1,56 @@
+// The editor's menu commands: Add Recipient, Delete Recipient, Cancel, and the menu's states.
+#include "resources/resource_ids.h"
+#include "screens/editor/schedule_editor_dialog.h"
+
+LRESULT ScheduleEditorDialog::onAddRecipients(PickMode mode) {
+    int count = recipientList.rowCount();
+    int insertIndex = count < 0 ? 0 : count;
+    SetFocus(messageEdit.window);
+    if (pickerRunner) {
+        pickerRunner(mode, recipientList, insertIndex, inputs.instanceHandle, GetActiveWindow());
+    }
+    // The picker's rows are all the editor relies on afterwards.
+    int rows = recipientList.rowCount();
+    if (rows > 0) {
+        int last = rows - 1;
+        recipientList.setSelectionMark(last);
+        SendMessageW(recipientList.window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(last), TRUE);
+        recipientList.selectRow(last);
+        SetFocus(recipientList.window);
+    } else {
+        SetFocus(messageEdit.window);
+    }
+    return 1;
+}
+
+LRESULT ScheduleEditorDialog::onDeleteRecipient() {
+    int mark = recipientList.selectionMark();
+    if (mark >= 0) {
+        SendMessageW(recipientList.window, LVM_DELETEITEM, static_cast<WPARAM>(mark), 0);
+        if (recipientList.rowCount() > 0) {
+            recipientList.setCell(recipientList.selectionMark(), 0, LVIF_STATE, nullptr, 0,
+                                  LVIS_SELECTED, LVIS_SELECTED, 0);
+        }
+    }
+    SetFocus(recipientList.window);
+    return 1;
+}
+
+LRESULT ScheduleEditorDialog::onCancel() {
+    // A message typed without recipients goes without a question.
+    if (recipientList.rowCount() > 0 &&
+        MessageBoxW(window, u"Are you sure, you want to cancel?", u"CONFIRM CANCEL",
+                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return 1;
+    }
+    EndDialog(window, 0);
+    return 1;
+}
+
+LRESULT ScheduleEditorDialog::onInitMenuPopup(WPARAM popup, LPARAM lParam) {
+    if (LOWORD(lParam) == 0) {
+        UINT state = recipientList.rowCount() > 0 ? MF_ENABLED : MF_GRAYED;
+        EnableMenuItem(reinterpret_cast<HMENU>(popup), IDM_DELETE_RECIPIENT, MF_BYCOMMAND | state);
+    }
+    return 1;
+}

@@ -1,0 +1,55 @@
+// The schedule editor: recipients, the date and time of sending and a message of at most
+// 160 characters; OK writes one record per recipient to the main screen's schedule file.
+#pragma once
+
+#include "platform/gdi.h"
+#include "screens/editor/recipient_picker_request.h"
+#include "screens/editor/schedule_editor_inputs.h"
+#include "ui/list_control.h"
+#include "ui/screen_dialog.h"
+
+class ScheduleEditorDialog final : public ScreenDialog {
+  public:
+    ScheduleEditorDialog() = default;
+    ~ScheduleEditorDialog() = default;
+
+    bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
+                        DWORD mapNumber) override;
+
+    ScheduleEditorInputs inputs;
+    // Runs the recipient picker for Add Recipient.
+    RecipientPickerRunner pickerRunner = nullptr;
+
+    HWND menuBar = nullptr;
+    ListControl recipientList;
+    ListControl messageEdit;
+
+  private:
+    LRESULT onInitDialog();
+    bool createMessageEdit(const RECT& client);
+    bool createRecipientList(const RECT& client);
+    void prefillForEdit();
+    LRESULT onSave();
+    LRESULT onAddRecipients(PickMode mode);
+    LRESULT onDeleteRecipient();
+    LRESULT onCancel();
+    LRESULT onInitMenuPopup(WPARAM popup, LPARAM lParam);
+
+    // Keys and focus.
+    LRESULT onNotify(LPARAM lParam);
+    void markEmptyListFocus(bool show);
+    LRESULT onBackKey(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Drawing of the recipient rows.
+    LRESULT onDrawItem(const DRAWITEMSTRUCT& item);
+};
+
+// The editor's window while it is open, and the message edit control's own procedure that
+// the editor's replacement procedure hands every message on to. One editor runs at a time.
+extern HWND editorWindow;
+extern WNDPROC messageEditDefaultProc;
+LRESULT messageEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs an editor on `inputs` modally over `owner` with `picker` behind Add Recipient: IDOK
+// after a save, 0 after Cancel, -1 when the dialog cannot be made.
+int runScheduleEditor(const ScheduleEditorInputs& inputs, HWND owner, RecipientPickerRunner picker);

@@ -1,0 +1,153 @@
+// The fixture of the schedule editor's tests: the program's resources and the editor run
+// modally on a device with the virtual clock (2026-12-22 10:00), driven by keys, with a test
+// picker behind Add Recipient that inserts the rows a test gives it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../schedule/schedule_files.h"
+#include "../../ui/ui_test.h"
+#include "automation/window_tree.h"
+#include "platform/wide_string.h"
+#include "resources/resource_ids.h"
+#include "schedule/schedule_file.h"
+#include "screens/editor/schedule_editor_dialog.h"
+#include "ui/table_cells.h"
+
+struct Recipient {
+    std::u16string name;
+    std::u16string number;
+};
+
+// What the test picker was handed, and the rows it inserts on its next run.
+struct TestPicker {
+    std::vector<Recipient> toAdd;
+    std::vector<PickMode> modes;
+    std::vector<int> insertIndexes;
+    HINSTANCE instance = nullptr;
+    HWND focusWhenRun = nullptr;
+
+    static TestPicker& current() {
+        static TestPicker picker;
+        return picker;
+    }
+    static void run(PickMode mode, ListControl& list, int insertIndex, HINSTANCE instance, HWND) {
+        TestPicker& p = current();
+        p.modes.push_back(mode);
+        p.insertIndexes.push_back(insertIndex);
+        p.instance = instance;
+        p.focusWhenRun = GetFocus();
+        for (const Recipient& r : p.toAdd) {
+            int row = list.insertRowText(insertIndex++, r.name.c_str());
+            list.setCell(row, 1, LVIF_TEXT, r.number.c_str(), 0, 0, 0, 0);
+        }
+        p.toAdd.clear();
+    }
+};
+
+class EditorScreenTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        TestPicker::current() = TestPicker{};
+        file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
+        editor.inputs.scheduleFile = &file;
+        editor.inputs.instanceHandle = appModule().instance();
+        editor.pickerRunner = TestPicker::run;
+    }
+    // Runs the editor until it ends; its result.
+    int run() { return runModal(&editor, IDD_SCHEDULE_EDITOR, GetActiveWindow(), 0); }
+    // Ends the editor from the script without a save.
+    void closeEditor() {
+        script().then([this] { EndDialog(editor.window, 0); });
+    }
+    // Opens an edit of `record` at `index`, as the main screen fills the inputs.
+    void editOf(const ScheduleRecord& record, int index) {
+        ScheduleEditorInputs& in = editor.inputs;
+        in.editorMode = 1;
+        in.editIndex = index;
+        lstrcpynW(in.initialMessage, record.messageText, 161);
+        lstrcpynW(in.initialDueStamp, record.dueStamp, 16);
+        lstrcpynW(in.initialName, record.recipientName, 55);
+        lstrcpynW(in.initialNumber, record.recipientNumber, 16);
+    }
+    // Menu, Add Recipient, Individual with these rows from the test picker.
+    void addRecipients(std::vector<Recipient> rows) {
+        script().then([rows] { TestPicker::current().toAdd = rows; });
+        script().press(VK_TSOFT2).press('1').press('1');
+    }
+    void records(const std::vector<ScheduleRecord>& all) {
+        schedule_files::write(deviceRoot(), all);
+    }
+    std::vector<ScheduleRecord> stored() const { return schedule_files::read(deviceRoot()); }
+    static ScheduleRecord row(const std::u16string& name, std::int32_t status = kStatusPending,
+                              const std::u16string& stamp = u"202612241830") {
+        return schedule_files::record(name, u"+4917012", stamp, u"Message to " + name, status);
+    }
+
+    HWND list() const { return editor.recipientList.window; }
+    HWND edit() const { return editor.messageEdit.window; }
+    HWND picker(int id) const { return GetDlgItem(editor.window, id); }
+    std::u16string messageText() const {
+        WCHAR text[400] = {};
+        GetWindowTextW(edit(), text, 400);
+        return text;
+    }
+    std::vector<std::u16string> column(int c) const {
+        std::vector<std::u16string> out;
+        for (int i = 0; i < editor.recipientList.rowCount(); ++i) {
+            WCHAR text[300];
+            readCell(list(), i, c, text, 299);
+            out.emplace_back(text);
+        }
+        return out;
+    }
+    bool selected(int row) const {
+        return SendMessageW(list(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0;
+    }
+    SYSTEMTIME pickerValue(int id) const {
+        SYSTEMTIME t{};
+        SendMessageW(picker(id), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));
+        return t;
+    }
+    void setPicker(int id, int year, int month, int day, int hour, int minute, int second = 0) {
+        SYSTEMTIME t{};
+        t.wYear = static_cast<WORD>(year);
+        t.wMonth = static_cast<WORD>(month);
+        t.wDay = static_cast<WORD>(day);
+        t.wHour = static_cast<WORD>(hour);
+        t.wMinute = static_cast<WORD>(minute);
+        t.wSecond = static_cast<WORD>(second);
+        SendMessageW(picker(id), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
+    }
+    // The caption and text of every message box open, in z-order.
+    static std::vector<std::pair<std::string, std::string>> messageBoxes() {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& w : platform::automation::currentTree().windows) {
+            if (w.message) {
+                out.emplace_back(w.text, *w.message);
+            }
+        }
+        return out;
+    }
+    // The lines of the window tree that contain `part`, without their indentation.
+    static std::vector<std::string> treeLines(const std::string& part) {
+        std::vector<std::string> out;
+        std::string text = platform::automation::treeText(platform::automation::currentTree());
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start);
+            if (line.find(part) != std::string::npos) {
+                out.push_back(line.substr(line.find_first_not_of(' ')));
+            }
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    }
+
+    ScheduleFile file;
+    ScheduleEditorDialog editor;
+};
