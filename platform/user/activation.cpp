@@ -9,13 +9,13 @@
 #include "user/window_manager.h"
 
 namespace platform::user {
-namespace {
-
 bool canActivate(HWND handle) {
     Window* w = windows().find(handle);
     return w && !w->parent && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
            !(w->exStyle & WS_EX_NOACTIVATE) && !w->minimized && !w->destroying;
 }
+
+namespace {
 
 void changeFocus(HWND to) {
     HWND from = windows().focus;
@@ -198,6 +198,15 @@ HWND SetFocus(HWND window) {
         return nullptr;
     }
     HWND top = windows().topLevelOf(window);
+    if (windows().active != top && !platform::user::canActivate(top)) {
+        // A window the user cannot reach now (minimised, not shown yet, waiting behind a
+        // modal one) is neither brought forward nor given keys: it gets this focus back when
+        // it is active again.
+        if (Window* t = windows().find(top)) {
+            t->lastFocus = window;
+        }
+        return previous;
+    }
     if (windows().active != top) {
         platform::user::activate(top);
     }

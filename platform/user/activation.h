@@ -5,6 +5,9 @@
 
 namespace platform::user {
 
+// A top-level window the user can reach: shown, not minimised, enabled, not going.
+bool canActivate(HWND topLevel);
+
 // Makes a top-level window the active one: raised, WM_ACTIVATE sent, focus given back.
 void activate(HWND topLevel);
 

@@ -129,8 +129,8 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
     }
     while (!input_.empty()) {
         MSG& event = input_.front();
-        HWND target = windows().focus ? windows().focus : windows().active;
-        if (!target) {
+        KeyRoute route = keyRouting_.routeOf(event);
+        if (route.kind == KeyRoute::HomeScreen) {
             // Nothing on the screen takes keys: the shell's home screen may.
             MSG untargeted = event;
             input_.pop_front();
@@ -141,6 +141,7 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
             }
             continue;
         }
+        HWND target = route.window;
         if (!filter.acceptsMessage(event.message) || !filter.acceptsWindow(target)) {
             break;
         }

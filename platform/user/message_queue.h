@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/user.h"
+#include "user/key_routing.h"
 
 namespace platform::user {
 
@@ -27,8 +28,8 @@ class MessageQueue {
 
     void post(const MSG& message);
     // Keys and characters from the keypad. They come after posted messages (so the WM_CHAR
-    // of a translated key precedes the next key) and go to the window that has the focus,
-    // else the active window, when they are taken. Callable from any thread.
+    // of a translated key precedes the next key) and go where KeyRouting says when they are
+    // taken. Callable from any thread.
     void postInput(UINT message, WPARAM wParam, LPARAM lParam);
     void postQuit(int exitCode);
     // Runs `task` on the UI thread inside its next message retrieval; callable from any thread.
@@ -65,6 +66,7 @@ class MessageQueue {
     std::condition_variable wake_;
     std::deque<MSG> posted_;
     std::deque<MSG> input_;
+    KeyRouting keyRouting_;
     std::deque<std::function<void()>> tasks_;
     bool quitPosted_ = false;
     int quitCode_ = 0;

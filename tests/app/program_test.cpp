@@ -107,6 +107,38 @@ TEST_F(ProgramTest, DueRowsGoOutInOrderOnePerTickAndTheTableShowsTheirStatus) {
     EXPECT_EQ(program->wait(), 2);
 }
 
+TEST_F(ProgramTest, ASendWhileMinimisedLeavesTheProgramOutOfSightAndTheKeysOnTheHomeScreen) {
+    // The clock runs ten times faster: the send comes two seconds after the start, its
+    // write-back half a second later.
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
+                                     record(u"Q", u"+4915102", u"202612240900", u"later")});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:40", "VANTRELO_CLOCK_RATE=10"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    ASSERT_EQ(key("back"), 0);
+    ASSERT_TRUE(waitForTree("minimised"));
+    ASSERT_TRUE(outbox().empty()) << "the send came before the program was minimised";
+    for (int i = 0; i < 500 && schedule_files::statuses(device())[0] == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 0}));
+    std::string after = tree();
+    EXPECT_NE(after.find("minimised"), std::string::npos) << after;
+    EXPECT_EQ(after.find("foreground"), std::string::npos) << after;
+
+    // Menu, Delete, Yes on a screen nobody sees: the keys stay on the home screen.
+    ASSERT_EQ(key("right-soft"), 0);
+    ASSERT_EQ(key("3"), 0);
+    ASSERT_EQ(key("left-soft"), 0);
+    EXPECT_EQ(schedule_files::read(device()).size(), 2u);
+    ASSERT_EQ(key("action"), 0);
+    after = tree();
+    EXPECT_EQ(after.find("minimised"), std::string::npos) << after;
+    EXPECT_NE(after.find("Dialog \"Vantrelo\" 0,20 176x180 foreground"), std::string::npos)
+        << after;
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(), 2);
+}
+
 TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZero) {
     // A slow clock: the caption stays "Sending..." for five device seconds after a send.
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});

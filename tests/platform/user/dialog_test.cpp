@@ -5,7 +5,9 @@
 
 #include "platform/kernel.h"
 #include "platform/module.h"
+#include "shell/chrome.h"
 #include "testing/dialog_template_builder.h"
+#include "user/window_manager.h"
 #include "user_test.h"
 
 namespace platform::testing {
@@ -116,7 +118,8 @@ TEST_F(DialogTest, HandledResultsComeDirectlyOrThroughMsgResult) {
 }
 
 TEST_F(DialogTest, InitDialogResultDecidesTheFocus) {
-    auto t = twoButtons();
+    // The focus comes with the dialog's first show.
+    auto t = twoButtons(DS_SETFONT | WS_VISIBLE);
     currentDialog = [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; };
     HWND d = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, forwardingProcedure, 0);
     EXPECT_EQ(GetFocus(), GetDlgItem(d, 10));
@@ -231,6 +234,76 @@ TEST_F(DialogTest, NestedModalLoopsDeliverTheOutermostWindowsTimer) {
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, tmpl, main, forwardingProcedure, 0), 1);
     EXPECT_EQ(results, (std::vector<INT_PTR>{3, 2}));
     EXPECT_EQ(ticksAtDepth, (std::vector<int>{3, 2}));
+}
+
+// The write-back of a send gives the focus to a control of the main screen whatever the user
+// looks at: a screen the user cannot see must neither come forward nor take keys.
+TEST_F(DialogTest, FocusForAControlOfAWindowOutOfSightWaitsUntilItIsBack) {
+    shell::installHomeScreenKeys();
+    DialogTemplateBuilder t(WS_POPUP | WS_CAPTION, 0, 0, 100, 80, u"Main");
+    t.control(u"recorder", 10, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 2, 2, 40, 10);
+    currentDialog = [](HWND d, UINT m, WPARAM wp, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+            SetTimer(d, 1, 5000, nullptr);
+            return TRUE;
+        }
+        if (m == WM_TIMER) {
+            SetFocus(GetDlgItem(d, 10));
+            return TRUE;
+        }
+        if (m == WM_COMMAND && LOWORD(wp) == 100) {
+            MessageBoxW(d, u"Delete?", u"Question", MB_YESNO);
+            return TRUE;
+        }
+        if (m == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
+            EndDialog(d, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    HWND main = nullptr, field = nullptr;
+    struct Seen {
+        bool iconic;
+        HWND foreground;
+        HWND focus;
+        HWND topmost;
+    };
+    std::vector<Seen> seen;
+    auto note = [&] {
+        HWND topmost = user::windows().zOrder().empty() ? nullptr : user::windows().zOrder()[0];
+        seen.push_back({IsIconic(main) != 0, GetForegroundWindow(), GetFocus(), topmost});
+    };
+    script().then([&] {
+        main = GetActiveWindow();
+        field = GetDlgItem(main, 10);
+        ShowWindow(main, SW_MINIMIZE);
+    });
+    script().advance(5000).then(note).press('3');
+    script().press(VK_RETURN).then(note);  // the home screen brings it back
+    // Behind a question: the question keeps the screen and the keys.
+    HWND box = nullptr;
+    script().then([&] { PostMessageW(main, WM_COMMAND, 100, 0); });
+    script().then([&] { box = GetForegroundWindow(); });
+    script().advance(5000).then(note).press('4').press(VK_TBACK).then(note);
+    script().then([&] { PostMessageW(main, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, forwardingProcedure, 0), IDCANCEL);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(seen[0].iconic);
+    EXPECT_EQ(seen[0].foreground, nullptr);
+    EXPECT_EQ(seen[0].focus, nullptr);
+    EXPECT_FALSE(seen[1].iconic);
+    EXPECT_EQ(seen[1].foreground, main);
+    EXPECT_EQ(seen[1].focus, field);
+    EXPECT_NE(box, main);
+    EXPECT_EQ(seen[2].foreground, box);
+    EXPECT_EQ(seen[2].focus, box);
+    EXPECT_NE(seen[2].topmost, main);
+    EXPECT_EQ(seen[3].foreground, main);
+    EXPECT_EQ(seen[3].focus, field);
+    // Neither key reached the field: the first went to the home screen, the second to the box.
+    for (const Received& r : recorder().of(field)) {
+        EXPECT_NE(r.message, WM_KEYDOWN) << r.wParam;
+    }
 }
 
 TEST_F(DialogTest, DialogsThatCannotBeCreatedReturnMinusOne) {

@@ -1,6 +1,8 @@
 // Focus, activation and the foreground window.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "user/window_manager.h"
 #include "user_test.h"
 
@@ -99,6 +101,45 @@ TEST_F(FocusTest, MinimisingHidesEveryOwnedPopupWhileTheirHandlersMakeWindows) {
     ShowWindow(main, SW_RESTORE);
     EXPECT_TRUE(IsWindowVisible(menu));
     EXPECT_TRUE(IsWindowVisible(bar));
+}
+
+TEST_F(FocusTest, FocusForAWindowOutOfReachWaitsAndTheKeysStayWhereTheyAre) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> putAway, bringBack;
+    };
+    const Case cases[] = {
+        {"minimised", [](HWND w) { ShowWindow(w, SW_MINIMIZE); },
+         [](HWND w) { ShowWindow(w, SW_RESTORE); }},
+        {"not shown yet", [](HWND w) { ShowWindow(w, SW_HIDE); },
+         [](HWND w) { ShowWindow(w, SW_SHOW); }},
+        {"disabled", [](HWND w) { EnableWindow(w, FALSE); },
+         [](HWND w) {
+             EnableWindow(w, TRUE);
+             SetActiveWindow(w);
+         }},
+    };
+    for (const Case& c : cases) {
+        HWND away = recorder().create(u"Away", WS_POPUP | WS_VISIBLE);
+        HWND field = recorder().create(u"", WS_CHILD | WS_VISIBLE, away, 1);
+        HWND front = recorder().create(u"Front", WS_POPUP | WS_VISIBLE);
+        c.putAway(away);
+        SetFocus(front);
+        SetFocus(field);
+        EXPECT_EQ(GetForegroundWindow(), front) << c.what;
+        EXPECT_EQ(GetFocus(), front) << c.what;
+        EXPECT_EQ(user::windows().zOrder()[0], front) << c.what;
+        script().press('3');
+        pump();
+        EXPECT_EQ(recorder().count(field, WM_KEYDOWN), 0) << c.what;
+        EXPECT_EQ(recorder().count(front, WM_KEYDOWN), 1) << c.what;
+        c.bringBack(away);
+        EXPECT_EQ(GetForegroundWindow(), away) << c.what;
+        EXPECT_EQ(GetFocus(), field) << c.what;
+        DestroyWindow(front);
+        DestroyWindow(away);
+        recorder().clear();
+    }
 }
 
 }  // namespace
