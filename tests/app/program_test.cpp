@@ -133,7 +133,7 @@ TEST_F(ProgramTest, ASendWhileMinimisedLeavesTheProgramOutOfSightAndTheKeysOnThe
     ASSERT_EQ(key("action"), 0);
     after = tree();
     EXPECT_EQ(after.find("minimised"), std::string::npos) << after;
-    EXPECT_NE(after.find("Dialog \"Vantrelo\" 0,20 176x180 foreground"), std::string::npos)
+    EXPECT_NE(after.find("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"), std::string::npos)
         << after;
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
