@@ -43,6 +43,38 @@ void ImportTenThousandContacts(benchmark::State& state) {
 }
 BENCHMARK(ImportTenThousandContacts)->Unit(benchmark::kMillisecond);
 
+// One card naming N groups, read from its text and imported: the work should grow with N,
+// not with N squared (the complexity line says which).
+void ImportOneCardWithManyCategories(benchmark::State& state) {
+    std::string text = "BEGIN:VCARD\nVERSION:3.0\nFN:Many Groups\nTEL;TYPE=CELL:0170\nCATEGORIES:";
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        text += (i ? ",Group " : "Group ") + std::to_string(i);
+    }
+    text += "\nEND:VCARD\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            platform::testing::ScopedDevice device;
+            std::string error;
+            auto book = phonebook::PhoneBook::open(&error);
+            state.ResumeTiming();
+            auto cards = vcard::read(text);
+            auto result = phonebook::importCards(*book, cards.cards, nullptr);
+            benchmark::DoNotOptimize(result.added);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ImportOneCardWithManyCategories)
+    ->Arg(1'000)
+    ->Arg(4'000)
+    ->Arg(16'000)
+    ->Arg(64'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 class FilledPhoneBook {
   public:
     FilledPhoneBook() {

@@ -29,8 +29,9 @@ std::unique_ptr<DeviceSocketServer>& server() {
     return s;
 }
 
-const std::map<std::string, UINT>& keyNames() {
-    static const std::map<std::string, UINT> names = {
+// In the order of the keypad, as the tool lists them.
+const std::vector<std::pair<std::string, UINT>>& keyTable() {
+    static const std::vector<std::pair<std::string, UINT>> table = {
         {"left-soft", VK_TSOFT1},
         {"right-soft", VK_TSOFT2},
         {"up", VK_UP},
@@ -39,8 +40,6 @@ const std::map<std::string, UINT>& keyNames() {
         {"right", VK_RIGHT},
         {"action", VK_RETURN},
         {"back", VK_TBACK},
-        {"star", VK_TSTAR},
-        {"hash", VK_TPOUND},
         {"0", '0'},
         {"1", '1'},
         {"2", '2'},
@@ -51,8 +50,19 @@ const std::map<std::string, UINT>& keyNames() {
         {"7", '7'},
         {"8", '8'},
         {"9", '9'},
+        {"star", VK_TSTAR},
+        {"hash", VK_TPOUND},
     };
-    return names;
+    return table;
+}
+
+std::optional<UINT> keyCode(const std::string& name) {
+    for (const auto& [known, code] : keyTable()) {
+        if (known == name) {
+            return code;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string ok() {
@@ -105,11 +115,11 @@ std::string keyRequest(const std::vector<std::string>& args) {
     }
     std::vector<UINT> keys;
     for (const std::string& name : args) {
-        auto it = keyNames().find(name);
-        if (it == keyNames().end()) {
+        auto code = keyCode(name);
+        if (!code) {
             return error("unknown key \"" + name + "\"");
         }
-        keys.push_back(it->second);
+        keys.push_back(*code);
     }
     return onUiThenIdle(
         [keys] {
@@ -182,6 +192,17 @@ std::string waitIdleRequest(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& keyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& entry : keyTable()) {
+            out.push_back(entry.first);
+        }
+        return out;
+    }();
+    return names;
+}
 
 std::string socketPath(const std::string& root) {
     return root + "/run/automation.sock";

@@ -5,10 +5,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::automation {
 
 std::string socketPath(const std::string& deviceRoot);
+
+// The names a "key" request takes, in the order of the keypad.
+const std::vector<std::string>& keyNames();
 
 // Listens unless another live program of the device already does.
 bool startAutomation();

@@ -61,9 +61,11 @@ bool isValidDate(int year, int month, int day) {
 }
 
 std::optional<std::int64_t> parseLocalTimestamp(std::string_view text) {
-    // Exactly YYYY-MM-DDTHH:MM:SS.
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-        text[13] != ':' || text[16] != ':') {
+    // YYYY-MM-DD, then T or a space, then HH:MM with :SS or without.
+    bool withSeconds = text.size() == 19;
+    if ((text.size() != 16 && !withSeconds) || text[4] != '-' || text[7] != '-' ||
+        (text[10] != 'T' && text[10] != ' ') || text[13] != ':' ||
+        (withSeconds && text[16] != ':')) {
         return std::nullopt;
     }
     auto field = [&](size_t at, size_t length) -> std::optional<int> {
@@ -77,7 +79,8 @@ std::optional<std::int64_t> parseLocalTimestamp(std::string_view text) {
         return value;
     };
     auto year = field(0, 4), month = field(5, 2), day = field(8, 2);
-    auto hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+    auto hour = field(11, 2), minute = field(14, 2);
+    auto second = withSeconds ? field(17, 2) : std::optional<int>(0);
     if (!year || !month || !day || !hour || !minute || !second) {
         return std::nullopt;
     }

@@ -15,7 +15,8 @@ SYSTEMTIME systemTimeFromLocalMs(std::int64_t localMs);
 std::int64_t localMsFromSystemTime(const SYSTEMTIME& time);
 bool isValidDate(int year, int month, int day);
 
-// "YYYY-MM-DDTHH:MM:SS" as naive local milliseconds; nothing for anything else.
+// "YYYY-MM-DDTHH:MM:SS" as naive local milliseconds, also with a space for the T and without
+// the seconds ("YYYY-MM-DD HH:MM"); nothing for anything else.
 std::optional<std::int64_t> parseLocalTimestamp(std::string_view text);
 
 }  // namespace platform

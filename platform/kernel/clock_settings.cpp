@@ -18,7 +18,9 @@ bool configureClockFromSettings(std::string* error) {
         auto parsed = parseLocalTimestamp(*start);
         if (!parsed) {
             *error =
-                "VANTRELO_CLOCK must be a local time YYYY-MM-DDTHH:MM:SS, not \"" + *start + "\"";
+                "VANTRELO_CLOCK must be a local time YYYY-MM-DDTHH:MM:SS or YYYY-MM-DD HH:MM, "
+                "not \"" +
+                *start + "\"";
             return false;
         }
         startMs = *parsed;

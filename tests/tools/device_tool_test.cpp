@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
@@ -63,6 +64,46 @@ TEST_F(DeviceToolTest, ImportListAndExportRoundTrip) {
         lines.push_back(*line);
     }
     EXPECT_EQ(lines, list.lines);
+}
+
+TEST_F(DeviceToolTest, ExportKeepsStructuredNamesAndAHomeLineIsNoMobile) {
+    ToolRun import = tool({"contacts", "import", fixture("names_and_lines.vcf")});
+    EXPECT_EQ(import.code, 0);
+    EXPECT_EQ(import.lines, std::vector<std::string>{
+                                "imported 2 contacts (2 new, 0 with new groups, 0 already there)"});
+    EXPECT_EQ(tool({"contacts", "list"}).lines,
+              (std::vector<std::string>{"Dr. Pia Maria Lund\t0170111", "Home Line\t"}));
+
+    std::string exported = root.path() + "/out.vcf";
+    EXPECT_EQ(tool({"contacts", "export", exported}).lines,
+              std::vector<std::string>{"exported 2 contacts"});
+    std::ifstream file(exported, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dr. Pia Maria Lund\r\nN:Lund;Pia;;;\r\n"
+              "TEL;TYPE=CELL:0170111\r\nEND:VCARD\r\n"
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Home Line\r\nN:;;;;\r\nEND:VCARD\r\n");
+}
+
+TEST_F(DeviceToolTest, EveryOutcomeIsOneWholeLine) {
+    struct Step {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    std::ofstream(root.path() + "/one.vcf") << "BEGIN:VCARD\nFN:Ole\nTEL:0170\nEND:VCARD\n";
+    for (const Step& step :
+         {Step{{"contacts", "add", "Amy Ash", "+4917000"}, "added"},
+          Step{{"contacts", "add", "Amy Ash", "+4917000", "--group", "Choir"},
+               "added to its groups"},
+          Step{{"contacts", "add", "Amy Ash", "+4917000"}, "already there"},
+          Step{{"contacts", "import", root.path() + "/one.vcf"},
+               "imported 1 contact (1 new, 0 with new groups, 0 already there)"},
+          Step{{"contacts", "export", root.path() + "/out.vcf"}, "exported 2 contacts"},
+          Step{{"sim", "add", "Bo", "0171"}, "added"}}) {
+        // A line without its newline would be no line at all here.
+        EXPECT_EQ(tool(step.args).lines, std::vector<std::string>{step.says}) << step.args[1];
+    }
 }
 
 TEST_F(DeviceToolTest, ClearErrorsAndExitCodes) {

@@ -42,6 +42,14 @@ TEST_F(SmsCommandsTest, TheOutboxListsAsTextAndJson) {
     EXPECT_EQ(tool({"outbox", "extra"}).code, 2);
 }
 
+TEST_F(SmsCommandsTest, AFreshDeviceSaysItHasNoSettingsAndWhereTheyGo) {
+    auto list = tool({"settings", "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "no settings in " + device() +
+                            "/device.ini; every setting has its default (vantrelo-device "
+                            "settings set SECTION.KEY VALUE writes one)\n");
+}
+
 TEST_F(SmsCommandsTest, SettingsAreWrittenOwnerOnlyAndTheSecretIsNeverShown) {
     EXPECT_EQ(tool({"settings", "set", "sms.provider", "smpp"}).code, 0);
     auto set = tool({"settings", "set", "sms.password", "hunter22"});

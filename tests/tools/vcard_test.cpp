@@ -8,7 +8,8 @@
 
 namespace vcard {
 void PrintTo(const Card& c, std::ostream* os) {
-    *os << "{" << c.name << " | " << c.mobile << " | " << c.groups.size() << " groups}";
+    *os << "{" << c.name << " | " << c.mobile << " | " << c.groups.size() << " groups | N "
+        << c.familyName << ";" << c.givenName << "}";
 }
 }  // namespace vcard
 
@@ -37,19 +38,46 @@ TEST_P(VcardReadTest, ReadsNameMobileAndGroups) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, VcardReadTest,
     ::testing::Values(
-        ReadCase{
-            "v21_quoted_printable.vcf",
-            {{"Jörg Müller with a very long name that is folded softly", "+491701234567", {}}}},
-        ReadCase{"v30_folded.vcf", {{"Anna Schmidt", "0151 2345678", {"Work, Berlin", "Choir"}}}},
+        ReadCase{"v21_quoted_printable.vcf",
+                 {{"Jörg Müller with a very long name that is folded softly",
+                   "+491701234567",
+                   {},
+                   "Müller",
+                   "Jörg"}}},
+        ReadCase{"v30_folded.vcf",
+                 {{"Anna Schmidt", "0151 2345678", {"Work, Berlin", "Choir"}, "Schmidt", "Anna"}}},
         ReadCase{"v40.vcf", {{"Zoë Kraft", "+44-20-7946-0000", {}}}},
         ReadCase{"categories.vcf",
                  {{"Pia Lund", "0170111", {"Family", "Neighbours", "family"}},
                   {"Ole Lund", "0170222", {"Family"}}}},
-        ReadCase{"no_mobile.vcf", {{"Landline Only", "030999", {}}, {"No Nobody", "", {}}}}),
+        ReadCase{"no_mobile.vcf",
+                 {{"Landline Only", "", {}}, {"No Nobody", "", {}, "Nobody", "No"}}}),
     [](const auto& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
     });
+
+// Only a number typed as a cell or mobile phone is the mobile, or else a card's only number
+// when that one does not say what kind of line it is.
+TEST(VcardRead, TheMobileIsTheCellNumberOrTheOnlyUntypedOne) {
+    struct Case {
+        const char* tels;
+        const char* mobile;
+    };
+    for (const Case& c :
+         {Case{"TEL;TYPE=HOME:030111\n", ""}, Case{"TEL;WORK;VOICE:030222\n", ""},
+          Case{"TEL;TYPE=FAX:030333\n", ""}, Case{"TEL:0170444\n", "0170444"},
+          Case{"TEL;TYPE=VOICE:0170555\n", "0170555"}, Case{"TEL;PREF:0170666\n", "0170666"},
+          Case{"TEL:030777\nTEL:030778\n", ""}, Case{"TEL:030888\nTEL;TYPE=HOME:030889\n", ""},
+          Case{"TEL;TYPE=HOME:030999\nTEL;TYPE=cell:0170999\n", "0170999"},
+          Case{"TEL;TYPE=\"voice,mobile\":tel:+4917000\n", "+4917000"}}) {
+        auto result =
+            vcard::read(std::string("BEGIN:VCARD\nVERSION:3.0\nFN:Pia\n") + c.tels + "END:VCARD\n");
+        ASSERT_EQ(result.error, "") << c.tels;
+        ASSERT_EQ(result.cards.size(), 1u);
+        EXPECT_EQ(result.cards[0].mobile, c.mobile) << c.tels;
+    }
+}
 
 TEST(VcardRead, BrokenInputIsOneErrorNamingTheLine) {
     struct Case {
@@ -71,6 +99,8 @@ TEST(VcardWrite, WhatIsWrittenReadsBackTheSame) {
     std::vector<vcard::Card> cards = {
         {"Semi; colon, comma \\ back", "+4917012", {"A, B", "C;D"}},
         {"Ünïcödé " + std::string(80, 'x'), "", {}},
+        {"Dr. Pia M. Lund", "0170", {}, "Lund", "Pia"},
+        {"Ole", "0171", {}, "", "Ole"},
     };
     std::string text = vcard::write(cards);
     for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
@@ -79,6 +109,7 @@ TEST(VcardWrite, WhatIsWrittenReadsBackTheSame) {
     auto back = vcard::read(text);
     EXPECT_EQ(back.error, "");
     EXPECT_EQ(back.cards, cards);
+    EXPECT_NE(text.find("\r\nN:Lund;Pia;;;\r\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The commands that talk to a running device program through its control socket.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -34,13 +35,29 @@ bool ask(const Invocation& in, const std::string& request, std::string* payload,
     return true;
 }
 
+// "key NAME... (left-soft right-soft ... hash)".
+std::string keyUsage() {
+    std::string names;
+    for (const std::string& name : platform::automation::keyNames()) {
+        names += (names.empty() ? "" : " ") + name;
+    }
+    return "key NAME... (" + names + ")";
+}
+
 int key(const Invocation& in) {
     if (in.args.empty()) {
-        return usage(
-            "key NAME... (left-soft right-soft up down left right action back 0-9 star hash)");
+        return usage(keyUsage());
     }
+    // Names are checked before any key goes out: a typo in the middle of a sequence must not
+    // leave the device half-way through it.
+    const auto& known = platform::automation::keyNames();
     std::string request = "key";
     for (const std::string& name : in.args) {
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            std::fprintf(stderr, "vantrelo-device: unknown key \"%s\"; usage: %s\n", name.c_str(),
+                         keyUsage().c_str());
+            return kUsage;
+        }
         request += " " + name;
     }
     std::string payload;

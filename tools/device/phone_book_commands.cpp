@@ -35,6 +35,11 @@ std::unique_ptr<phonebook::PhoneBook> openBook(const Invocation& in) {
     return book;
 }
 
+// "1 contact", "2 contacts".
+std::string counted(size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::map<int, std::string> groupNames(phonebook::PhoneBook& book) {
     std::map<int, std::string> names;
     for (const auto& g : book.groups()) {
@@ -71,8 +76,9 @@ int contactsImport(const Invocation& in) {
     if (!result.error.empty()) {
         return fail(result.error);
     }
-    std::printf("imported %zu contacts (%zu new, %zu with new groups, %zu already there)\n",
-                cards.cards.size(), result.added, result.merged, result.unchanged);
+    std::printf("imported %s (%zu new, %zu with new groups, %zu already there)\n",
+                counted(cards.cards.size(), "contact").c_str(), result.added, result.merged,
+                result.unchanged);
     return kDone;
 }
 
@@ -184,7 +190,8 @@ int contactsExport(const Invocation& in) {
     auto names = groupNames(*book);
     std::vector<vcard::Card> cards;
     for (const auto& c : book->contacts()) {
-        vcard::Card card{toUtf8(c.name), toUtf8(c.mobile), {}};
+        vcard::Card card{
+            toUtf8(c.name), toUtf8(c.mobile), {}, toUtf8(c.familyName), toUtf8(c.givenName)};
         for (int g : c.groups) {
             if (names.count(g)) {
                 card.groups.push_back(names[g]);
@@ -198,7 +205,7 @@ int contactsExport(const Invocation& in) {
     if (!file) {
         return fail("cannot write " + in.args[0]);
     }
-    std::printf("exported %zu contacts\n", cards.size());
+    std::printf("exported %s\n", counted(cards.size(), "contact").c_str());
     return kDone;
 }
 

@@ -141,15 +141,24 @@ int settingsList(const Invocation& in) {
     if (!prepare(in)) {
         return kFailed;
     }
+    size_t entries = 0;
     platform::forEachSettingsLine(
-        readDeviceIni(in), [](size_t, const platform::SettingsLine& line) {
+        readDeviceIni(in), [&entries](size_t, const platform::SettingsLine& line) {
             if (line.kind == platform::SettingsLine::Kind::Entry) {
                 std::string key(line.key);
                 std::string value = isSecret(key) ? "(set)" : std::string(line.value);
                 std::printf("%.*s.%s = %s\n", static_cast<int>(line.section.size()),
                             line.section.data(), key.c_str(), value.c_str());
+                ++entries;
             }
         });
+    // An empty listing would look like a failure: say where settings go and how.
+    if (entries == 0) {
+        std::printf(
+            "no settings in %s/device.ini; every setting has its default "
+            "(vantrelo-device settings set SECTION.KEY VALUE writes one)\n",
+            in.device.c_str());
+    }
     return kDone;
 }
 

@@ -1,6 +1,7 @@
 #include "phonebook/importer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "files/device_path.h"
 #include "kernel/utf.h"
@@ -50,13 +51,16 @@ ImportResult importCards(PhoneBook& book, const std::vector<vcard::Card>& cards,
         Contact contact;
         contact.name = platform::toUtf16(card.name);
         contact.mobile = platform::toUtf16(card.mobile);
+        contact.familyName = platform::toUtf16(card.familyName);
+        contact.givenName = platform::toUtf16(card.givenName);
+        // Names that differ only in case are one group: the card's list may name it twice.
+        std::unordered_set<int> member;
         for (const std::string& group : card.groups) {
             int number = groups.numberFor(platform::toUtf16(group));
             if (number == 0) {
                 return failed("cannot make the group \"" + group + "\"");
             }
-            if (std::find(contact.groups.begin(), contact.groups.end(), number) ==
-                contact.groups.end()) {
+            if (member.insert(number).second) {
                 contact.groups.push_back(number);
             }
         }
@@ -71,8 +75,9 @@ ImportResult importCards(PhoneBook& book, const std::vector<vcard::Card>& cards,
             ++result.added;
         } else {
             std::vector<int> joined = found->second.groups;
+            std::unordered_set<int> had(joined.begin(), joined.end());
             for (int g : contact.groups) {
-                if (std::find(joined.begin(), joined.end(), g) == joined.end()) {
+                if (had.insert(g).second) {
                     joined.push_back(g);
                 }
             }

@@ -178,6 +178,10 @@ std::vector<Contact> PhoneBook::contacts() {
                                     c.mobile = v.val.lpwstr;
                                 } else if (v.propid == kContactGroups) {
                                     c.groups = parseGroupText(v.val.lpwstr);
+                                } else if (v.propid == kContactFamilyName) {
+                                    c.familyName = v.val.lpwstr;
+                                } else if (v.propid == kContactGivenName) {
+                                    c.givenName = v.val.lpwstr;
                                 }
                             });
 }
@@ -209,6 +213,12 @@ CEOID PhoneBook::addContact(const Contact& contact) {
     std::vector<CEPROPVAL> values = {textValue(kContactName, contact.name)};
     if (!contact.mobile.empty()) {
         values.push_back(textValue(kContactMobile, contact.mobile));
+    }
+    if (!contact.familyName.empty()) {
+        values.push_back(textValue(kContactFamilyName, contact.familyName));
+    }
+    if (!contact.givenName.empty()) {
+        values.push_back(textValue(kContactGivenName, contact.givenName));
     }
     if (!groups.empty()) {
         values.push_back(textValue(kContactGroups, groups));

@@ -14,6 +14,10 @@ namespace phonebook {
 constexpr CEPROPID kContactName = PROPID_OF(0x4013, CEVT_LPWSTR);
 constexpr CEPROPID kContactMobile = PROPID_OF(0x3A1C, CEVT_LPWSTR);
 constexpr CEPROPID kContactGroups = PROPID_OF(5, CEVT_LPWSTR);
+// The parts of a structured name, under the numbers of the MAPI surname and given name;
+// the program reads only the name above, so they serve the export.
+constexpr CEPROPID kContactFamilyName = PROPID_OF(0x3A11, CEVT_LPWSTR);
+constexpr CEPROPID kContactGivenName = PROPID_OF(0x3A06, CEVT_LPWSTR);
 constexpr CEPROPID kSimPresent = PROPID_OF(1, CEVT_UI2);
 constexpr CEPROPID kSimName = PROPID_OF(2, CEVT_LPWSTR);
 constexpr CEPROPID kSimNumber = PROPID_OF(3, CEVT_LPWSTR);
@@ -25,6 +29,8 @@ struct Contact {
     std::u16string name;
     std::u16string mobile;
     std::vector<int> groups;  // group numbers
+    std::u16string familyName;
+    std::u16string givenName;
 };
 
 struct Group {

@@ -8,9 +8,15 @@
 namespace vcard {
 
 struct Card {
-    std::string name;    // UTF-8: the formatted name, else built from the structured name
-    std::string mobile;  // the mobile number, else the first one; empty when none
+    std::string name;  // UTF-8: the formatted name, else built from the structured name
+    // The number typed as a cell or mobile phone, else the card's only number when that one
+    // says nothing of where it rings; empty otherwise (a home or work line is no mobile).
+    std::string mobile;
     std::vector<std::string> groups;  // CATEGORIES, in order, without repeats
+    // From the structured name, when the card has one (initialised, so that cards can be
+    // written as {name, mobile, groups}).
+    std::string familyName{};
+    std::string givenName{};
 
     bool operator==(const Card&) const = default;
 };

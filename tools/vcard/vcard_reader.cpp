@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <unordered_set>
 
 #include "vcard/vcard.h"
 
@@ -222,6 +223,15 @@ std::string joinName(const std::vector<std::string>& parts) {
     return out;
 }
 
+// Whether a number's types say what kind of line it is (home, work, cell, fax ...): a
+// preference, "voice" or an encoding says nothing about that.
+bool saysWhereItRings(const std::vector<std::string>& types) {
+    return std::any_of(types.begin(), types.end(), [](const std::string& t) {
+        return !t.empty() && t != "PREF" && t != "VOICE" && t != "QUOTED-PRINTABLE" &&
+               t != "BASE64" && t != "8BIT";
+    });
+}
+
 std::string telephoneNumber(std::string value) {
     value = trim(value);
     if (upper(value.substr(0, 4)) == "TEL:") {
@@ -243,7 +253,9 @@ ReadResult read(const std::string& text) {
     bool inCard = false;
     int cardLine = 0;
     Card card;
-    std::string structuredName, firstNumber, mobileNumber;
+    std::string structuredName, mobileNumber, untypedNumber;
+    int numbers = 0;
+    std::unordered_set<std::string> groupsSeen;
     bool anyContent = false;
     bool inBase64 = false;  // 2.1 base64 data runs on unindented lines up to a blank line
     for (const Line& line : lines) {
@@ -273,8 +285,10 @@ ReadResult read(const std::string& text) {
             cardLine = line.number;
             card = Card();
             structuredName.clear();
-            firstNumber.clear();
             mobileNumber.clear();
+            untypedNumber.clear();
+            numbers = 0;
+            groupsSeen.clear();
             anyContent = true;
             continue;
         }
@@ -292,7 +306,9 @@ ReadResult read(const std::string& text) {
             if (card.name.empty()) {
                 return fail(cardLine, "the card has no name (FN or N)");
             }
-            card.mobile = mobileNumber.empty() ? firstNumber : mobileNumber;
+            card.mobile = !mobileNumber.empty() ? mobileNumber
+                          : numbers == 1        ? untypedNumber
+                                                : std::string();
             result.cards.push_back(card);
             inCard = false;
             continue;
@@ -303,24 +319,26 @@ ReadResult read(const std::string& text) {
         if (p->name == "FN") {
             card.name = trim(split(p->value, '\0').front());
         } else if (p->name == "N") {
-            structuredName = joinName(split(p->value, ';'));
+            std::vector<std::string> parts = split(p->value, ';');
+            structuredName = joinName(parts);
+            card.familyName = trim(parts[0]);
+            card.givenName = parts.size() > 1 ? trim(parts[1]) : std::string();
         } else if (p->name == "TEL") {
             std::string number = telephoneNumber(split(p->value, '\0').front());
             auto types = typesOf(*p);
             bool mobile = std::any_of(types.begin(), types.end(), [](const std::string& t) {
                 return t == "CELL" || t == "MOBILE";
             });
-            if (firstNumber.empty()) {
-                firstNumber = number;
-            }
             if (mobile && mobileNumber.empty()) {
                 mobileNumber = number;
+            }
+            if (++numbers == 1 && !saysWhereItRings(types)) {
+                untypedNumber = number;
             }
         } else if (p->name == "CATEGORIES") {
             for (const std::string& group : split(p->value, ',')) {
                 std::string g = trim(group);
-                if (!g.empty() &&
-                    std::find(card.groups.begin(), card.groups.end(), g) == card.groups.end()) {
+                if (!g.empty() && groupsSeen.insert(g).second) {
                     card.groups.push_back(g);
                 }
             }

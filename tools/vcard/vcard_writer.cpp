@@ -51,7 +51,9 @@ std::string write(const std::vector<Card>& cards) {
     for (const Card& card : cards) {
         out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
         out += folded("FN:" + escaped(card.name));
-        out += folded("N:;" + escaped(card.name) + ";;;");
+        // N is required in 3.0; without known parts it stays empty rather than passing the
+        // whole name off as a given name (FN carries it).
+        out += folded("N:" + escaped(card.familyName) + ";" + escaped(card.givenName) + ";;;");
         if (!card.mobile.empty()) {
             out += folded("TEL;TYPE=CELL:" + escaped(card.mobile));
         }

@@ -178,7 +178,12 @@ TEST_F(AutomationTest, WrongArgumentsAndNoDeviceAreOneClearLine) {
     };
     TempDir empty;
     for (const Case& c :
-         {Case{{"key", "volume-up"}, "", 1, "unknown key \"volume-up\""},
+         {Case{{"key", "volume-up"},
+               "",
+               2,
+               "unknown key \"volume-up\"; usage: key NAME... (left-soft right-soft up down "
+               "left right action back 0 1 2 3 4 5 6 7 8 9 star hash)"},
+          Case{{"key", "down", "foo"}, empty.path(), 2, "unknown key \"foo\""},
           Case{{"key"}, "", 2, "usage: key"}, Case{{"screenshot"}, "", 2, "usage: screenshot"},
           Case{{"tree"}, empty.path(), 1, "no device program is running at"},
           Case{{"wait-idle", "--timeout", "2"}, empty.path(), 1, "no device program"}}) {

@@ -28,14 +28,17 @@ class ProcessEntryTest : public ::testing::Test {
 };
 
 TEST_F(ProcessEntryTest, TheDeviceClockStartsWhereTheSettingsSay) {
-    auto p = start({"clock"}, {"VANTRELO_CLOCK=2030-06-15T08:30:00", "VANTRELO_CLOCK_RATE=1"});
-    std::optional<std::string> line;
-    do {
-        line = p->readLine();
-    } while (line && line->rfind("vantrelo:", 0) == 0);
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->substr(0, 17), "2030-06-15 08:30:");
-    EXPECT_EQ(p->wait(), 0);
+    for (const char* clock :
+         {"VANTRELO_CLOCK=2030-06-15T08:30:00", "VANTRELO_CLOCK=2030-06-15 08:30"}) {
+        auto p = start({"clock"}, {clock, "VANTRELO_CLOCK_RATE=1"});
+        std::optional<std::string> line;
+        do {
+            line = p->readLine();
+        } while (line && line->rfind("vantrelo:", 0) == 0);
+        ASSERT_TRUE(line) << clock;
+        EXPECT_EQ(line->substr(0, 17), "2030-06-15 08:30:") << clock;
+        EXPECT_EQ(p->wait(), 0) << clock;
+    }
 }
 
 TEST_F(ProcessEntryTest, ABadClockSettingIsOneErrorAndExitCodeOne) {
