@@ -29,8 +29,8 @@ struct Contact {
     std::u16string name;
     std::u16string mobile;
     std::vector<int> groups;  // group numbers
-    std::u16string familyName;
-    std::u16string givenName;
+    std::u16string familyName{};
+    std::u16string givenName{};
 };
 
 struct Group {
