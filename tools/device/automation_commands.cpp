@@ -134,7 +134,7 @@ int waitIdle(const Invocation& in) {
 
 const std::vector<Command>& automationCommands() {
     static const std::vector<Command> commands = {
-        {{"key"}, "key NAME...", key},
+        {{"key"}, keyUsage(), key},
         {{"text"}, "text \"TEXT\"", text},
         {{"screenshot"}, "screenshot FILE.png [--scale N]", screenshot},
         {{"tree"}, "tree [--json] [--all-rows]", tree},
