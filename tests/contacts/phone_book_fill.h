@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "phonebook/phone_book.h"
+#include "platform/kernel.h"
 
 namespace phone_book_fill {
 

@@ -1,0 +1,16 @@
+#include "screens/picker/recipient_picker_runner.h"
+
+#include <type_traits>
+
+#include "resources/resource_ids.h"
+#include "screens/picker/recipient_picker_dialog.h"
+
+static_assert(std::is_same_v<decltype(&runRecipientPicker), RecipientPickerRunner>);
+
+void runRecipientPicker(PickMode mode, ListControl& recipientList, int insertIndex,
+                        HINSTANCE instanceHandle, HWND owner) {
+    RecipientPickerDialog picker(mode, recipientList, insertIndex, instanceHandle);
+    // What was picked is in the recipient list by now; the result says nothing more.
+    runModal(&picker, IDD_RECIPIENT_PICKER, owner, 0);
+    picker.window = nullptr;
+}
