@@ -1,0 +1,160 @@
+// What the recipient list draws, read from the draw-call recorder: the name in its font,
+// rectangle and colours, the selected look over the normal one, the focus rectangle only
+// while the list has the focus, and never the number.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "editor_screen_test.h"
+#include "gdi/recorder.h"
+
+namespace {
+
+using platform::gdi::DrawCall;
+using platform::gdi::recorder;
+
+std::vector<DrawCall> recordedFor(HWND window, const std::function<void()>& draw) {
+    recorder().clear();
+    recorder().start();
+    draw();
+    recorder().stop();
+    std::vector<DrawCall> out;
+    for (const DrawCall& call : recorder().calls()) {
+        if (call.window == window) {
+            out.push_back(call);
+        }
+    }
+    return out;
+}
+
+std::vector<DrawCall> only(const std::vector<DrawCall>& calls, const std::string& function) {
+    std::vector<DrawCall> out;
+    for (const DrawCall& call : calls) {
+        if (call.function == function) {
+            out.push_back(call);
+        }
+    }
+    return out;
+}
+
+void expectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+}
+
+using EditorRenderingTest = EditorScreenTest;
+
+TEST_F(EditorRenderingTest, RowsShowTheNameInTheirLookAndTheFocusOnlyWithTheList) {
+    std::vector<DrawCall> focused, unfocused;
+    auto repaint = [&] {
+        InvalidateRect(list(), nullptr, TRUE);
+        UpdateWindow(list());
+    };
+    addRecipients({{u"Ann", u"+4917011"}, {u"Bob", u"+4917022"}});  // Bob selected, list focused
+    script().then([&] {
+        focused = recordedFor(list(), repaint);
+        SetFocus(edit());
+        unfocused = recordedFor(list(), repaint);
+    });
+    closeEditor();
+    run();
+
+    auto fills = only(focused, "ExtTextOutW");
+    auto texts = only(focused, "DrawTextW");
+    // Ann normal; Bob normal, then selected over it; then the list's own fill below the rows.
+    ASSERT_EQ(fills.size(), 4u);
+    ASSERT_EQ(texts.size(), 3u);
+    const RECT ann = fills[0].rect, bob = fills[1].rect;
+    EXPECT_EQ(ann.left, 0);
+    EXPECT_EQ(ann.top, 0);
+    EXPECT_EQ(bob.top, ann.bottom);
+    expectRect(fills[2].rect, bob.left, bob.top, bob.right, bob.bottom);
+    EXPECT_EQ(fills[3].rect.top, bob.bottom);
+    EXPECT_EQ(fills[0].flags, ETO_OPAQUE);
+    EXPECT_EQ(fills[0].backgroundColor, GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(fills[1].backgroundColor, GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(fills[2].backgroundColor, GetSysColor(COLOR_HIGHLIGHT));
+
+    EXPECT_EQ(texts[0].text, u"Ann");
+    EXPECT_EQ(texts[1].text, u"Bob");
+    EXPECT_EQ(texts[2].text, u"Bob");
+    expectRect(texts[0].rect, ann.left + 2, ann.top + 1, ann.left + 148, ann.bottom);
+    expectRect(texts[2].rect, bob.left + 2, bob.top + 1, bob.left + 148, bob.bottom);
+    EXPECT_EQ(texts[0].textColor, GetSysColor(COLOR_STATICTEXT));
+    EXPECT_EQ(texts[2].textColor, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    for (const DrawCall& text : texts) {
+        EXPECT_EQ(text.fontFace, u"Arial");
+        EXPECT_EQ(text.fontHeight, 16);
+        EXPECT_EQ(text.fontWeight, FW_SEMIBOLD);
+        EXPECT_EQ(text.flags, DT_SINGLELINE);
+        EXPECT_EQ(text.backgroundMode, TRANSPARENT);
+    }
+
+    auto marks = only(focused, "DrawFocusRect");
+    ASSERT_EQ(marks.size(), 1u);
+    expectRect(marks[0].rect, bob.left, bob.top + 1, bob.right - 1, bob.bottom);
+    EXPECT_TRUE(only(unfocused, "DrawFocusRect").empty());
+    EXPECT_EQ(only(unfocused, "DrawTextW").size(), 3u);
+
+    // The number is never drawn.
+    for (const auto& calls : {focused, unfocused}) {
+        for (const DrawCall& call : calls) {
+            EXPECT_EQ(call.text.find(u"+49"), std::u16string::npos) << call.function;
+        }
+    }
+}
+
+TEST_F(EditorRenderingTest, ANameIsDrawnToFiftyFourCharacters) {
+    std::vector<DrawCall> calls;
+    addRecipients({{std::u16string(60, u'n'), u"+4917011"}});
+    script().then([&] {
+        calls = recordedFor(list(), [&] {
+            InvalidateRect(list(), nullptr, TRUE);
+            UpdateWindow(list());
+        });
+    });
+    closeEditor();
+    run();
+    auto texts = only(calls, "DrawTextW");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, std::u16string(54, u'n'));
+}
+
+TEST_F(EditorRenderingTest, RequestsThatDrawNothing) {
+    struct Case {
+        UINT type;
+        UINT item;
+        LRESULT result;
+    };
+    std::vector<LRESULT> results;
+    std::vector<size_t> drawn;
+    addRecipients({{u"Ann", u"+4917011"}});
+    script().then([&] {
+        for (Case c :
+             {Case{ODT_LISTVIEW, static_cast<UINT>(-1), 0}, Case{1 /* a menu item */, 0, 1}}) {
+            HDC dc = GetDC(list());
+            DRAWITEMSTRUCT item{};
+            item.CtlType = c.type;
+            item.CtlID = IDC_RECIPIENT_LIST;
+            item.itemID = c.item;
+            item.itemAction = ODA_DRAWENTIRE;
+            item.hwndItem = list();
+            item.hDC = dc;
+            item.rcItem = RECT{0, 0, 148, 17};
+            auto calls = recordedFor(list(), [&] {
+                results.push_back(SendMessageW(editor.window, WM_DRAWITEM, IDC_RECIPIENT_LIST,
+                                               reinterpret_cast<LPARAM>(&item)));
+            });
+            drawn.push_back(calls.size());
+            ReleaseDC(list(), dc);
+        }
+    });
+    closeEditor();
+    run();
+    EXPECT_EQ(results, (std::vector<LRESULT>{0, 1}));
+    EXPECT_EQ(drawn, (std::vector<size_t>{0, 0}));
+}
+
+}  // namespace
