@@ -30,43 +30,19 @@ class Picker {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
             case DTM_GETSYSTEMTIME:
-                if (lParam)
-                    *reinterpret_cast<SYSTEMTIME*>(lParam) = value_;
-                return GDT_VALID;
-            case DTM_SETSYSTEMTIME: {
-                auto* t = reinterpret_cast<const SYSTEMTIME*>(lParam);
-                // No "none" state, and nothing that is not a real date and time.
-                if (wParam != GDT_VALID || !t || !isValidDate(t->wYear, t->wMonth, t->wDay) ||
-                    t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59 || t->wMilliseconds > 999) {
-                    SetLastError(ERROR_INVALID_PARAMETER);
-                    return FALSE;
-                }
-                value_ = *t;
-                value_.wDayOfWeek = systemTimeFromLocalMs(localMsFromSystemTime(value_)).wDayOfWeek;
-                InvalidateRect(window_, nullptr, TRUE);
-                return TRUE;
-            }
+                return onGetSystemTime(reinterpret_cast<SYSTEMTIME*>(lParam));
+            case DTM_SETSYSTEMTIME:
+                return onSetSystemTime(static_cast<DWORD>(wParam),
+                                       reinterpret_cast<const SYSTEMTIME*>(lParam));
             case WM_KEYDOWN:
-                key(static_cast<UINT>(wParam));
-                return 0;
-            case WM_GETDLGCODE: {
-                // At its first and last field Left and Right leave the control.
-                auto* msg = reinterpret_cast<const MSG*>(lParam);
-                if (msg && msg->message == WM_KEYDOWN &&
-                    ((msg->wParam == VK_LEFT && field_ == 0) ||
-                     (msg->wParam == VK_RIGHT && field_ == fields() - 1))) {
-                    return DLGC_WANTCHARS;
-                }
-                return DLGC_WANTARROWS | DLGC_WANTCHARS;
-            }
+                return onKeyDown(static_cast<UINT>(wParam));
+            case WM_GETDLGCODE:
+                return onGetDlgCode(reinterpret_cast<const MSG*>(lParam));
             case WM_SETFOCUS:
             case WM_KILLFOCUS:
-                typed_.clear();
-                InvalidateRect(window_, nullptr, TRUE);
-                return 0;
+                return onFocusChange();
             case WM_PAINT:
-                paint();
-                return 0;
+                return onPaint();
             case WM_ERASEBKGND:
                 return 1;
             default:
@@ -75,6 +51,42 @@ class Picker {
     }
 
   private:
+    LRESULT onGetSystemTime(SYSTEMTIME* time) const {
+        if (time)
+            *time = value_;
+        return GDT_VALID;
+    }
+
+    // No "none" state, and nothing that is not a real date and time.
+    LRESULT onSetSystemTime(DWORD flag, const SYSTEMTIME* t) {
+        if (flag != GDT_VALID || !t || !isValidDate(t->wYear, t->wMonth, t->wDay) ||
+            t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59 || t->wMilliseconds > 999) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        value_ = *t;
+        value_.wDayOfWeek = systemTimeFromLocalMs(localMsFromSystemTime(value_)).wDayOfWeek;
+        InvalidateRect(window_, nullptr, TRUE);
+        return TRUE;
+    }
+
+    // At its first and last field Left and Right leave the control.
+    LRESULT onGetDlgCode(const MSG* msg) const {
+        if (msg && msg->message == WM_KEYDOWN &&
+            ((msg->wParam == VK_LEFT && field_ == 0) ||
+             (msg->wParam == VK_RIGHT && field_ == fields() - 1))) {
+            return DLGC_WANTCHARS;
+        }
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    }
+
+    // Digits typed before the focus moved do not carry over.
+    LRESULT onFocusChange() {
+        typed_.clear();
+        InvalidateRect(window_, nullptr, TRUE);
+        return 0;
+    }
+
     int fields() const { return time_ ? 2 : 3; }
 
     // Field values in display order: month, day, year or hour, minute.
@@ -115,7 +127,7 @@ class Picker {
         }
     }
 
-    void key(UINT k) {
+    LRESULT onKeyDown(UINT k) {
         int low, high;
         range(field_, &low, &high);
         if (k == VK_LEFT || k == VK_RIGHT) {
@@ -143,9 +155,10 @@ class Picker {
                 field_ = std::min(fields() - 1, field_ + 1);
             }
         }
+        return 0;
     }
 
-    void paint() {
+    LRESULT onPaint() {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window_, &ps);
         RECT client;
@@ -177,6 +190,7 @@ class Picker {
             }
         }
         EndPaint(window_, &ps);
+        return 0;
     }
 
     HWND window_;

@@ -28,12 +28,30 @@ class Edit {
         size_t length;  // without the line break
     };
 
+    // One handler per message, its parameters cracked.
+    LRESULT onCreate(const CREATESTRUCTW* create);
+    LRESULT onSetText(LPCWSTR text);
+    LRESULT onLimitText(size_t limit);
+    LRESULT onSetSel(long long start, long long end);
+    LRESULT onGetSel(DWORD* start, DWORD* end) const;
+    LRESULT onReplaceSel(LPCWSTR text);
+    LRESULT onScrollCaret();
+    LRESULT onLineFromChar(LONG_PTR index) const;
+    LRESULT onLineIndex(LONG_PTR line) const;
+    LRESULT onLineLength(LONG_PTR index) const;
+    LRESULT onChar(char16_t c);
+    LRESULT onKeyDown(UINT key);
+    LRESULT onGetDlgCode(const MSG* msg) const;
+    LRESULT onFocusChange();
+    LRESULT onPaint();
+
+    size_t selectionStart() const { return std::min(anchor_, caret_); }
+    size_t selectionEnd() const { return std::max(anchor_, caret_); }
     std::vector<Line> layout() const;
     size_t lineOf(size_t index) const;
     void replace(size_t from, size_t to, std::u16string_view with);
     void changed();
     void moveVertically(int step);
-    void paint();
     int width(std::u16string_view text) const;
 
     HWND window_;
@@ -135,7 +153,13 @@ void Edit::moveVertically(int step) {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Edit::paint() {
+// The caret shows only while the edit has the focus.
+LRESULT Edit::onFocusChange() {
+    InvalidateRect(window_, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT Edit::onPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
     RECT client;
@@ -172,149 +196,190 @@ void Edit::paint() {
         }
     }
     EndPaint(window_, &ps);
+    return 0;
 }
 
 LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    size_t lo = std::min(anchor_, caret_), hi = std::max(anchor_, caret_);
     switch (message) {
-        case WM_NCCREATE: {
-            DefWindowProcW(window_, message, wParam, lParam);
-            auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-            if (create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
-                handle(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(create->lpszName));
-            }
-            return TRUE;
-        }
+        case WM_NCCREATE:
+            return onCreate(reinterpret_cast<const CREATESTRUCTW*>(lParam));
         case WM_SETTEXT:
-            text_ = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-            anchor_ = caret_ = 0;
-            topLine_ = 0;
-            changed();
-            return TRUE;
+            return onSetText(reinterpret_cast<LPCWSTR>(lParam));
         case EM_LIMITTEXT:
-            limit_ = wParam ? wParam : 0x7FFFFFFE;
-            return 0;
-        case EM_SETSEL: {
-            auto start = static_cast<long long>(static_cast<LONG_PTR>(wParam));
-            auto end = static_cast<long long>(lParam);
-            if (start < 0) {
-                anchor_ = caret_;
-                return 0;
-            }
-            auto clamp = [&](long long v) {
-                return v < 0 || v > static_cast<long long>(text_.size()) ? text_.size()
-                                                                         : static_cast<size_t>(v);
-            };
-            anchor_ = clamp(start);
-            caret_ = clamp(end);
-            InvalidateRect(window_, nullptr, TRUE);
-            return 0;
-        }
+            return onLimitText(wParam);
+        case EM_SETSEL:
+            return onSetSel(static_cast<LONG_PTR>(wParam), static_cast<long long>(lParam));
         case EM_GETSEL:
-            if (wParam)
-                *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(lo);
-            if (lParam)
-                *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(hi);
-            return MAKELONG(static_cast<WORD>(lo), static_cast<WORD>(hi));
+            return onGetSel(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
         case EM_REPLACESEL:
-            replace(lo, hi, lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"");
-            return 0;
-        case EM_SCROLLCARET: {
-            RECT client;
-            GetClientRect(window_, &client);
-            gdi::FontInstance* font = systemFontInstance();
-            size_t shown = std::max<size_t>(
-                1, static_cast<size_t>(client.bottom / (font ? font->cellHeight() : 14)));
-            size_t line = lineOf(caret_);
-            topLine_ = line < topLine_            ? line
-                       : line >= topLine_ + shown ? line - shown + 1
-                                                  : topLine_;
-            InvalidateRect(window_, nullptr, TRUE);
-            return TRUE;
-        }
+            return onReplaceSel(reinterpret_cast<LPCWSTR>(lParam));
+        case EM_SCROLLCARET:
+            return onScrollCaret();
         case EM_LINEFROMCHAR:
-            return static_cast<LRESULT>(lineOf(static_cast<LONG_PTR>(wParam) < 0
-                                                   ? caret_
-                                                   : std::min<size_t>(wParam, text_.size())));
-        case EM_LINEINDEX: {
-            auto lines = layout();
-            size_t line = static_cast<LONG_PTR>(wParam) < 0 ? lineOf(caret_) : wParam;
-            return line < lines.size() ? static_cast<LRESULT>(lines[line].start) : -1;
-        }
-        case EM_LINELENGTH: {
-            auto lines = layout();
-            size_t index =
-                static_cast<LONG_PTR>(wParam) < 0 ? caret_ : std::min<size_t>(wParam, text_.size());
-            return static_cast<LRESULT>(lines[lineOf(index)].length);
-        }
-        case WM_CHAR: {
-            char16_t c = static_cast<char16_t>(wParam);
-            if (c == u'\r') {
-                if (multiline_)
-                    replace(lo, hi, u"\r\n");
-            } else if (c >= 0x20) {
-                replace(lo, hi, std::u16string_view(&c, 1));
-            }
-            return 0;
-        }
+            return onLineFromChar(static_cast<LONG_PTR>(wParam));
+        case EM_LINEINDEX:
+            return onLineIndex(static_cast<LONG_PTR>(wParam));
+        case EM_LINELENGTH:
+            return onLineLength(static_cast<LONG_PTR>(wParam));
+        case WM_CHAR:
+            return onChar(static_cast<char16_t>(wParam));
         case WM_KEYDOWN:
-            switch (wParam) {
-                case VK_TBACK:
-                    if (lo != hi) {
-                        replace(lo, hi, u"");
-                    } else if (caret_ > 0) {
-                        size_t from = caret_ >= 2 && text_.compare(caret_ - 2, 2, u"\r\n") == 0
-                                          ? caret_ - 2
-                                          : caret_ - 1;
-                        replace(from, caret_, u"");
-                    }
-                    return 0;
-                case VK_LEFT:
-                    if (caret_ > 0)
-                        caret_ -= caret_ >= 2 && text_.compare(caret_ - 2, 2, u"\r\n") == 0 ? 2 : 1;
-                    anchor_ = caret_;
-                    InvalidateRect(window_, nullptr, TRUE);
-                    return 0;
-                case VK_RIGHT:
-                    if (caret_ < text_.size())
-                        caret_ += text_.compare(caret_, 2, u"\r\n") == 0 ? 2 : 1;
-                    anchor_ = caret_;
-                    InvalidateRect(window_, nullptr, TRUE);
-                    return 0;
-                case VK_UP:
-                case VK_DOWN:
-                    moveVertically(wParam == VK_UP ? -1 : 1);
-                    return 0;
-                default:
-                    return 0;
-            }
-        case WM_GETDLGCODE: {
-            // Up in the first line and Down in the last are left to the dialog.
-            auto* msg = reinterpret_cast<const MSG*>(lParam);
-            if (msg && msg->message == WM_KEYDOWN) {
-                size_t line = lineOf(caret_);
-                bool last = line + 1 >= layout().size();
-                if ((msg->wParam == VK_UP && line == 0) || (msg->wParam == VK_DOWN && last)) {
-                    return DLGC_WANTCHARS | DLGC_HASSETSEL;
-                }
-                if (msg->wParam == VK_TBACK) {
-                    return DLGC_WANTALLKEYS;
-                }
-            }
-            return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-        }
+            return onKeyDown(static_cast<UINT>(wParam));
+        case WM_GETDLGCODE:
+            return onGetDlgCode(reinterpret_cast<const MSG*>(lParam));
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            InvalidateRect(window_, nullptr, TRUE);
-            return 0;
+            return onFocusChange();
         case WM_PAINT:
-            paint();
-            return 0;
+            return onPaint();
         case WM_ERASEBKGND:
             return 1;
         default:
             return DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+LRESULT Edit::onCreate(const CREATESTRUCTW* create) {
+    DefWindowProcW(window_, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(create));
+    if (create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
+        onSetText(create->lpszName);
+    }
+    return TRUE;
+}
+
+LRESULT Edit::onSetText(LPCWSTR text) {
+    text_ = text ? text : u"";
+    anchor_ = caret_ = 0;
+    topLine_ = 0;
+    changed();
+    return TRUE;
+}
+
+// 0 lifts the limit to the largest the control takes.
+LRESULT Edit::onLimitText(size_t limit) {
+    limit_ = limit ? limit : 0x7FFFFFFE;
+    return 0;
+}
+
+// A start below 0 drops the selection, keeping the caret; an end below 0 or past the text
+// means the end of the text.
+LRESULT Edit::onSetSel(long long start, long long end) {
+    if (start < 0) {
+        anchor_ = caret_;
+        return 0;
+    }
+    auto clamp = [&](long long v) {
+        return v < 0 || v > static_cast<long long>(text_.size()) ? text_.size()
+                                                                 : static_cast<size_t>(v);
+    };
+    anchor_ = clamp(start);
+    caret_ = clamp(end);
+    InvalidateRect(window_, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT Edit::onGetSel(DWORD* start, DWORD* end) const {
+    size_t lo = selectionStart(), hi = selectionEnd();
+    if (start)
+        *start = static_cast<DWORD>(lo);
+    if (end)
+        *end = static_cast<DWORD>(hi);
+    return MAKELONG(static_cast<WORD>(lo), static_cast<WORD>(hi));
+}
+
+LRESULT Edit::onReplaceSel(LPCWSTR text) {
+    replace(selectionStart(), selectionEnd(), text ? text : u"");
+    return 0;
+}
+
+// Scrolls by whole lines until the caret's line shows.
+LRESULT Edit::onScrollCaret() {
+    RECT client;
+    GetClientRect(window_, &client);
+    gdi::FontInstance* font = systemFontInstance();
+    size_t shown =
+        std::max<size_t>(1, static_cast<size_t>(client.bottom / (font ? font->cellHeight() : 14)));
+    size_t line = lineOf(caret_);
+    topLine_ = line < topLine_ ? line : line >= topLine_ + shown ? line - shown + 1 : topLine_;
+    InvalidateRect(window_, nullptr, TRUE);
+    return TRUE;
+}
+
+// -1 (any index below 0) stands for the caret in the three line queries.
+LRESULT Edit::onLineFromChar(LONG_PTR index) const {
+    return static_cast<LRESULT>(
+        lineOf(index < 0 ? caret_ : std::min<size_t>(static_cast<size_t>(index), text_.size())));
+}
+
+LRESULT Edit::onLineIndex(LONG_PTR line) const {
+    auto lines = layout();
+    size_t wanted = line < 0 ? lineOf(caret_) : static_cast<size_t>(line);
+    return wanted < lines.size() ? static_cast<LRESULT>(lines[wanted].start) : -1;
+}
+
+LRESULT Edit::onLineLength(LONG_PTR index) const {
+    auto lines = layout();
+    size_t at = index < 0 ? caret_ : std::min<size_t>(static_cast<size_t>(index), text_.size());
+    return static_cast<LRESULT>(lines[lineOf(at)].length);
+}
+
+// Action breaks the line of a multi-line edit; control characters are not text.
+LRESULT Edit::onChar(char16_t c) {
+    if (c == u'\r') {
+        if (multiline_)
+            replace(selectionStart(), selectionEnd(), u"\r\n");
+    } else if (c >= 0x20) {
+        replace(selectionStart(), selectionEnd(), std::u16string_view(&c, 1));
+    }
+    return 0;
+}
+
+// Back deletes the selection or the character before the caret (a line break as one);
+// the arrows move the caret and drop the selection.
+LRESULT Edit::onKeyDown(UINT key) {
+    auto breakBefore = [&](size_t at) { return at >= 2 && text_.compare(at - 2, 2, u"\r\n") == 0; };
+    switch (key) {
+        case VK_TBACK:
+            if (anchor_ != caret_) {
+                replace(selectionStart(), selectionEnd(), u"");
+            } else if (caret_ > 0) {
+                replace(breakBefore(caret_) ? caret_ - 2 : caret_ - 1, caret_, u"");
+            }
+            return 0;
+        case VK_LEFT:
+            if (caret_ > 0)
+                caret_ -= breakBefore(caret_) ? 2 : 1;
+            anchor_ = caret_;
+            InvalidateRect(window_, nullptr, TRUE);
+            return 0;
+        case VK_RIGHT:
+            if (caret_ < text_.size())
+                caret_ += text_.compare(caret_, 2, u"\r\n") == 0 ? 2 : 1;
+            anchor_ = caret_;
+            InvalidateRect(window_, nullptr, TRUE);
+            return 0;
+        case VK_UP:
+        case VK_DOWN:
+            moveVertically(key == VK_UP ? -1 : 1);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// Up in the first line and Down in the last are left to the dialog; Back stays here.
+LRESULT Edit::onGetDlgCode(const MSG* msg) const {
+    if (msg && msg->message == WM_KEYDOWN) {
+        size_t line = lineOf(caret_);
+        bool last = line + 1 >= layout().size();
+        if ((msg->wParam == VK_UP && line == 0) || (msg->wParam == VK_DOWN && last)) {
+            return DLGC_WANTCHARS | DLGC_HASSETSEL;
+        }
+        if (msg->wParam == VK_TBACK) {
+            return DLGC_WANTALLKEYS;
+        }
+    }
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
 }
 
 }  // namespace

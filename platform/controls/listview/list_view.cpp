@@ -110,10 +110,79 @@ ListView::~ListView() {
     }
 }
 
-LRESULT ListView::insertItem(const LVITEMW& item) {
-    if (ownerData() || item.iSubItem != 0 || item.iItem < 0) {
+LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* item = reinterpret_cast<LVITEMW*>(lParam);
+    int row = static_cast<int>(static_cast<LONG_PTR>(wParam));
+    switch (message) {
+        case LVM_INSERTCOLUMNW:
+            return onInsertColumn(row, reinterpret_cast<const LVCOLUMNW*>(lParam));
+        case LVM_INSERTITEMW:
+            return onInsertItem(item);
+        case LVM_SETITEMW:
+            return onSetItem(item);
+        case LVM_GETITEMW:
+            return onGetItem(item);
+        case LVM_GETITEMTEXTW:
+            return onGetItemText(row, item);
+        case LVM_SETITEMTEXTW:
+            return onSetItemText(row, item);
+        case LVM_GETITEMCOUNT:
+            return count();
+        case LVM_SETITEMCOUNT:
+            return onSetItemCount(row);
+        case LVM_DELETEITEM:
+            return onDeleteItem(row);
+        case LVM_DELETEALLITEMS:
+            return onDeleteAllItems();
+        case LVM_GETITEMSTATE:
+            return onGetItemState(row, static_cast<UINT>(lParam));
+        case LVM_SETITEMSTATE:
+            return onSetItemState(row, item);
+        case LVM_GETSELECTIONMARK:
+            return mark_;
+        case LVM_SETSELECTIONMARK:
+            return onSetSelectionMark(static_cast<int>(lParam));
+        case LVM_ENSUREVISIBLE:
+            return onEnsureVisible(row, lParam != 0);
+        case LVM_GETITEMRECT:
+            return onGetItemRect(row, reinterpret_cast<RECT*>(lParam));
+        case LVM_GETNEXTITEM:
+            return onGetNextItem(row, LOWORD(lParam));
+        case LVM_SETEXTENDEDLISTVIEWSTYLE:
+            return onSetExtendedStyle(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+        case LVM_SETIMAGELIST:
+            return onSetImageList(row, reinterpret_cast<HIMAGELIST>(lParam));
+        case WM_PAINT:
+            return onPaint();
+        case WM_ERASEBKGND:
+            return 1;  // every pixel is painted by the rows and the fill below them
+        case WM_KEYDOWN:
+            return onKeyDown(static_cast<UINT>(wParam));
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_SETFOCUS:
+            return onFocusChange(NM_SETFOCUS);
+        case WM_KILLFOCUS:
+            return onFocusChange(NM_KILLFOCUS);
+        default:
+            return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+LRESULT ListView::onInsertColumn(int at, const LVCOLUMNW* column) {
+    if (!column) {
         return -1;
     }
+    at = std::clamp(at, 0, static_cast<int>(columnWidths_.size()));
+    columnWidths_.insert(columnWidths_.begin() + at, (column->mask & LVCF_WIDTH) ? column->cx : 60);
+    return at;
+}
+
+LRESULT ListView::onInsertItem(const LVITEMW* given) {
+    if (!given || ownerData() || given->iSubItem != 0 || given->iItem < 0) {
+        return -1;
+    }
+    const LVITEMW& item = *given;
     int at = std::min(item.iItem, count());  // past the end appends
     Row row;
     row.cells.reserve(std::max<size_t>(1, columnWidths_.size()));
@@ -180,6 +249,10 @@ bool ListView::setState(int row, UINT state, UINT mask) {
     return true;
 }
 
+LRESULT ListView::onSetItem(const LVITEMW* item) {
+    return item && setItem(*item) ? TRUE : FALSE;
+}
+
 bool ListView::setItem(const LVITEMW& item) {
     if (!valid(item.iItem) || item.iSubItem < 0) {
         return false;
@@ -228,10 +301,11 @@ int ListView::copyText(int row, int column, LVITEMW& item) {
     return copy(cellText(row, column));
 }
 
-bool ListView::getItem(LVITEMW& item) {
-    if (!valid(item.iItem)) {
-        return false;
+LRESULT ListView::onGetItem(LVITEMW* wanted) {
+    if (!wanted || !valid(wanted->iItem)) {
+        return FALSE;
     }
+    LVITEMW& item = *wanted;
     if (item.mask & LVIF_TEXT) {
         copyText(item.iItem, item.iSubItem, item);
     }
@@ -245,14 +319,44 @@ bool ListView::getItem(LVITEMW& item) {
     if (item.mask & LVIF_STATE) {
         item.state = stateOf(item.iItem) & item.stateMask;
     }
-    return true;
+    return TRUE;
+}
+
+LRESULT ListView::onGetItemText(int row, LVITEMW* item) {
+    return item && valid(row) ? copyText(row, item->iSubItem, *item) : 0;
+}
+
+LRESULT ListView::onSetItemText(int row, const LVITEMW* item) {
+    if (!item) {
+        return FALSE;
+    }
+    LVITEMW text = *item;
+    text.iItem = row;
+    text.mask = LVIF_TEXT;
+    return setItem(text) ? TRUE : FALSE;
+}
+
+// Owner data: the count is all the list holds besides each row's state. Rows that remain keep
+// their state, new rows start with none, and the view scrolls back when it stood past the end.
+LRESULT ListView::onSetItemCount(int rows) {
+    if (!ownerData() || rows < 0) {
+        return TRUE;
+    }
+    ownerDataStates_.resize(static_cast<size_t>(rows));
+    mark_ = std::min(mark_, count() - 1);
+    clampTop();
+    InvalidateRect(window_, nullptr, TRUE);
+    return TRUE;
 }
 
 // Later rows move up. The selection mark stays on its row when a row before it goes; when
 // its own row goes it stays at that position (the row that moved up into it), or falls back
 // to the new last row, or to -1 when none is left. Selected and focused states go with
 // their rows.
-void ListView::deleteRow(int row) {
+LRESULT ListView::onDeleteItem(int row) {
+    if (!valid(row)) {
+        return FALSE;
+    }
     if (ownerData()) {
         ownerDataStates_.erase(ownerDataStates_.begin() + row);
     } else {
@@ -261,207 +365,77 @@ void ListView::deleteRow(int row) {
     if (mark_ > row || mark_ >= count()) {
         --mark_;
     }
-    top_ = std::max(0, std::min(top_, count() - visibleRows()));
+    clampTop();
     if (drawing()) {
         InvalidateRect(window_, nullptr, TRUE);
     }
+    return TRUE;
 }
 
-// WM_SETREDRAW is kept by the window itself; the list only asks.
-bool ListView::drawing() const {
-    user::Window* w = user::windows().find(window_);
-    return w && w->redraw;
-}
-
-int ListView::rowHeight() const {
-    int cx = 0, cy = 0;
-    // One pixel taller than the small images: the row's last pixel row lies below its image,
-    // where an owner-drawn row puts its separator line.
-    if (smallImages_ && ImageList_GetIconSize(smallImages_, &cx, &cy) && cy > 0) {
-        return cy + 1;
-    }
-    return 16;  // the system font's 14-pixel cell and a pixel above and below
-}
-
-int ListView::visibleRows() const {
-    RECT client;
-    GetClientRect(window_, &client);
-    return std::max(1, static_cast<int>(client.bottom / rowHeight()));
-}
-
-int ListView::shownRows() const {
-    RECT client;
-    GetClientRect(window_, &client);
-    return std::max(1, static_cast<int>((client.bottom + rowHeight() - 1) / rowHeight()));
-}
-
-RECT ListView::rowRect(int row) const {
-    RECT client;
-    GetClientRect(window_, &client);
-    int top = (row - top_) * rowHeight();
-    return RECT{0, top, client.right, top + rowHeight()};
-}
-
-// Scrolls by whole rows so that `row` shows; a row partly in view counts when allowed.
-bool ListView::ensureVisible(int row, bool partialOk) {
-    if (!valid(row)) {
-        return false;
-    }
-    RECT client;
-    GetClientRect(window_, &client);
-    int full = visibleRows();
-    int top = top_;
-    if (row < top) {
-        top = row;
-    } else if (row >= top + full) {
-        bool partlyShown = (row - top) * rowHeight() < client.bottom;
-        if (!(partialOk && partlyShown)) {
-            top = row - full + 1;
-        }
-    }
-    if (top != top_) {
-        top_ = top;
-        InvalidateRect(window_, nullptr, TRUE);
-    }
-    return true;
-}
-
-// Owner data: the count is all the list holds besides each row's state. Rows that remain keep
-// their state, new rows start with none, and the view scrolls back when it stood past the end.
-void ListView::setItemCount(int rows) {
-    if (!ownerData() || rows < 0) {
-        return;
-    }
-    ownerDataStates_.resize(static_cast<size_t>(rows));
-    mark_ = std::min(mark_, count() - 1);
-    top_ = std::max(0, std::min(top_, count() - visibleRows()));
+LRESULT ListView::onDeleteAllItems() {
+    rows_.clear();
+    ownerDataStates_.clear();
+    mark_ = -1;
+    top_ = 0;
     InvalidateRect(window_, nullptr, TRUE);
+    return TRUE;
 }
 
-// The rectangle's left member names the part asked for on the way in; only the whole row
-// (LVIR_BOUNDS) is known here.
-bool ListView::itemRect(int row, RECT* rect) const {
-    if (!rect || !valid(row) || rect->left != LVIR_BOUNDS) {
-        return false;
-    }
-    *rect = rowRect(row);
-    return true;
+LRESULT ListView::onGetItemState(int row, UINT mask) const {
+    return valid(row) ? static_cast<LRESULT>(stateOf(row) & mask) : 0;
 }
 
-void ListView::drawOwnerDrawnRow(HDC dc, int row, UINT action, ULONG_PTR itemData) {
-    UINT state = stateOf(row);
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_LISTVIEW;
-    draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window_));
-    draw.itemID = static_cast<UINT>(row);
-    draw.itemAction = action;
-    draw.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) |
-                     ((state & LVIS_FOCUSED) && GetFocus() == window_ ? ODS_FOCUS : 0);
-    draw.hwndItem = window_;
-    draw.hDC = dc;
-    draw.rcItem = rowRect(row);
-    draw.itemData = itemData;
-    SendMessageW(GetParent(window_), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+LRESULT ListView::onSetItemState(int row, const LVITEMW* item) {
+    return item && setState(row, item->state, item->stateMask) ? TRUE : FALSE;
 }
 
-// An owner-data row is the parent's: it is asked for the row's item parameter first, and may
-// change the row's state (select it) while it answers, before the row is drawn.
-LPARAM ListView::requestRowParam(int row) {
-    NMLVDISPINFOW info{};
-    info.item.mask = LVIF_PARAM;
-    info.item.iItem = row;
-    notify(LVN_GETDISPINFOW, &info.hdr);
-    return info.item.lParam;
+// The mark is apart from the selection; a row that is not there is no mark (-1).
+LRESULT ListView::onSetSelectionMark(int row) {
+    int previous = mark_;
+    mark_ = row < count() ? row : -1;
+    return previous;
 }
 
-void ListView::drawRow(HDC dc, int row, UINT action) {
-    if (ownerDrawn() && ownerData()) {
-        LPARAM param = requestRowParam(row);
-        if (!alive() || !valid(row)) {
-            return;
+// The next row after `after` (-1: from the first) with every state the flags name.
+LRESULT ListView::onGetNextItem(int after, UINT flags) const {
+    for (int i = std::max(after + 1, 0); i < count(); ++i) {
+        UINT state = stateOf(i);
+        bool match = (!(flags & LVNI_SELECTED) || (state & LVIS_SELECTED)) &&
+                     (!(flags & LVNI_FOCUSED) || (state & LVIS_FOCUSED));
+        if (match) {
+            return i;
         }
-        drawOwnerDrawnRow(dc, row, action, static_cast<ULONG_PTR>(param));
-        return;
     }
-    if (ownerDrawn()) {
-        drawOwnerDrawnRow(dc, row, action,
-                          static_cast<ULONG_PTR>(rows_[static_cast<size_t>(row)].param));
-        return;
-    }
-    UINT state = stateOf(row);
-    RECT r = rowRect(row);
-    bool selected = state & LVIS_SELECTED;
-    SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    SetBkMode(dc, TRANSPARENT);
-    int x = 2;
-    UINT stateImage = (state & LVIS_STATEIMAGEMASK) >> 12;
-    if (exStyle_ & LVS_EX_CHECKBOXES) {
-        RECT box{x, r.top + (rowHeight() - 12) / 2, x + 12, r.top + (rowHeight() - 12) / 2 + 12};
-        DrawFrameControl(dc, &box, DFC_BUTTON,
-                         DFCS_BUTTONCHECK | (stateImage == 2 ? DFCS_CHECKED : 0));
-        x += 16;
-    }
-    if (smallImages_ && !ownerData()) {
-        ImageList_Draw(smallImages_, rows_[static_cast<size_t>(row)].image, dc, x, r.top,
-                       ILD_NORMAL);
-        int cx = 0, cy = 0;
-        ImageList_GetIconSize(smallImages_, &cx, &cy);
-        x += cx + 2;
-    }
-    size_t columns = std::max<size_t>(1, columnWidths_.size());
-    for (size_t c = 0; c < columns; ++c) {
-        int width = c < columnWidths_.size() ? columnWidths_[c] : r.right - x;
-        RECT cell{x, r.top, std::min<LONG>(x + width - 2, r.right), r.bottom};
-        std::u16string text = cellText(row, static_cast<int>(c));
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        x += width;
-    }
-    if ((state & LVIS_FOCUSED) && GetFocus() == window_) {
-        DrawFocusRect(dc, &r);
-    }
+    return -1;
 }
 
-// Draws one row at once through the list's own context, as a selection change does.
-void ListView::redrawRow(int row, UINT action) {
-    if (!drawing() || !IsWindowVisible(window_) || row < top_ || row >= top_ + shownRows()) {
-        return;
-    }
-    HDC dc = GetDC(window_);
-    drawRow(dc, row, action);
-    ReleaseDC(window_, dc);
+// A mask of 0 changes every extended style.
+LRESULT ListView::onSetExtendedStyle(DWORD mask, DWORD style) {
+    DWORD previous = exStyle_;
+    mask = mask ? mask : 0xFFFFFFFF;
+    exStyle_ = (exStyle_ & ~mask) | (style & mask);
+    return previous;
 }
 
-void ListView::paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window_, &ps);
-    RECT client;
-    GetClientRect(window_, &client);
-    int last = std::min(count(), top_ + shownRows());
-    for (int row = top_; row < last && alive(); ++row) {
-        drawRow(dc, row, ODA_DRAWENTIRE);
+// Only the small images are shown; the previous list is handed back to the caller.
+LRESULT ListView::onSetImageList(int which, HIMAGELIST images) {
+    if (which != LVSIL_SMALL) {
+        return 0;
     }
-    RECT below{0, (last - top_) * rowHeight(), client.right, client.bottom};
-    if (alive() && below.top < below.bottom) {
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &below, nullptr, 0, nullptr);
-    }
-    EndPaint(window_, &ps);
+    HIMAGELIST previous = smallImages_;
+    smallImages_ = images;
+    InvalidateRect(window_, nullptr, TRUE);
+    return reinterpret_cast<LRESULT>(previous);
 }
 
 // Up and Down move selection, focus and mark by one row, without wrapping; every key goes to
 // the parent first, which may take it by setting wVKey to 0.
-void ListView::onKey(UINT key) {
+LRESULT ListView::onKeyDown(UINT key) {
     NMLVKEYDOWN keyDown{};
     keyDown.wVKey = static_cast<WORD>(key);
     notify(LVN_KEYDOWN, &keyDown.hdr);
-    if (!alive() || keyDown.wVKey == 0) {
-        return;
-    }
-    if (keyDown.wVKey != VK_UP && keyDown.wVKey != VK_DOWN) {
-        return;
+    if (!alive() || (keyDown.wVKey != VK_UP && keyDown.wVKey != VK_DOWN)) {
+        return 0;
     }
     int focused = -1;
     for (int i = 0; i < count(); ++i) {
@@ -473,132 +447,29 @@ void ListView::onKey(UINT key) {
     int from = focused >= 0 ? focused : mark_;
     int to = from < 0 ? 0 : from + (keyDown.wVKey == VK_DOWN ? 1 : -1);
     if (!valid(to)) {
-        return;
+        return 0;
     }
     setState(-1, 0, LVIS_SELECTED);  // moving with the keys selects the new row only
     setState(to, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     mark_ = to;
     ensureVisible(to, false);
+    return 0;
 }
 
-LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* item = reinterpret_cast<LVITEMW*>(lParam);
-    switch (message) {
-        case LVM_INSERTCOLUMNW: {
-            auto* column = reinterpret_cast<const LVCOLUMNW*>(lParam);
-            int at =
-                std::min<int>(static_cast<int>(wParam), static_cast<int>(columnWidths_.size()));
-            columnWidths_.insert(columnWidths_.begin() + at,
-                                 (column->mask & LVCF_WIDTH) ? column->cx : 60);
-            return at;
-        }
-        case LVM_INSERTITEMW:
-            return item ? insertItem(*item) : -1;
-        case LVM_SETITEMW:
-            return item && setItem(*item) ? TRUE : FALSE;
-        case LVM_GETITEMW:
-            return item && getItem(*item) ? TRUE : FALSE;
-        case LVM_GETITEMTEXTW:
-            return item && valid(static_cast<int>(wParam))
-                       ? copyText(static_cast<int>(wParam), item->iSubItem, *item)
-                       : 0;
-        case LVM_SETITEMTEXTW: {
-            if (!item)
-                return FALSE;
-            LVITEMW text = *item;
-            text.iItem = static_cast<int>(wParam);
-            text.mask = LVIF_TEXT;
-            return setItem(text) ? TRUE : FALSE;
-        }
-        case LVM_GETITEMCOUNT:
-            return count();
-        case LVM_SETITEMCOUNT:
-            setItemCount(static_cast<int>(wParam));
-            return TRUE;
-        case LVM_DELETEITEM:
-            if (!valid(static_cast<int>(wParam)))
-                return FALSE;
-            deleteRow(static_cast<int>(wParam));
-            return TRUE;
-        case LVM_DELETEALLITEMS:
-            rows_.clear();
-            ownerDataStates_.clear();
-            mark_ = -1;
-            top_ = 0;
-            InvalidateRect(window_, nullptr, TRUE);
-            return TRUE;
-        case LVM_GETITEMSTATE:
-            return valid(static_cast<int>(wParam))
-                       ? static_cast<LRESULT>(stateOf(static_cast<int>(wParam)) &
-                                              static_cast<UINT>(lParam))
-                       : 0;
-        case LVM_SETITEMSTATE:
-            return item && setState(static_cast<int>(wParam), item->state, item->stateMask) ? TRUE
-                                                                                            : FALSE;
-        case LVM_GETSELECTIONMARK:
-            return mark_;
-        case LVM_SETSELECTIONMARK: {
-            int previous = mark_;
-            mark_ = static_cast<int>(lParam) < count() ? static_cast<int>(lParam) : -1;
-            return previous;
-        }
-        case LVM_ENSUREVISIBLE:
-            return ensureVisible(static_cast<int>(wParam), lParam != 0) ? TRUE : FALSE;
-        case LVM_GETITEMRECT:
-            return itemRect(static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam)) ? TRUE
-                                                                                       : FALSE;
-        case LVM_GETNEXTITEM: {
-            int flags = static_cast<int>(LOWORD(lParam));
-            for (int i = static_cast<int>(static_cast<LONG_PTR>(wParam)) + 1; i < count(); ++i) {
-                UINT state = stateOf(i);
-                bool match = (!(flags & LVNI_SELECTED) || (state & LVIS_SELECTED)) &&
-                             (!(flags & LVNI_FOCUSED) || (state & LVIS_FOCUSED));
-                if (match)
-                    return i;
-            }
-            return -1;
-        }
-        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-            DWORD previous = exStyle_;
-            DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
-            exStyle_ = (exStyle_ & ~mask) | (static_cast<DWORD>(lParam) & mask);
-            return previous;
-        }
-        case LVM_SETIMAGELIST: {
-            if (wParam != static_cast<WPARAM>(LVSIL_SMALL))
-                return 0;
-            HIMAGELIST previous = smallImages_;
-            smallImages_ = reinterpret_cast<HIMAGELIST>(lParam);
-            InvalidateRect(window_, nullptr, TRUE);
-            return reinterpret_cast<LRESULT>(previous);
-        }
-        case WM_PAINT:
-            paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // every pixel is painted by the rows and the fill below them
-        case WM_KEYDOWN:
-            onKey(static_cast<UINT>(wParam));
-            return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS: {
-            NMHDR header{};
-            notify(message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &header);
-            if (!alive()) {
-                return 0;
-            }
-            for (int i = 0; i < count(); ++i) {
-                if (stateOf(i) & LVIS_FOCUSED) {
-                    redrawRow(i, ODA_FOCUS);
-                }
-            }
-            return 0;
-        }
-        default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+// The parent hears of the focus first; the focused row is drawn again with or without its
+// focus rectangle.
+LRESULT ListView::onFocusChange(UINT notification) {
+    NMHDR header{};
+    notify(notification, &header);
+    if (!alive()) {
+        return 0;
     }
+    for (int i = 0; i < count(); ++i) {
+        if (stateOf(i) & LVIS_FOCUSED) {
+            redrawRow(i, ODA_FOCUS);
+        }
+    }
+    return 0;
 }
 
 }  // namespace platform::controls

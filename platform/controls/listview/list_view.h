@@ -45,14 +45,33 @@ class ListView {
     UINT stateOf(int row) const;
     std::u16string cellText(int row, int column);
 
-    LRESULT insertItem(const LVITEMW& item);
+    // One handler per message, its parameters cracked (list_view.cpp).
+    LRESULT onInsertColumn(int at, const LVCOLUMNW* column);
+    LRESULT onInsertItem(const LVITEMW* item);
+    LRESULT onSetItem(const LVITEMW* item);
+    LRESULT onGetItem(LVITEMW* item);
+    LRESULT onGetItemText(int row, LVITEMW* item);
+    LRESULT onSetItemText(int row, const LVITEMW* item);
+    LRESULT onSetItemCount(int rows);
+    LRESULT onDeleteItem(int row);
+    LRESULT onDeleteAllItems();
+    LRESULT onGetItemState(int row, UINT mask) const;
+    LRESULT onSetItemState(int row, const LVITEMW* item);
+    LRESULT onSetSelectionMark(int row);
+    LRESULT onGetNextItem(int after, UINT flags) const;
+    LRESULT onSetExtendedStyle(DWORD mask, DWORD style);
+    LRESULT onSetImageList(int which, HIMAGELIST images);
+    LRESULT onKeyDown(UINT key);
+    LRESULT onFocusChange(UINT notification);
+    // The view's handlers (list_view_drawing.cpp).
+    LRESULT onEnsureVisible(int row, bool partialOk);
+    LRESULT onGetItemRect(int row, RECT* rect) const;
+    LRESULT onPaint();
+
     bool setItem(const LVITEMW& item);
-    bool getItem(LVITEMW& item);
     int copyText(int row, int column, LVITEMW& item);
     bool setState(int row, UINT state, UINT mask);
-    void deleteRow(int row);
-    void onKey(UINT key);
-    bool ensureVisible(int row, bool partialOk);
+    LRESULT notify(UINT code, NMHDR* header);
 
     bool drawing() const;
     int rowHeight() const;
@@ -60,14 +79,13 @@ class ListView {
     int visibleRows() const;
     int shownRows() const;
     RECT rowRect(int row) const;
-    void setItemCount(int rows);
-    bool itemRect(int row, RECT* rect) const;
-    void paint();
+    // The first row in view after the rows changed: never past the end.
+    void clampTop();
+    bool ensureVisible(int row, bool partialOk);
     void drawRow(HDC dc, int row, UINT action);
     void drawOwnerDrawnRow(HDC dc, int row, UINT action, ULONG_PTR itemData);
     LPARAM requestRowParam(int row);
     void redrawRow(int row, UINT action);
-    LRESULT notify(UINT code, NMHDR* header);
 
     HWND window_;
     DWORD style_;
