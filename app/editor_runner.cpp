@@ -1,14 +1,8 @@
 #include "app/editor_runner.h"
 
 #include "screens/editor/schedule_editor_dialog.h"
-
-namespace {
-
-// Add Recipient adds nobody until the recipient picker is part of the program.
-void noRecipientPicker(PickMode, ListControl&, int, HINSTANCE, HWND) {}
-
-}  // namespace
+#include "screens/picker/recipient_picker_runner.h"
 
 int runProgramEditor(ScheduleEditorInputs& inputs, HWND owner) {
-    return runScheduleEditor(inputs, owner, noRecipientPicker);
+    return runScheduleEditor(inputs, owner, runRecipientPicker);
 }

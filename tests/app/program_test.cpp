@@ -2,62 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <memory>
-#include <thread>
-
 #include "../schedule/schedule_files.h"
-#include "sms/outbox/outbox_store.h"
-#include "testing/child_process.h"
-#include "testing/device_tool.h"
-#include "testing/temp_dir.h"
+#include "program_fixture.h"
 
 namespace {
 
-using platform::testing::ChildProcess;
 using schedule_files::record;
-
-class ProgramTest : public ::testing::Test {
-  protected:
-    std::string device() const { return root.path() + "/phone"; }
-    std::unique_ptr<ChildProcess> start(std::vector<std::string> environment = {}) {
-        ChildProcess::Options options;
-        options.arguments = {PROGRAM};
-        options.environment = std::move(environment);
-        options.environment.push_back("VANTRELO_DEVICE=" + device());
-        options.environment.push_back("VANTRELO_DISPLAY=headless");
-        options.mergeErrors = true;
-        return std::make_unique<ChildProcess>(options);
-    }
-    std::string tree() { return platform::testing::runDeviceTool(TOOL, device(), {"tree"}).out; }
-    int key(const std::string& name) {
-        return platform::testing::runDeviceTool(TOOL, device(), {"key", name}).code;
-    }
-    // Polls the window tree until it holds `text`; false after about `seconds`.
-    bool waitForTree(const std::string& text, int seconds = 10) {
-        for (int i = 0; i < seconds * 50; ++i) {
-            if (tree().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    static size_t count(const std::string& text, const std::string& part) {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-            ++n;
-        }
-        return n;
-    }
-    std::vector<platform::sms::OutboxEntry> outbox() {
-        std::vector<platform::sms::OutboxEntry> entries;
-        std::string error;
-        EXPECT_TRUE(platform::sms::readOutbox(device(), &entries, &error)) << error;
-        return entries;
-    }
-    platform::testing::TempDir root;
-};
 
 TEST_F(ProgramTest, ASecondStartEndsWithZeroAndBringsTheRunningCopyForward) {
     auto first = start();

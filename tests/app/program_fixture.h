@@ -1,0 +1,63 @@
+// The real vantrelo program on a headless device of its own, started as a child process and
+// driven and read with vantrelo-device the way a person would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sms/outbox/outbox_store.h"
+#include "testing/child_process.h"
+#include "testing/device_tool.h"
+#include "testing/temp_dir.h"
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    std::string device() const { return root.path() + "/phone"; }
+    std::unique_ptr<platform::testing::ChildProcess> start(
+        std::vector<std::string> environment = {}) {
+        platform::testing::ChildProcess::Options options;
+        options.arguments = {PROGRAM};
+        options.environment = std::move(environment);
+        options.environment.push_back("VANTRELO_DEVICE=" + device());
+        options.environment.push_back("VANTRELO_DISPLAY=headless");
+        options.mergeErrors = true;
+        return std::make_unique<platform::testing::ChildProcess>(options);
+    }
+    std::string tree() { return platform::testing::runDeviceTool(TOOL, device(), {"tree"}).out; }
+    int key(const std::string& name) {
+        return platform::testing::runDeviceTool(TOOL, device(), {"key", name}).code;
+    }
+    // Any command of the device tool on this device.
+    platform::testing::ToolRun tool(const std::vector<std::string>& args) {
+        return platform::testing::runDeviceTool(TOOL, device(), args);
+    }
+    // Polls the window tree until it holds `text`; false after about `seconds`.
+    bool waitForTree(const std::string& text, int seconds = 10) {
+        for (int i = 0; i < seconds * 50; ++i) {
+            if (tree().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+    std::vector<platform::sms::OutboxEntry> outbox() {
+        std::vector<platform::sms::OutboxEntry> entries;
+        std::string error;
+        EXPECT_TRUE(platform::sms::readOutbox(device(), &entries, &error)) << error;
+        return entries;
+    }
+    platform::testing::TempDir root;
+};

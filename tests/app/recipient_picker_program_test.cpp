@@ -1,0 +1,86 @@
+// The recipient picker in the real program: a phone book imported from a vCard file, then New
+// Schedule with recipients picked one by one and by group, saved as one record each.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "../schedule/schedule_files.h"
+#include "program_fixture.h"
+
+namespace {
+
+std::u16string text(const WCHAR* field) {
+    return field;
+}
+
+class PickerProgramTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(tool({"contacts", "import", FIXTURES "/choir.vcf"}).code, 0);
+        ASSERT_EQ(tool({"sim", "add", "Voicemail", "+491760000000"}).code, 0);
+        program = start({"VANTRELO_CLOCK=2026-06-15T10:00:00"});
+        ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    }
+    void TearDown() override {
+        if (program) {
+            program->sendSignal(SIGTERM);
+            EXPECT_EQ(program->wait(), 2);
+        }
+    }
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> args = {"key"};
+        args.insert(args.end(), names.begin(), names.end());
+        ASSERT_EQ(tool(args).code, 0);
+    }
+    std::unique_ptr<platform::testing::ChildProcess> program;
+};
+
+TEST_F(PickerProgramTest, IndividualsAndAGroupBecomeOneRecordPerRecipient) {
+    keys({"right-soft", "1"});  // New Schedule
+    ASSERT_EQ(tool({"text", "Choir at 8"}).code, 0);
+    keys({"right-soft", "1", "1"});  // Add Recipient, Individual
+    std::string picker = tree();
+    EXPECT_NE(picker.find("Dialog \"Add Recipient\""), std::string::npos) << picker;
+    // The contacts in name order, then the SIM entry.
+    EXPECT_NE(picker.find("row 0: \"Ada Brennholt\" \"+491701000001\" \"0\""), std::string::npos)
+        << picker;
+    EXPECT_NE(picker.find("row 4: \"Voicemail\" \"+491760000000\" \"4\""), std::string::npos)
+        << picker;
+    keys({"right", "down", "down", "right", "left-soft"});  // Ada and Clara, Add
+    std::string editor = tree();
+    EXPECT_NE(editor.find("Dialog \"New Schedule\""), std::string::npos) << editor;
+    EXPECT_NE(editor.find("row 0: \"Ada Brennholt\" \"+491701000001\""), std::string::npos)
+        << editor;
+    EXPECT_NE(editor.find("row 1: \"Clara Dunmore\" \"07700900003\""), std::string::npos) << editor;
+
+    keys({"right-soft", "1", "2"});  // Add Recipient, Group: Choir, Family, Work
+    std::string groups = tree();
+    EXPECT_NE(groups.find("row 0: \"Choir\" \"0\" \"0\""), std::string::npos) << groups;
+    keys({"right", "left-soft"});                                        // Choir, Add
+    keys({"right", "right", "right", "2", "0", "2", "7", "left-soft"});  // a year on, OK
+    ASSERT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
+
+    auto saved = schedule_files::read(device());
+    ASSERT_EQ(saved.size(), 4u);
+    const char16_t* names[] = {u"Ada Brennholt", u"Clara Dunmore", u"Bruno Calvet",
+                               u"Clara Dunmore"};
+    const char16_t* numbers[] = {u"+491701000001", u"07700900003", u"+33612000002", u"07700900003"};
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(text(saved[i].recipientName), names[i]) << i;
+        EXPECT_EQ(text(saved[i].recipientNumber), numbers[i]) << i;
+        EXPECT_EQ(text(saved[i].messageText), u"Choir at 8");
+        EXPECT_EQ(text(saved[i].dueStamp), u"202706151000");
+        EXPECT_EQ(saved[i].status, kStatusPending);
+    }
+}
+
+TEST_F(PickerProgramTest, CancelLeavesTheEditorsRecipientsAsTheyWere) {
+    keys({"right-soft", "1", "right-soft", "1", "1", "right", "down", "right", "right-soft"});
+    std::string editor = tree();
+    EXPECT_NE(editor.find("Dialog \"New Schedule\""), std::string::npos) << editor;
+    EXPECT_NE(editor.find("id=51 rect=27,21,175,78 itemCount=0"), std::string::npos) << editor;
+    keys({"right-soft", "3"});  // the editor's Cancel: nothing to lose
+    EXPECT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
+    EXPECT_TRUE(schedule_files::read(device()).empty());
+}
+
+}  // namespace
