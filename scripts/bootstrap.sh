@@ -16,6 +16,7 @@ packages=(
     libfontconfig-dev
     fonts-liberation2
     fonts-dejavu-core
+    fonts-noto-cjk
     libpng-dev
     libsdl2-dev
     xvfb

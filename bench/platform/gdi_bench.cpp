@@ -1,5 +1,6 @@
 // Drawing speed: a full repaint with ten lines of text, one DrawTextW of 30 characters with
-// a warm glyph cache, and measuring the same text.
+// a warm glyph cache, and measuring the same text; the first measuring of characters the
+// default face lacks (each one asks fontconfig for a face), and of the same ones again.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -82,6 +83,46 @@ void MeasureThirtyCharacters(benchmark::State& state) {
     ReleaseDC(canvas.window, dc);
 }
 BENCHMARK(MeasureThirtyCharacters);
+
+// Ten Chinese characters no text has used before: the fallback face is looked up and the
+// glyphs rendered for each.
+void MeasureTenNewHanCharacters(benchmark::State& state) {
+    Canvas canvas;
+    HDC dc = GetDC(canvas.window);
+    SelectObject(dc, canvas.font);
+    char16_t next = 0x4E00;
+    SIZE size;
+    for (auto _ : state) {
+        char16_t text[10];
+        for (char16_t& c : text) {
+            c = next++;
+        }
+        benchmark::DoNotOptimize(GetTextExtentPoint32W(dc, text, 10, &size));
+        if (next > 0x9F00) {
+            state.SkipWithError("ran out of unseen characters");
+            break;
+        }
+    }
+    ReleaseDC(canvas.window, dc);
+}
+BENCHMARK(MeasureTenNewHanCharacters)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+void MeasureThirtyHanCharactersAgain(benchmark::State& state) {
+    Canvas canvas;
+    HDC dc = GetDC(canvas.window);
+    SelectObject(dc, canvas.font);
+    std::u16string text;
+    for (char16_t c = 0x6000; c < 0x6000 + 30; ++c) {
+        text += c;
+    }
+    SIZE size;
+    GetTextExtentPoint32W(dc, text.data(), 30, &size);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetTextExtentPoint32W(dc, text.data(), 30, &size));
+    }
+    ReleaseDC(canvas.window, dc);
+}
+BENCHMARK(MeasureThirtyHanCharactersAgain);
 
 }  // namespace
 

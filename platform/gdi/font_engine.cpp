@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include <tuple>
 
@@ -112,10 +113,74 @@ const FaceFile* faceFileFor(const std::string& wanted, bool bold) {
     return &file;
 }
 
+// The fonts that may stand in for `family`, best first: fontconfig's order for the family
+// and weight (a sans for a sans), less those our glyphs cannot come from (bitmap-only or
+// colour fonts: glyphs are grey coverage sized to an em). Sorted once; finding a character
+// is then a walk over character sets, not a match per character.
+struct Candidate {
+    std::string path;
+    int index = 0;
+    FcCharSet* characters = nullptr;  // owned by `fonts`
+};
+
+struct FallbackList {
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts{nullptr, FcFontSetDestroy};
+    std::vector<Candidate> candidates;
+};
+
+const FallbackList& fallbacksFor(const std::string& family, bool bold) {
+    static std::map<std::pair<std::string, bool>, FallbackList> lists;
+    auto key = std::make_pair(family, bold);
+    if (auto it = lists.find(key); it != lists.end()) {
+        return it->second;
+    }
+    FallbackList& list = lists[key];
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    list.fonts.reset(FcFontSort(nullptr, pattern, FcFalse, nullptr, &result));
+    FcPatternDestroy(pattern);
+    for (int i = 0; list.fonts && i < list.fonts->nfont; ++i) {
+        FcPattern* font = list.fonts->fonts[i];
+        FcChar8* path = nullptr;
+        FcCharSet* characters = nullptr;
+        FcBool scalable = FcFalse, colour = FcFalse;
+        int index = 0;
+        FcPatternGetBool(font, FC_COLOR, 0, &colour);  // absent: not a colour font
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        if (FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch &&
+            FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch &&
+            FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable &&
+            !colour) {
+            list.candidates.push_back({reinterpret_cast<const char*>(path), index, characters});
+        }
+    }
+    return list;
+}
+
+// The first stand-in for `family` that has `c`; nothing when no installed font has it.
+const Candidate* fallbackFor(const std::string& family, bool bold, char32_t c) {
+    for (const Candidate& candidate : fallbacksFor(family, bold).candidates) {
+        if (FcCharSetHasChar(candidate.characters, c)) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-FontInstance::FontInstance(void* face, int cellHeight, std::u16string family, bool bold)
-    : face_(face), cellHeight_(cellHeight), family_(std::move(family)), bold_(bold) {
+FontInstance::FontInstance(void* face, int cellHeight, long emPixels, std::u16string family,
+                           bool bold)
+    : face_(face),
+      cellHeight_(cellHeight),
+      emPixels_(emPixels),
+      family_(std::move(family)),
+      bold_(bold) {
     auto* f = static_cast<FT_Face>(face_);
     double cellUnits = static_cast<double>(f->ascender - f->descender);
     ascent_ = cellUnits > 0 ? static_cast<int>(std::lround(f->ascender * cellHeight / cellUnits))
@@ -123,7 +188,41 @@ FontInstance::FontInstance(void* face, int cellHeight, std::u16string family, bo
 }
 
 FontInstance::~FontInstance() {
+    for (auto& [file, face] : fallbacks_) {
+        if (face) {
+            FT_Done_Face(static_cast<FT_Face>(face));
+        }
+    }
     FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+void* FontInstance::fallbackFace(const std::string& path, int index) {
+    auto key = std::make_pair(path, index);
+    if (auto it = fallbacks_.find(key); it != fallbacks_.end()) {
+        return it->second;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library(), path.c_str(), index, &face) != 0) {
+        deviceLog("the font file " + path + " cannot be read; its characters show as boxes");
+        face = nullptr;
+    } else {
+        FT_Set_Char_Size(face, 0, emPixels_, 72, 72);
+    }
+    fallbacks_[key] = face;  // a file that failed is not tried again
+    return face;
+}
+
+std::pair<void*, unsigned> FontInstance::faceFor(char32_t c) {
+    FT_UInt index = FT_Get_Char_Index(static_cast<FT_Face>(face_), c);
+    // Control characters are never drawn: no font needs to be looked for them.
+    if (index != 0 || c < 0x20) {
+        return {face_, index};
+    }
+    const Candidate* choice = fallbackFor(toUtf8(family_), bold_, c);
+    void* other = choice ? fallbackFace(choice->path, choice->index) : nullptr;
+    FT_UInt there = other ? FT_Get_Char_Index(static_cast<FT_Face>(other), c) : 0;
+    // Nothing has it: the face's own missing-glyph box says so.
+    return there ? std::make_pair(other, there) : std::make_pair(face_, 0u);
 }
 
 const Glyph& FontInstance::glyph(char32_t c) {
@@ -135,8 +234,8 @@ const Glyph& FontInstance::glyph(char32_t c) {
         return it->second;
     }
     Glyph g;
-    auto* f = static_cast<FT_Face>(face_);
-    FT_UInt index = FT_Get_Char_Index(f, c);
+    auto [face, index] = faceFor(c);
+    auto* f = static_cast<FT_Face>(face);
     if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
         FT_GlyphSlot slot = f->glyph;
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -193,29 +292,32 @@ std::shared_ptr<FontInstance> fontInstanceFor(const LOGFONTW& font) {
     // The em that makes ascender + descender exactly the cell height.
     double em =
         height > 0 ? height * file->unitsPerEm / file->cellUnits : static_cast<double>(-height);
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
-    auto instance = std::make_shared<FontInstance>(face, cell, toUtf16(file->family), bold);
+    FT_F26Dot6 emPixels = static_cast<FT_F26Dot6>(std::lround(em * 64));
+    FT_Set_Char_Size(face, 0, emPixels, 72, 72);
+    auto instance =
+        std::make_shared<FontInstance>(face, cell, emPixels, toUtf16(file->family), bold);
     instances()[key] = instance;
     return instance;
 }
 
+char32_t nextCodePoint(std::u16string_view text, size_t& at) {
+    char32_t c = text[at++];
+    if (c >= 0xD800 && c <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 &&
+        text[at] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[at++] - 0xDC00);
+    }
+    return c;
+}
+
 int measure(FontInstance& font, std::u16string_view text, std::vector<int>* extents) {
     int width = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                    text[i + 1] <= 0xDFFF;
-        if (pair) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-        }
+    for (size_t at = 0; at < text.size();) {
+        size_t start = at;
+        char32_t c = nextCodePoint(text, at);
         width += (c == u'\r' || c == u'\n') ? 0 : font.glyph(c).advance;
         if (extents) {
-            extents->push_back(width);
-            if (pair) {
-                extents->push_back(width);
-            }
+            extents->insert(extents->end(), at - start, width);
         }
-        i += pair ? 1 : 0;
     }
     return width;
 }

@@ -44,11 +44,8 @@ void drawRun(const DeviceContext& c, FontInstance& font, int x, int y, std::u16s
     RECT limit = bounds ? offset(*bounds, c.origin.x, c.origin.y) : kScreenRect;
     int pen = x + c.origin.x;
     int baseline = y + c.origin.y + font.ascent();
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i];
-        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size()) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
+    for (size_t at = 0; at < text.size();) {
+        char32_t ch = nextCodePoint(text, at);
         if (ch == u'\r' || ch == u'\n') {
             continue;
         }
