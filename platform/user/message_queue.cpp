@@ -130,10 +130,16 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
     while (!input_.empty()) {
         MSG& event = input_.front();
         KeyRoute route = keyRouting_.routeOf(event);
+        if (route.kind == KeyRoute::Dropped) {
+            keyRouting_.taken(event, route);
+            input_.pop_front();
+            continue;
+        }
         if (route.kind == KeyRoute::HomeScreen) {
             // Nothing on the screen takes keys: the shell's home screen may.
             MSG untargeted = event;
             input_.pop_front();
+            keyRouting_.taken(untargeted, route);
             if (untargetedInput_) {
                 lock_.unlock();
                 untargetedInput_(untargeted);
@@ -153,6 +159,7 @@ bool MessageQueue::takePosted(MSG* out, const MessageFilter& filter, bool remove
             return true;
         }
         input_.pop_front();
+        keyRouting_.taken(taken, route);
         if (inputFilter_) {
             lock_.unlock();
             bool deliver = inputFilter_(taken);
@@ -226,6 +233,7 @@ void MessageQueue::reset() {
     std::lock_guard guard(lock_);
     posted_.clear();
     input_.clear();
+    keyRouting_.reset();
     tasks_.clear();
     quitPosted_ = false;
     idleHandler_ = nullptr;

@@ -168,6 +168,26 @@ TEST_F(SoftKeysTest, BackArrivesAsHotKeyOnPressAndRelease) {
     EXPECT_EQ(LOWORD(hotkeys[1].lParam) & MOD_KEYUP, MOD_KEYUP);
 }
 
+TEST_F(SoftKeysTest, TheReleaseOfABackThatClosedAPopupOrAnsweredABoxStaysWithIt) {
+    // Menu, More (inside it), Back closes More, Back closes the menu; Menu, New Schedule,
+    // Back answers its question.
+    script().press(VK_TSOFT2).press(VK_DOWN).press(VK_DOWN).press(VK_RIGHT);
+    script().press(VK_TBACK).press(VK_TBACK);
+    script().press(VK_TSOFT2).press('1').press(VK_TBACK);
+    // The screen's own Back still comes on press and release.
+    script().press(VK_TBACK).press(VK_TSOFT1);
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(boxAnswer, IDNO);
+    std::vector<LPARAM> hotkeys;
+    for (const Event& e : events) {
+        if (e.message == WM_HOTKEY)
+            hotkeys.push_back(e.lParam);
+    }
+    EXPECT_EQ(hotkeys,
+              (std::vector<LPARAM>{MAKELPARAM(0, VK_TBACK), MAKELPARAM(MOD_KEYUP, VK_TBACK)}));
+    EXPECT_EQ(commands(), (std::vector<UINT>{40001, 3}));
+}
+
 TEST_F(SoftKeysTest, MenuItemsAreEnabledAndGreyedByCommand) {
     HMENU loaded = LoadMenuW(module, MAKEINTRESOURCEW(2));
     ASSERT_NE(loaded, nullptr);

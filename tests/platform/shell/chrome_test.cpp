@@ -87,6 +87,7 @@ TEST_F(ChromeTest, TheHomeScreenShowsWhileMinimisedAndActionBringsTheWindowBack)
     EXPECT_EQ(recorder().count(main, WM_TIMER), 1);  // it ran while minimised
     EXPECT_FALSE(IsIconic(main));
     EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_EQ(recorder().count(main, WM_KEYUP), 0);  // Action's release stays with the home screen
 }
 
 }  // namespace

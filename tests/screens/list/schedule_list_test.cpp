@@ -203,6 +203,35 @@ TEST_F(ListScreenTest, BackAndExitMinimiseAndTheScreenKeepsRunning) {
     EXPECT_EQ(iconic, (std::vector<bool>{false, true, true, true}));
 }
 
+TEST_F(ListScreenTest, BackThatClosesAMenuOrAnswersAMessageBoxLeavesTheScreenShown) {
+    records({row(u"A"), row(u"B")});
+    struct Case {
+        const char* what;
+        std::vector<UINT> keys;  // before the Back
+    };
+    const Case cases[] = {
+        {"the menu", {VK_TSOFT2}},
+        {"the delete question", {VK_TSOFT2, '3'}},
+        {"About", {VK_TSOFT2, '4'}},
+    };
+    std::vector<std::string> shown;
+    for (const Case& c : cases) {
+        for (UINT k : c.keys) {
+            script().press(k);
+        }
+        script().keyDown(VK_TBACK).keyUp(VK_TBACK).then([&, what = c.what] {
+            if (IsIconic(screen.window) || GetForegroundWindow() != screen.window) {
+                ShowWindow(screen.window, SW_RESTORE);
+            } else {
+                shown.push_back(what);
+            }
+        });
+    }
+    EXPECT_EQ(run(), IDCANCEL);
+    EXPECT_EQ(shown, (std::vector<std::string>{"the menu", "the delete question", "About"}));
+    EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 2u);
+}
+
 TEST_F(ListScreenTest, NewAndEditHandTheEditorItsInputsAndReloadOnOk) {
     static ScheduleEditorInputs seen;
     static int answer = IDOK;
