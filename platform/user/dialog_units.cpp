@@ -1,24 +1,40 @@
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "gdi/font_engine.h"
 #include "user/dialog_manager.h"
 
 namespace platform::user {
+namespace {
 
-// Dialog units follow the template's font: a quarter of its average character width across,
-// an eighth of its line height down. The font size is in points at the screen's 96 dpi.
-SIZE dialogBaseUnits(const std::u16string& face, int pointSize) {
+// The phone's screen is 176 × 220 pixels on 2.2 inches: 128 dots per inch. Its system face
+// is a condensed one, taller for its width than the face that stands in for it here.
+constexpr double kScreenDotsPerInch = 128.0;
+constexpr double kCondensedDotsPerInch = 96.0;
+
+std::shared_ptr<gdi::FontInstance> faceAt(const std::u16string& face, int pointSize, double dpi) {
     LOGFONTW font{};
-    font.lfHeight = -static_cast<LONG>(std::lround((pointSize > 0 ? pointSize : 8) * 96.0 / 72.0));
+    font.lfHeight = -static_cast<LONG>(std::lround((pointSize > 0 ? pointSize : 8) * dpi / 72.0));
     font.lfWeight = FW_NORMAL;
     std::u16string name = face.empty() ? u"System" : face.substr(0, LF_FACESIZE - 1);
     std::copy(name.begin(), name.end(), font.lfFaceName);
-    auto instance = gdi::fontInstanceFor(font);
-    if (!instance) {
-        return SIZE{6, 13};  // no font at all: the usual base units of an 8-point face
+    return gdi::fontInstanceFor(font);
+}
+
+}  // namespace
+
+// Dialog units follow the template's font: a quarter of its average character width across,
+// an eighth of its line height down, as the phone's condensed system face has them. (Measured
+// on the stand-in face at one size, the program's templates, laid out for the phone, either
+// do not fit across the screen or have their labels slide under the controls below them.)
+SIZE dialogBaseUnits(const std::u16string& face, int pointSize) {
+    auto across = faceAt(face, pointSize, kCondensedDotsPerInch);
+    auto down = faceAt(face, pointSize, kScreenDotsPerInch);
+    if (!across || !down) {
+        return SIZE{6, 16};  // no font at all: the base units of the phone's 8-point face
     }
-    return SIZE{instance->averageWidth(), instance->cellHeight()};
+    return SIZE{across->averageWidth(), down->cellHeight()};
 }
 
 }  // namespace platform::user

@@ -24,6 +24,18 @@ void sendDestroy(HWND handle) {
     }
 }
 
+// The top-level windows a window that is gone had covered show again: their pixels were
+// drawn over and are painted anew.
+void repaintUncovered(const RECT& area) {
+    for (HWND other : windows().zOrder()) {
+        Window* o = windows().find(other);
+        if (o && !o->parent && (o->style & WS_VISIBLE) && o->rect.left < area.right &&
+            area.left < o->rect.right && o->rect.top < area.bottom && area.top < o->rect.bottom) {
+            platform::user::invalidateTree(other);
+        }
+    }
+}
+
 void finishDestroy(HWND handle) {
     Window* w = windows().find(handle);
     if (!w) {
@@ -117,6 +129,7 @@ BOOL DestroyWindow(HWND window) {
     HWND parent = w->parent;
     HWND owner = w->owner;
     RECT area = w->rect;
+    bool wasVisible = (w->style & WS_VISIBLE) != 0;
 
     // Owned windows go first, as the platform's do.
     if (topLevel) {
@@ -136,6 +149,9 @@ BOOL DestroyWindow(HWND window) {
     finishDestroy(window);
     if (topLevel) {
         platform::user::publishTopLevelWindows();
+    }
+    if (topLevel && wasVisible) {
+        repaintUncovered(area);
     }
     if (wasActive) {
         platform::user::activateNext(owner);

@@ -165,7 +165,7 @@ TEST_F(AutomationTest, ScreenshotWritesTheScreenAsPng) {
     ASSERT_EQ(picture.width, 352);
     ASSERT_EQ(picture.height, 440);
     // The field is pale yellow, the dialog white, the title bar the caption colour.
-    EXPECT_EQ(picture.pixels[static_cast<size_t>(2 * 45 * 352 + 2 * 100)], 0xFFFFC8u);
+    EXPECT_EQ(picture.pixels[static_cast<size_t>(2 * 55 * 352 + 2 * 100)], 0xFFFFC8u);
     EXPECT_EQ(picture.pixels[static_cast<size_t>(2 * 120 * 352 + 2 * 100)], 0xFFFFFFu);
 }
 

@@ -95,5 +95,21 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndValidates) {
     EXPECT_EQ(painted.size(), 1u);
 }
 
+// A window that goes leaves its pixels on the screen: what it covered is painted again, and
+// only that.
+TEST_F(PaintTest, WhatAWindowThatGoesHadCoveredIsPaintedAgain) {
+    HWND elsewhere = recorder().create(u"", WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 200, 176, 220});
+    HWND cover = recorder().create(u"", WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 20, 176, 200});
+    pump();
+    painted.clear();
+    recorder().clear();
+    DestroyWindow(cover);
+    pump();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].bottom, 200);
+    EXPECT_EQ(recorder().count(elsewhere, WM_PAINT), 0);
+    DestroyWindow(elsewhere);
+}
+
 }  // namespace
 }  // namespace platform::testing
