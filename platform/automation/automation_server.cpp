@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,30 +72,25 @@ std::string error(const std::string& what) {
     return "error: " + what + "\n";
 }
 
-// Runs `work` on the UI thread and `answer` there once the device is idle again (timers
-// aside), returning what `answer` gives; "error: ..." when the device does not get there.
-std::string onUiThenIdle(std::function<void()> work, std::function<std::string()> answer,
-                         int timeoutMs) {
-    auto done = std::make_shared<std::promise<std::string>>();
-    auto result = done->get_future();
-    user::queue().runOnUiThread([work, answer, done] {
-        if (work) {
-            work();
-        }
-        user::queue().whenIdle([answer, done] { done->set_value(answer()); });
-    });
-    // Only the UI thread's work keeps the promise: should the program end before that work
-    // runs, the promise goes with it and the wait ends.
-    done.reset();
-    if (result.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-        return error("the device did not become idle within " + std::to_string(timeoutMs) + " ms");
-    }
-    try {
-        return result.get();
-    } catch (const std::future_error&) {
-        // The program ended on the way (a key that closed it): what was asked was done.
-        return ok();
-    }
+using Reply = DeviceSocketServer::Reply;
+
+// Runs `work` on the UI thread and answers with what `answer` gives there once the device is
+// idle again (timers aside); "error: ..." when it does not get there in time. Nothing waits
+// for it: the socket goes on serving, and the UI thread only hands the answer over.
+void onUiThenIdle(const Reply& reply, std::function<void()> work,
+                  std::function<std::string()> answer, int timeoutMs) {
+    reply.allow(timeoutMs, error("the device did not become idle within " +
+                                 std::to_string(timeoutMs) + " ms"));
+    // Dropped unrun or unanswered, the program ended on the way (a key that closed it): what
+    // was asked was done. Only the queued work holds it: the program may end before this
+    // thread is back from handing it over.
+    user::queue().runOnUiThread(
+        [work, answer, reply, dropped = std::make_shared<AnswerWhenDropped>(reply, ok())] {
+            if (work) {
+                work();
+            }
+            user::queue().whenIdle([answer, reply, dropped] { reply.send(answer()); });
+        });
 }
 
 // A whole decimal number within [low, high]; nothing for anything else.
@@ -109,19 +103,20 @@ std::optional<int> number(const std::string& text, int low, int high) {
     return value;
 }
 
-std::string keyRequest(const std::vector<std::string>& args) {
+void keyRequest(const std::vector<std::string>& args, const Reply& reply) {
     if (args.empty()) {
-        return error("key needs at least one key name");
+        return reply.send(error("key needs at least one key name"));
     }
     std::vector<UINT> keys;
     for (const std::string& name : args) {
         auto code = keyCode(name);
         if (!code) {
-            return error("unknown key \"" + name + "\"");
+            return reply.send(error("unknown key \"" + name + "\""));
         }
         keys.push_back(*code);
     }
-    return onUiThenIdle(
+    onUiThenIdle(
+        reply,
         [keys] {
             for (UINT k : keys)
                 input::pressKey(k);
@@ -129,13 +124,14 @@ std::string keyRequest(const std::vector<std::string>& args) {
         ok, kIdleTimeoutMs);
 }
 
-std::string textRequest(const std::vector<std::string>& args) {
+void textRequest(const std::vector<std::string>& args, const Reply& reply) {
     std::optional<std::string> bytes = args.size() == 1 ? hexDecode(args[0]) : std::nullopt;
     if (!bytes) {
-        return error("text needs one argument of hexadecimal digit pairs");
+        return reply.send(error("text needs one argument of hexadecimal digit pairs"));
     }
     std::u16string text = toUtf16(*bytes);
-    return onUiThenIdle(
+    onUiThenIdle(
+        reply,
         [text] {
             for (char16_t c : text)
                 input::typeCharacter(c);
@@ -143,15 +139,15 @@ std::string textRequest(const std::vector<std::string>& args) {
         ok, kIdleTimeoutMs);
 }
 
-std::string screenshotRequest(const std::vector<std::string>& args) {
+void screenshotRequest(const std::vector<std::string>& args, const Reply& reply) {
     std::optional<int> scale = args.empty()       ? 1
                                : args.size() == 1 ? number(args[0], 1, 8)
                                                   : std::nullopt;
     if (!scale) {
-        return error("the scale must be 1 to 8");
+        return reply.send(error("the scale must be 1 to 8"));
     }
-    return onUiThenIdle(
-        nullptr,
+    onUiThenIdle(
+        reply, nullptr,
         [scale = *scale] {
             auto png = display::encodePng(gdi::screen().pixels(), gdi::kScreenWidth,
                                           gdi::kScreenHeight, scale);
@@ -160,7 +156,7 @@ std::string screenshotRequest(const std::vector<std::string>& args) {
         kIdleTimeoutMs);
 }
 
-std::string treeRequest(const std::vector<std::string>& args) {
+void treeRequest(const std::vector<std::string>& args, const Reply& reply) {
     bool json = false;
     DescribeOptions options;
     for (const std::string& word : args) {
@@ -169,11 +165,11 @@ std::string treeRequest(const std::vector<std::string>& args) {
         } else if (word == "all-rows") {
             options.allRows = true;
         } else {
-            return error("unknown tree option \"" + word + "\" (json, all-rows)");
+            return reply.send(error("unknown tree option \"" + word + "\" (json, all-rows)"));
         }
     }
-    return onUiThenIdle(
-        nullptr,
+    onUiThenIdle(
+        reply, nullptr,
         [json, options] {
             TreeDescription tree = currentTree(options);
             return ok() + (json ? treeJson(tree) : treeText(tree));
@@ -181,14 +177,40 @@ std::string treeRequest(const std::vector<std::string>& args) {
         kIdleTimeoutMs);
 }
 
-std::string waitIdleRequest(const std::vector<std::string>& args) {
+void waitIdleRequest(const std::vector<std::string>& args, const Reply& reply) {
     std::optional<int> ms = args.empty()       ? kIdleTimeoutMs
                             : args.size() == 1 ? number(args[0], 1, kMaxWaitMs)
                                                : std::nullopt;
     if (!ms) {
-        return error("wait-idle takes a time in milliseconds, 1 to " + std::to_string(kMaxWaitMs));
+        return reply.send(
+            error("wait-idle takes a time in milliseconds, 1 to " + std::to_string(kMaxWaitMs)));
     }
-    return onUiThenIdle(nullptr, ok, *ms);
+    onUiThenIdle(reply, nullptr, ok, *ms);
+}
+
+void handleRequest(const std::string& request, const Reply& reply) {
+    std::istringstream in(request);
+    std::string command;
+    in >> command;
+    std::vector<std::string> args;
+    for (std::string word; in >> word;) {
+        args.push_back(word);
+    }
+    using Handler = void (*)(const std::vector<std::string>&, const Reply&);
+    static const std::map<std::string, Handler> handlers = {
+        {"key", keyRequest},   {"text", textRequest},          {"screenshot", screenshotRequest},
+        {"tree", treeRequest}, {"wait-idle", waitIdleRequest},
+    };
+    auto it = handlers.find(command);
+    if (it == handlers.end()) {
+        return reply.send(error("unknown request \"" + command + "\""));
+    }
+    // The socket's thread must go on serving whatever one request runs into.
+    try {
+        it->second(args, reply);
+    } catch (const std::exception& e) {
+        reply.send(error(std::string("the request failed: ") + e.what()));
+    }
 }
 
 }  // namespace
@@ -206,31 +228,6 @@ const std::vector<std::string>& keyNames() {
 
 std::string socketPath(const std::string& root) {
     return root + "/run/automation.sock";
-}
-
-std::string handleRequest(const std::string& request) {
-    std::istringstream in(request);
-    std::string command;
-    in >> command;
-    std::vector<std::string> args;
-    for (std::string word; in >> word;) {
-        args.push_back(word);
-    }
-    using Handler = std::string (*)(const std::vector<std::string>&);
-    static const std::map<std::string, Handler> handlers = {
-        {"key", keyRequest},   {"text", textRequest},          {"screenshot", screenshotRequest},
-        {"tree", treeRequest}, {"wait-idle", waitIdleRequest},
-    };
-    auto it = handlers.find(command);
-    if (it == handlers.end()) {
-        return error("unknown request \"" + command + "\"");
-    }
-    // The socket's thread must go on serving whatever one request runs into.
-    try {
-        return it->second(args);
-    } catch (const std::exception& e) {
-        return error(std::string("the request failed: ") + e.what());
-    }
 }
 
 bool startAutomation() {

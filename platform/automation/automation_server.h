@@ -19,7 +19,4 @@ bool startAutomation();
 void stopAutomation();
 bool automationRunning();
 
-// The answer to one request (called on the socket's thread; exposed for tests).
-std::string handleRequest(const std::string& request);
-
 }  // namespace platform::automation

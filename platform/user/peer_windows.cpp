@@ -6,7 +6,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -62,36 +61,27 @@ std::string listWindows() {
     return out;
 }
 
-// Runs on the service thread; the window work itself happens on the UI thread.
-std::string bringForwardRequest(ULONG_PTR handle, bool withOwned) {
-    auto done = std::make_shared<std::promise<bool>>();
-    auto answer = done->get_future();
-    queue().runOnUiThread([done, handle, withOwned] {
-        HWND window = reinterpret_cast<HWND>(handle);
-        done->set_value(windows().find(window) && bringForward(window, withOwned));
-    });
-    done.reset();  // the UI thread's work alone keeps the promise
-    if (answer.wait_for(std::chrono::milliseconds(kRequestTimeoutMs)) !=
-        std::future_status::ready) {
-        return "busy";
-    }
-    try {
-        return answer.get() ? "ok" : "gone";
-    } catch (const std::future_error&) {
-        return "gone";  // the program ended before it got to it
-    }
+// The window work happens on the UI thread; the service thread goes on serving meanwhile.
+void bringForwardRequest(ULONG_PTR handle, bool withOwned, const DeviceSocketServer::Reply& reply) {
+    reply.allow(kRequestTimeoutMs, "busy");
+    // Dropped unrun, the program ended before it got to it. Only the queued work holds it.
+    queue().runOnUiThread(
+        [reply, handle, withOwned, dropped = std::make_shared<AnswerWhenDropped>(reply, "gone")] {
+            HWND window = reinterpret_cast<HWND>(handle);
+            reply.send(windows().find(window) && bringForward(window, withOwned) ? "ok" : "gone");
+        });
 }
 
-std::string handleRequest(const std::string& request) {
+void handleRequest(const std::string& request, const DeviceSocketServer::Reply& reply) {
     if (request == "windows") {
-        return listWindows();
+        return reply.send(listWindows());
     }
     unsigned long handle = 0;
     int withOwned = 0;
     if (std::sscanf(request.c_str(), "foreground %lx %d", &handle, &withOwned) == 2) {
-        return bringForwardRequest(handle, withOwned != 0);
+        return bringForwardRequest(handle, withOwned != 0, reply);
     }
-    return "unknown request";
+    reply.send("unknown request");
 }
 
 std::vector<DWORD> peerProcesses() {

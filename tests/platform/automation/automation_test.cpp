@@ -13,6 +13,7 @@
 #include "kernel/device_socket.h"
 #include "testing/child_process.h"
 #include "testing/device_tool.h"
+#include "testing/raw_connection.h"
 #include "testing/temp_dir.h"
 
 namespace platform::testing {
@@ -142,7 +143,8 @@ TEST_F(AutomationTest, KeysAndTextChangeWhatTheTreeShows) {
     EXPECT_NE(tree.out.find("foreground"), std::string::npos);
     EXPECT_NE(tree.out.find("wait cursor: no"), std::string::npos);
     // Back ends the program; the tool still gets its answer.
-    EXPECT_EQ(tool({"key", "back"}).code, 0);
+    ToolRun back = tool({"key", "back"});
+    EXPECT_EQ(back.code, 0) << back.out;
     EXPECT_EQ(program->wait(), 2);
 }
 
@@ -319,6 +321,32 @@ TEST_F(DemoScreenTest, AMalformedRequestIsOneErrorLineAndTheProgramGoesOn) {
     EXPECT_EQ(tree.code, 0);
     EXPECT_NE(tree.out.find("row 0: \"Ada Brennholt\""), std::string::npos) << tree.out;
     EXPECT_EQ(tool({"text", "41"}).code, 0);  // the tool's own hex still arrives whole
+}
+
+// Clients that connect and say nothing, trickle a byte at a time, or never read a large
+// answer: the tool's commands go on as if they were not there.
+TEST_F(DemoScreenTest, IdleTricklingAndGreedyClientsHoldUpNoCommand) {
+    start();
+    std::string path = root.path() + "/run/automation.sock";
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(path));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    RawConnection trickling(path), greedy(path);
+    ASSERT_TRUE(trickling.send("tr"));
+    ASSERT_TRUE(greedy.send("screenshot 8\n"));
+    ASSERT_EQ(tool({"key", "down"}).code, 0);
+    trickling.send("e");
+    ToolRun tree = tool({"tree"});
+    EXPECT_EQ(tree.code, 0) << tree.out;
+    EXPECT_NE(tree.out.find("row 0: \"Ada Brennholt\" stateImage=1 selected focused"),
+              std::string::npos)
+        << tree.out;
+    trickling.send("e");
+    EXPECT_EQ(tool({"key", "down"}).code, 0);
+    EXPECT_TRUE(trickling.closedByPeer(5000));
+    EXPECT_EQ(trickling.received(), "");
 }
 
 TEST(DeviceSocket, AConnectionFromAnotherUserIsRefused) {

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/device_socket.h"
+#include "testing/raw_connection.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -46,6 +49,83 @@ TEST(DeviceSocket, ListeningLeavesTheProcessMaskAloneAndTheSocketIsOwnerOnly) {
     }
     EXPECT_EQ(umaskCalls, 0);
     ::umask(previous);
+}
+
+// A client answered within this is answered without waiting on anyone else: far less than a
+// connection is given to send its request.
+constexpr int kPromptMs = 1500;
+
+class DeviceSocketServerTest : public ::testing::Test {
+  protected:
+    std::string ask(const std::string& request) {
+        std::string reply;
+        EXPECT_EQ(deviceSocketRequest(path, request, kPromptMs, &reply), RequestOutcome::Answered)
+            << request;
+        return reply;
+    }
+
+    testing::TempDir dir;
+    std::string path = dir.path() + "/device.sock";
+    DeviceSocketServer server;
+};
+
+TEST_F(DeviceSocketServerTest, IdleAndTricklingClientsHoldUpNobodyAndAreCutOff) {
+    ASSERT_TRUE(server.start(path, [](const std::string& r) { return "got " + r; }));
+    std::vector<std::unique_ptr<testing::RawConnection>> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(std::make_unique<testing::RawConnection>(path));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    testing::RawConnection trickling(path);
+    ASSERT_TRUE(trickling.send("t"));
+    EXPECT_EQ(ask("first"), "got first");
+    // A byte now and then never makes a request: the connection's time runs out as a whole.
+    bool cutOff = false;
+    for (int i = 0; i < 20 && !cutOff; ++i) {
+        trickling.send("t");
+        cutOff = trickling.closedByPeer(500);
+        EXPECT_EQ(ask("while trickling"), "got while trickling");
+    }
+    EXPECT_TRUE(cutOff);
+    EXPECT_EQ(trickling.received(), "");
+    for (auto& connection : idle) {
+        EXPECT_TRUE(connection->closedByPeer(5000));
+        EXPECT_EQ(connection->received(), "");
+    }
+}
+
+TEST_F(DeviceSocketServerTest, AClientThatDoesNotReadItsAnswerHoldsUpNobody) {
+    ASSERT_TRUE(server.start(path, [](const std::string& r) {
+        return r == "big" ? std::string(16 << 20, 'x') : "got " + r;
+    }));
+    testing::RawConnection greedy(path);
+    ASSERT_TRUE(greedy.send("big\n"));
+    EXPECT_EQ(ask("small"), "got small");
+    EXPECT_EQ(ask("small again"), "got small again");
+}
+
+TEST_F(DeviceSocketServerTest, AnAnswerThatComesLaterHoldsUpNobodyAndIsBoundedInTime) {
+    std::shared_ptr<DeviceSocketServer::Reply> parked;
+    ASSERT_TRUE(
+        server.start(path, [&](const std::string& r, const DeviceSocketServer::Reply& reply) {
+            if (r == "later") {
+                parked = std::make_shared<DeviceSocketServer::Reply>(reply);
+                reply.allow(60000, "too late");
+            } else if (r == "never") {
+                reply.allow(200, "error: no answer in time");
+            } else {
+                reply.send("got " + r);
+            }
+        }));
+    testing::RawConnection waiting(path);
+    ASSERT_TRUE(waiting.send("later\n"));
+    EXPECT_EQ(ask("now"), "got now");
+    EXPECT_EQ(ask("never"), "error: no answer in time");
+    ASSERT_TRUE(parked);
+    parked->send("at last");
+    parked->send("twice");  // the first answer is the one
+    EXPECT_TRUE(waiting.closedByPeer(5000));
+    EXPECT_EQ(waiting.received(), "at last");
 }
 
 }  // namespace
