@@ -22,22 +22,86 @@ int groupNumberOf(const ListControl& candidateList, int row) {
     return static_cast<int>(item.lParam);
 }
 
+// The text a group number is looked for as: "|%d|".
+struct GroupKey {
+    WCHAR text[16];
+};
+
+GroupKey keyOf(int groupNumber) {
+    GroupKey key;
+    wnsprintfW(key.text, 16, u"|%d|", groupNumber);
+    return key;
+}
+
+// The bar token walk: `visit` sees every whole token of the text ("|3|", "|12|"), each
+// closing bar opening the next token. A token is a bar, at most nine digits and the closing
+// bar; a longer one is passed over, since it names nothing.
+template <typename Visit>
+void forEachToken(LPCWSTR groupText, Visit visit) {
+    constexpr int kTokenRoom = 11;
+    WCHAR token[kTokenRoom + 1];
+    int length = 0;
+    bool tooLong = false;
+    for (int i = 0; groupText[i]; ++i) {
+        WCHAR c = groupText[i];
+        if (length < kTokenRoom) {
+            token[length++] = c;
+        } else {
+            tooLong = true;
+        }
+        if (c == u'|' && i != 0) {
+            token[length] = 0;
+            if (!tooLong && visit(token)) {
+                return;
+            }
+            token[0] = u'|';
+            length = 1;
+            tooLong = false;
+        }
+    }
+}
+
+bool sameText(LPCWSTR a, LPCWSTR b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// How many entries of `groups` the text names, each entry once; one walk for all of them.
+int namedGroups(LPCWSTR groupText, const std::vector<GroupKey>& groups, std::vector<bool>& seen) {
+    seen.assign(groups.size(), false);
+    int named = 0;
+    forEachToken(groupText, [&](LPCWSTR token) {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (!seen[g] && sameText(token, groups[g].text)) {
+                seen[g] = true;
+                ++named;
+            }
+        }
+        return named == static_cast<int>(groups.size());
+    });
+    return named;
+}
+
 // The groups whose members are wanted, one entry per checked row (a group checked twice
 // counts twice); with none checked, the group at the selection mark unless the search found
-// nothing. The check marks cannot change while the contacts are read, so they are read once.
-std::vector<int> chosenGroups(const ListControl& candidateList, int noMatch) {
-    std::vector<int> groups;
+// nothing. The check marks cannot change while the contacts are read, so they are read once,
+// and each group's key is made once.
+std::vector<GroupKey> chosenGroups(const ListControl& candidateList, int noMatch) {
+    std::vector<GroupKey> groups;
     int rows = candidateList.rowCount();
     for (int row = 0; row < rows; ++row) {
         UINT state = static_cast<UINT>(SendMessageW(candidateList.window, LVM_GETITEMSTATE,
                                                     static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
         if (checkStateOf(state) == 2) {
-            groups.push_back(groupNumberOf(candidateList, row));
+            groups.push_back(keyOf(groupNumberOf(candidateList, row)));
         }
     }
     int mark = candidateList.selectionMark();
     if (groups.empty() && noMatch == 0 && mark >= 0) {
-        groups.push_back(groupNumberOf(candidateList, mark));
+        groups.push_back(keyOf(groupNumberOf(candidateList, mark)));
     }
     return groups;
 }
@@ -63,7 +127,8 @@ void expandCheckedGroups(const ListControl& candidateList, int noMatch,
     database.openSorted(kContactNameOrder);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 
-    const std::vector<int> groups = chosenGroups(candidateList, noMatch);
+    const std::vector<GroupKey> groups = chosenGroups(candidateList, noMatch);
+    std::vector<bool> seen;
     while (database.currentOid() != 0) {
         WCHAR name[kMemberNameRoom] = {};
         WCHAR number[kNumberRoom] = {};
@@ -85,9 +150,7 @@ void expandCheckedGroups(const ListControl& candidateList, int noMatch,
                 case kContactGroups:
                     // The whole text: a member named past any fixed length is still a member.
                     if (LPCWSTR text = textOf(value)) {
-                        for (int group : groups) {
-                            matches += isGroupMember(text, group) ? 1 : 0;
-                        }
+                        matches += namedGroups(text, groups, seen);
                     }
                     break;
                 default:
@@ -111,30 +174,8 @@ bool isGroupMember(LPCWSTR groupText, int groupNumber) {
     if (!groupText) {
         return false;
     }
-    WCHAR key[16];
-    wnsprintfW(key, 16, u"|%d|", groupNumber);
-    // A token is a bar, at most nine digits and the closing bar; a longer one names nothing.
-    constexpr int kTokenRoom = 11;
-    WCHAR token[kTokenRoom + 1];
-    int length = 0;
-    bool tooLong = false;
-    for (int i = 0; groupText[i]; ++i) {
-        WCHAR c = groupText[i];
-        if (length < kTokenRoom) {
-            token[length++] = c;
-        } else {
-            tooLong = true;
-        }
-        if (c == u'|' && i != 0) {
-            token[length] = 0;
-            if (!tooLong && lstrcmpW(token, key) == 0) {
-                return true;
-            }
-            // The closing bar opens the next token.
-            token[0] = u'|';
-            length = 1;
-            tooLong = false;
-        }
-    }
-    return false;
+    const GroupKey key = keyOf(groupNumber);
+    bool named = false;
+    forEachToken(groupText, [&](LPCWSTR token) { return named = sameText(token, key.text); });
+    return named;
 }
