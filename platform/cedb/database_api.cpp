@@ -1,10 +1,14 @@
 // Volumes and databases: mount, unmount, create, delete and open.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "cedb/database_handle.h"
 #include "cedb/volume_registry.h"
-#include "files/device_path.h"
-#include "files/sync.h"
+#include "files/device_location.h"
+#include "kernel/device_log.h"
 #include "platform/cedb.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
@@ -33,21 +37,46 @@ BOOL CeMountDBVol(PCEGUID volume, LPWSTR path, DWORD flags) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    bool create = flags != OPEN_EXISTING;
     DWORD error = ERROR_SUCCESS;
-    auto host = platform::hostPathOf(path, &error);
-    if (!host) {
+    auto location = platform::DeviceLocation::find(path, create, &error);
+    if (!location) {
         SetLastError(error);
         return FALSE;
     }
-    if (flags == CREATE_NEW && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
+    struct stat info {};
+    bool exists = location->statFile(&info, &error);
+    if (!exists && (error != ERROR_FILE_NOT_FOUND || !create)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (exists && flags == CREATE_NEW) {
         SetLastError(ERROR_FILE_EXISTS);
         return FALSE;
     }
-    bool create = flags != OPEN_EXISTING;
-    if (create) {
-        platform::createParentDirectories(*host);
+    if (exists && (!S_ISREG(info.st_mode) || info.st_size == 0)) {
+        // An empty file is not a volume either: it may be one whose creation never finished.
+        platform::deviceLog("refused " + location->hostPath() + ": not a database volume");
+        SetLastError(ERROR_BAD_FORMAT);
+        return FALSE;
     }
-    return mount(*host, create, volume) ? TRUE : FALSE;
+    if (!exists) {
+        // Made here, owner-only like every file of the device; SQLite then fills it.
+        int fd = location->openFile(O_RDWR | O_CREAT | O_EXCL, 0600, &error);
+        if (fd < 0) {
+            SetLastError(error);
+            return FALSE;
+        }
+        ::close(fd);
+    }
+    if (!mount(location->resolvedHostPath(), !exists, volume)) {
+        if (!exists) {
+            ::unlinkat(location->folder(), location->name(), 0);
+        }
+        return FALSE;
+    }
+    location->keep();
+    return TRUE;
 }
 
 BOOL CeUnmountDBVol(PCEGUID volume) {

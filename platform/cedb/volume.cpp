@@ -1,7 +1,5 @@
 #include "cedb/volume.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "cedb/sort_key.h"
@@ -128,20 +126,9 @@ class Reset {
 }  // namespace
 
 std::shared_ptr<Volume> Volume::open(const std::string& hostPath, bool create) {
-    struct stat info {};
-    bool exists = ::stat(hostPath.c_str(), &info) == 0;
-    if (!exists && !create) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    if (exists && (!S_ISREG(info.st_mode) || info.st_size == 0)) {
-        // An empty file is not a volume either: it may be one whose creation never finished.
-        deviceLog("refused " + hostPath + ": not a database volume");
-        SetLastError(ERROR_BAD_FORMAT);
-        return nullptr;
-    }
     std::shared_ptr<Volume> volume(new Volume(hostPath));
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+    // NOFOLLOW: SQLite refuses the path when any component has become a link meanwhile.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(hostPath.c_str(), &volume->db_, flags, nullptr) != SQLITE_OK) {
         deviceLog("cannot open " + hostPath + ": " + sqlite3_errmsg(volume->db_));
         SetLastError(ERROR_ACCESS_DENIED);
@@ -150,7 +137,7 @@ std::shared_ptr<Volume> Volume::open(const std::string& hostPath, bool create) {
     sqlite3_busy_timeout(volume->db_, 5000);
     sqlite3_exec(volume->db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(volume->db_, 1);
-    bool ready = exists ? volume->check() : volume->createSchema();
+    bool ready = create ? volume->createSchema() : volume->check();
     return ready ? volume : nullptr;
 }
 

@@ -33,8 +33,9 @@ struct DatabaseInfo {
 
 class Volume {
   public:
-    // Opens an existing volume or makes a new one; nothing with the last error set (and a
-    // line in the device log) when the file is not a volume or cannot be opened.
+    // Opens the volume file at `hostPath`, which must be a volume already or, with `create`,
+    // a file just made empty for one; nothing with the last error set (and a line in the
+    // device log) when the file is not a volume or cannot be opened.
     static std::shared_ptr<Volume> open(const std::string& hostPath, bool create);
     ~Volume();
     Volume(const Volume&) = delete;

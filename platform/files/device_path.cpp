@@ -1,10 +1,12 @@
 #include "files/device_path.h"
 
+#include <limits.h>
 #include <locale.h>
 #include <wctype.h>
 
 #include "kernel/device_root.h"
 #include "kernel/utf.h"
+#include "platform/files.h"
 #include "platform/kernel.h"
 
 namespace platform {
@@ -43,13 +45,18 @@ std::u16string lowerComponent(std::u16string_view component) {
     return out;
 }
 
-std::optional<std::string> hostPathOf(std::u16string_view devicePath, DWORD* error) {
+bool hostComponentsOf(std::u16string_view devicePath, std::vector<std::string>* components,
+                      DWORD* error) {
+    components->clear();
     *error = ERROR_INVALID_NAME;
     if (devicePath.empty() || devicePath.substr(0, 2) == u"\\\\") {
-        return std::nullopt;
+        return false;
     }
-    std::string host = deviceRoot();
-    bool any = false;
+    // Checked before anything is opened or made, so that a refused path leaves no trace.
+    if (devicePath.size() >= MAX_PATH) {
+        *error = ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
     size_t start = 0;
     while (start <= devicePath.size()) {
         size_t end = devicePath.find(u'\\', start);
@@ -62,16 +69,32 @@ std::optional<std::string> hostPathOf(std::u16string_view devicePath, DWORD* err
             continue;
         }
         if (refusedComponent(component)) {
-            return std::nullopt;
+            return false;
         }
-        host += '/';
-        host += toUtf8(lowerComponent(component));
-        any = true;
+        components->push_back(toUtf8(lowerComponent(component)));
+        if (components->back().size() > NAME_MAX) {
+            *error = ERROR_FILENAME_EXCED_RANGE;
+            components->clear();
+            return false;
+        }
     }
-    if (!any) {
-        return std::nullopt;
+    if (components->empty()) {
+        return false;
     }
     *error = ERROR_SUCCESS;
+    return true;
+}
+
+std::optional<std::string> hostPathOf(std::u16string_view devicePath, DWORD* error) {
+    std::vector<std::string> components;
+    if (!hostComponentsOf(devicePath, &components, error)) {
+        return std::nullopt;
+    }
+    std::string host = deviceRoot();
+    for (const std::string& component : components) {
+        host += '/';
+        host += component;
+    }
     return host;
 }
 

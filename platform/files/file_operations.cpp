@@ -6,62 +6,81 @@
 
 #include <cerrno>
 
-#include "files/device_path.h"
+#include "files/device_location.h"
 #include "files/host_errors.h"
-#include "files/sync.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 
 namespace {
 
-std::optional<std::string> mapped(LPCWSTR path) {
+std::optional<platform::DeviceLocation> located(LPCWSTR path) {
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return std::nullopt;
     }
     DWORD error = ERROR_SUCCESS;
-    auto host = platform::hostPathOf(path, &error);
-    if (!host) {
+    auto location = platform::DeviceLocation::find(path, false, &error);
+    if (!location) {
         SetLastError(error);
     }
-    return host;
+    return location;
+}
+
+// The file's lstat; false with the last error set when it is missing or a link.
+bool statOf(const platform::DeviceLocation& location, struct stat* info) {
+    DWORD error = ERROR_SUCCESS;
+    if (!location.statFile(info, &error)) {
+        SetLastError(error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 BOOL DeleteFileW(LPCWSTR path) {
-    auto host = mapped(path);
-    if (!host) {
+    auto location = located(path);
+    struct stat info {};
+    if (!location || !statOf(*location, &info)) {
         return FALSE;
     }
-    struct stat info {};
-    if (::lstat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (::unlink(host->c_str()) != 0) {
+    if (::unlinkat(location->folder(), location->name(), 0) != 0) {
         SetLastError(platform::errorFromErrno(errno));
         return FALSE;
     }
-    platform::syncParentDirectoryAfter(*host, "deleted");
+    location->syncFolderAfter("deleted");
     return TRUE;
 }
 
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
-    auto from = mapped(existing);
-    auto to = mapped(target);
-    if (!from || !to) {
+    auto from = located(existing);
+    auto to = located(target);
+    struct stat info {};
+    if (!from || !to || !statOf(*from, &info)) {
+        return FALSE;
+    }
+    // A link in the target's place is refused like one in the source's.
+    if (DWORD error = ERROR_SUCCESS;
+        !to->statFile(&info, &error) && error != ERROR_FILE_NOT_FOUND) {
+        SetLastError(error);
         return FALSE;
     }
     unsigned int renameFlags = (flags & MOVEFILE_REPLACE_EXISTING) ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), renameFlags) != 0) {
+    if (::renameat2(from->folder(), from->name(), to->folder(), to->name(), renameFlags) != 0) {
         SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : platform::errorFromErrno(errno));
         return FALSE;
     }
     // The file has its new name now: that is the result, whatever the syncs say.
-    platform::syncParentDirectoryAfter(*to, "renamed to");
-    if (from->substr(0, from->rfind('/')) != to->substr(0, to->rfind('/'))) {
-        platform::syncParentDirectoryAfter(*from, "renamed from");
+    to->syncFolderAfter("renamed to");
+    struct stat fromFolder {
+    }, toFolder{};
+    if (::fstat(from->folder(), &fromFolder) != 0 || ::fstat(to->folder(), &toFolder) != 0 ||
+        fromFolder.st_dev != toFolder.st_dev || fromFolder.st_ino != toFolder.st_ino) {
+        from->syncFolderAfter("renamed from");
     }
     return TRUE;
 }
@@ -71,13 +90,9 @@ BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {
 }
 
 DWORD GetFileAttributesW(LPCWSTR path) {
-    auto host = mapped(path);
-    if (!host) {
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    auto location = located(path);
     struct stat info {};
-    if (::stat(host->c_str(), &info) != 0) {
-        SetLastError(platform::errorFromErrno(errno));
+    if (!location || !statOf(*location, &info)) {
         return INVALID_FILE_ATTRIBUTES;
     }
     return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;

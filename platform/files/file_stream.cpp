@@ -11,9 +11,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "files/device_path.h"
+#include "files/device_location.h"
 #include "files/host_errors.h"
-#include "files/sync.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 
@@ -22,8 +21,7 @@ namespace {
 struct Stream {
     int fd = -1;
     bool written = false;
-    bool created = false;
-    std::string hostPath;
+    std::optional<platform::DeviceLocation> created;  // the folder of a file this open made
     FILE* file = nullptr;
 };
 
@@ -99,7 +97,8 @@ int closeStream(void* cookie) {
         SetLastError(platform::errorFromErrno(errno));
         result = -1;
     }
-    if (s->created && !platform::syncParentDirectory(s->hostPath)) {
+    if (DWORD error = ERROR_SUCCESS; s->created && !s->created->syncFolder(&error)) {
+        SetLastError(error);
         result = -1;
     }
     if (::close(s->fd) != 0 && result == 0) {
@@ -149,30 +148,25 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    bool creates = (flags->open & O_CREAT) != 0;
     DWORD error = ERROR_SUCCESS;
-    auto host = platform::hostPathOf(path, &error);
-    if (!host) {
+    auto location = platform::DeviceLocation::find(path, creates, &error);
+    if (!location) {
         SetLastError(error);
         return nullptr;
     }
-    bool creates = (flags->open & O_CREAT) != 0;
-    if (creates) {
-        platform::createParentDirectories(*host);
-    }
-    bool existed = ::access(host->c_str(), F_OK) == 0;
-    int fd = ::open(host->c_str(), flags->open | O_CLOEXEC, 0600);
+    struct stat before {};
+    bool existed = location->statFile(&before, &error) || error != ERROR_FILE_NOT_FOUND;
+    int fd = location->openFile(flags->open, 0600, &error);
     if (fd < 0) {
-        SetLastError(errno == ENOENT && !creates ? ERROR_FILE_NOT_FOUND
-                                                 : platform::errorFromErrno(errno));
+        SetLastError(error);
         return nullptr;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
+    location->keep();
+    auto* stream = new Stream{fd, false, std::nullopt, nullptr};
+    if (creates && !existed) {
+        stream->created = std::move(location);
     }
-    auto* stream = new Stream{fd, false, creates && !existed, *host, nullptr};
     cookie_io_functions_t io{readStream, writeStream, seekStream, closeStream};
     FILE* file = fopencookie(stream, flags->stdio, io);
     if (!file) {

@@ -1,4 +1,4 @@
-// Durability helpers for the file API.
+// Durability of folder entries for the file API.
 #pragma once
 
 #include <string>
@@ -6,17 +6,15 @@
 
 namespace platform {
 
-// fsyncs the directory that holds `hostPath`, so a new name or a rename survives a crash.
-bool syncParentDirectory(const std::string& hostPath);
+// fsyncs an open folder, so a new name, a rename or a delete in it survives a crash; 0 or
+// the errno of the failure.
+int syncFolder(int folder);
 
 // For a change that has happened whatever the sync then says (a rename, a delete): a sync
 // that fails goes to the device log, and the change still stands.
-void syncParentDirectoryAfter(const std::string& hostPath, std::string_view change);
+void syncFolderAfter(int folder, const std::string& hostPath, std::string_view change);
 
-// Creates the missing directories between the device root and a file under it (owner-only).
-void createParentDirectories(const std::string& hostPath);
-
-// For tests of what a failed sync leaves: while it lives, the first `succeeding` directory
+// For tests of what a failed sync leaves: while it lives, the first `succeeding` folder
 // syncs go through and every later one fails with an I/O error, as on a failing disk.
 class DirectorySyncFailures {
   public:

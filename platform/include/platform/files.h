@@ -7,8 +7,13 @@
 
 #include "platform/types.h"
 
+// A device path holds fewer than MAX_PATH characters.
+constexpr DWORD MAX_PATH = 260;
+
 // Modes "rb", "ab", "r+b", "wb", "r", "w", "a" (and "w+b", "a+b"). Returns null with the
-// reason in GetLastError when the path is refused or the file cannot be opened.
+// reason in GetLastError when the path is refused or the file cannot be opened: a file that
+// is not a regular one (a folder, a FIFO, a socket, a device) or a path through a symbolic
+// link is ERROR_ACCESS_DENIED, and such a file is never waited on.
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
 
 // Forces everything written to the stream onto the disk; 0 on success.
