@@ -1,6 +1,7 @@
 #include "runtime/close_request.h"
 
 #include "user/message_queue.h"
+#include "user/modal_loop.h"
 #include "user/window_manager.h"
 
 namespace platform {
@@ -11,7 +12,7 @@ void requestClose() {
         for (HWND top : user::windows().zOrder()) {
             user::Window* w = user::windows().find(top);
             if (w && !w->owner && (w->style & WS_VISIBLE)) {
-                PostMessageW(top, WM_CLOSE, 0, 0);
+                user::closeWindowNow(top);
                 return;
             }
         }

@@ -32,6 +32,11 @@ bool yesNo(UINT type) {
     return (type & 0xF) == MB_YESNO;
 }
 
+// What Back, closing the box and closing the program answer: No to a question.
+int safeAnswer(UINT type) {
+    return yesNo(type) ? IDNO : IDOK;
+}
+
 int widthOf(HDC dc, const std::u16string& text) {
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -114,11 +119,11 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_TBACK) {
-                it->second.result = yesNo(it->second.type) ? IDNO : IDOK;
+                it->second.result = safeAnswer(it->second.type);
             }
             return 0;
         case WM_CLOSE:
-            it->second.result = yesNo(it->second.type) ? IDNO : IDOK;
+            it->second.result = safeAnswer(it->second.type);
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
@@ -165,8 +170,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     ShowWindow(box, SW_SHOW);
     SetFocus(box);
     // Modal, and timers keep firing for the windows behind it.
-    platform::user::runModalLoop([box] { return !IsWindow(box) || boxes()[box].result != 0; });
+    auto end =
+        platform::user::runModalLoop([box] { return !IsWindow(box) || boxes()[box].result != 0; });
     int result = IsWindow(box) ? boxes()[box].result : 0;
+    if (end == platform::user::LoopEnd::Closed) {
+        result = safeAnswer(type);
+    }
     if (disabledOwner && IsWindow(ownerTop)) {
         EnableWindow(ownerTop, TRUE);
     }

@@ -215,9 +215,9 @@ UINT run(HWND owner, HMENU menu, int index, bool right, int depth) {
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
     // The popup's own loop: timers and everything else keep being delivered.
-    bool running = user::runModalLoop(
+    auto end = user::runModalLoop(
         [window] { return !IsWindow(window) || popups()[window].outcome != Outcome::Open; });
-    if (!running) {
+    if (end != user::LoopEnd::Finished) {
         popups()[window].outcome = Outcome::CloseAll;
     }
     Popup result = popups()[window];

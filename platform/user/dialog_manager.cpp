@@ -245,9 +245,12 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
         ShowWindow(dialog, SW_SHOW);
     }
     INT_PTR result = -1;
-    platform::user::runModalLoop(ended, dialog);
+    auto end = platform::user::runModalLoop(ended, dialog);
     if (Window* w = windows().find(dialog); w && w->dialog->ended) {
         result = w->dialog->result;
+    } else if (end == platform::user::LoopEnd::Closed) {
+        // The program is closing under it: as if the user had cancelled it.
+        result = IDCANCEL;
     }
     if (disabledOwner && windows().find(ownerTop)) {
         EnableWindow(ownerTop, TRUE);

@@ -8,8 +8,18 @@
 
 namespace platform::user {
 
-// With `dialog`, messages go through its keyboard navigation first. A quit request ends the
-// loop and is left for the loops outside; false then.
-bool runModalLoop(const std::function<bool()>& finished, HWND dialog = nullptr);
+enum class LoopEnd {
+    Finished,  // the caller's condition holds
+    Quit,      // a quit request, left for the loops outside
+    Closed,    // the window of a loop below this one was closed by the device
+};
+
+// With `dialog`, messages go through its keyboard navigation first.
+LoopEnd runModalLoop(const std::function<bool()>& finished, HWND dialog = nullptr);
+
+// The device's close request (SIGTERM, SIGINT, the window's close button) for `window`:
+// WM_CLOSE, sent at once. When that ends the window's modal run, every modal loop running
+// above it ends with it (LoopEnd::Closed), and so does any opened before it returns.
+void closeWindowNow(HWND window);
 
 }  // namespace platform::user

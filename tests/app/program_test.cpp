@@ -89,6 +89,35 @@ TEST_F(ProgramTest, ASendWhileMinimisedLeavesTheProgramOutOfSightAndTheKeysOnThe
     EXPECT_EQ(program->wait(), 2);
 }
 
+TEST_F(ProgramTest, ACloseRequestEndsTheProgramAtOnceFromAnyScreenMenuOrQuestion) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        int signal;
+    };
+    const Case cases[] = {
+        {"the menu", {"right-soft"}, SIGTERM},
+        {"the delete question", {"right-soft", "3"}, SIGINT},
+        {"About", {"right-soft", "4"}, SIGTERM},
+        {"the editor's Add Recipient menu", {"right-soft", "1", "right-soft", "1"}, SIGTERM},
+        {"the picker over the editor", {"right-soft", "1", "right-soft", "1", "1"}, SIGINT},
+    };
+    auto before = std::vector<ScheduleRecord>{record(u"P", u"+4915101", u"202612240900", u"one"),
+                                              record(u"Q", u"+4915102", u"202612240900", u"two")};
+    for (const Case& c : cases) {
+        schedule_files::write(device(), before);
+        auto program = start();
+        ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+        std::vector<std::string> args = {"key"};
+        args.insert(args.end(), c.keys.begin(), c.keys.end());
+        ASSERT_EQ(tool(args).code, 0) << c.what;
+        ASSERT_EQ(tool({"text", "Hi"}).code, 0) << c.what;
+        program->sendSignal(c.signal);
+        EXPECT_EQ(program->wait(), 2) << c.what;
+        EXPECT_EQ(schedule_files::read(device()).size(), 2u) << c.what;
+    }
+}
+
 TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZero) {
     // A slow clock: the caption stays "Sending..." for five device seconds after a send.
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});

@@ -4,6 +4,7 @@
 #include "../user/user_test.h"
 #include "platform/aygshell.h"
 #include "platform/module.h"
+#include "runtime/close_request.h"
 #include "testing/demo_resources.h"
 #include "testing/dialog_template_builder.h"
 
@@ -62,8 +63,8 @@ INT_PTR CALLBACK demoScreen(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                 boxAnswer = MessageBoxW(dialog, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
                                         MB_ICONQUESTION | MB_YESNO);
             }
-            if (LOWORD(wParam) == 3) {
-                EndDialog(dialog, 3);
+            if (LOWORD(wParam) == 3 || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, LOWORD(wParam));
             }
             return TRUE;
         default:
@@ -186,6 +187,14 @@ TEST_F(SoftKeysTest, TheReleaseOfABackThatClosedAPopupOrAnsweredABoxStaysWithIt)
     EXPECT_EQ(hotkeys,
               (std::vector<LPARAM>{MAKELPARAM(0, VK_TBACK), MAKELPARAM(MOD_KEYUP, VK_TBACK)}));
     EXPECT_EQ(commands(), (std::vector<UINT>{40001, 3}));
+}
+
+TEST_F(SoftKeysTest, ACloseRequestClosesTheOpenMenusWithoutAChoice) {
+    // Menu, More (a popup inside the menu) with About highlighted; then the device asks to close.
+    script().press(VK_TSOFT2).press(VK_DOWN).press(VK_DOWN).press(VK_RIGHT);
+    script().then([] { platform::requestClose(); });
+    EXPECT_EQ(run(), IDCANCEL);
+    EXPECT_EQ(commands(), std::vector<UINT>{IDCANCEL});
 }
 
 TEST_F(SoftKeysTest, MenuItemsAreEnabledAndGreyedByCommand) {

@@ -5,6 +5,7 @@
 
 #include "platform/kernel.h"
 #include "platform/module.h"
+#include "runtime/close_request.h"
 #include "shell/chrome.h"
 #include "testing/dialog_template_builder.h"
 #include "user/window_manager.h"
@@ -303,6 +304,55 @@ TEST_F(DialogTest, FocusForAControlOfAWindowOutOfSightWaitsUntilItIsBack) {
     // Neither key reached the field: the first went to the home screen, the second to the box.
     for (const Received& r : recorder().of(field)) {
         EXPECT_NE(r.message, WM_KEYDOWN) << r.wParam;
+    }
+}
+
+// A close request is answered at once: the window it is for gets WM_CLOSE, and when that
+// ends its modal run, every modal loop above it ends too; a question counts as answered No.
+TEST_F(DialogTest, ACloseRequestEndsEveryModalLoopAboveTheWindowItEnds) {
+    for (bool mainCloses : {true, false}) {
+        auto t = twoButtons();
+        const DLGTEMPLATE* tmpl = t.get();
+        HWND main = nullptr;
+        std::vector<std::string> ended;
+        currentDialog = [&](HWND d, UINT m, WPARAM wp, LPARAM) -> INT_PTR {
+            if (m == WM_INITDIALOG) {
+                main = main ? main : d;
+                PostMessageW(d, WM_COMMAND, d == main ? 100 : 101, 0);
+                return TRUE;
+            }
+            if (m != WM_COMMAND) {
+                return FALSE;
+            }
+            if (LOWORD(wp) == 100) {
+                INT_PTR nested = DialogBoxIndirectParamW(nullptr, tmpl, d, forwardingProcedure, 0);
+                ended.push_back("nested " + std::to_string(nested));
+            } else if (LOWORD(wp) == 101) {
+                int answer = MessageBoxW(d, u"Delete?", u"Question", MB_YESNO);
+                ended.push_back("question " + std::to_string(answer));
+            } else if (LOWORD(wp) == IDCANCEL && d == main && mainCloses) {
+                EndDialog(d, IDCANCEL);
+            } else if (LOWORD(wp) == 3) {
+                EndDialog(d, 3);
+            }
+            return TRUE;
+        };
+        script().then([] { platform::requestClose(); });
+        if (!mainCloses) {
+            // The program keeps its window open: the question waits for its answer, and the
+            // dialogs go on.
+            script().press(VK_TSOFT1);
+            script().then([&] { PostMessageW(GetActiveWindow(), WM_COMMAND, 3, 0); });
+            script().then([&] { PostMessageW(main, WM_COMMAND, 3, 0); });
+        }
+        INT_PTR result = DialogBoxIndirectParamW(nullptr, tmpl, nullptr, forwardingProcedure, 0);
+        if (mainCloses) {
+            EXPECT_EQ(result, IDCANCEL);
+            EXPECT_EQ(ended, (std::vector<std::string>{"question 7", "nested 2"}));
+        } else {
+            EXPECT_EQ(result, 3);
+            EXPECT_EQ(ended, (std::vector<std::string>{"question 6", "nested 3"}));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gdi/objects.h"
 #include "list_screen_test.h"
 #include "platform/aygshell.h"
+#include "runtime/close_request.h"
 
 namespace {
 
@@ -231,6 +232,34 @@ TEST_F(ListScreenTest, BackThatClosesAMenuOrAnswersAMessageBoxLeavesTheScreenSho
     EXPECT_EQ(shown, (std::vector<std::string>{"the menu", "the delete question", "About"}));
     EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 2u);
 }
+
+struct OpenWhenClosed {
+    const char* what;
+    std::vector<UINT> keys;
+};
+
+class ClosingWithAModalLoopOpen : public ListScreenTest,
+                                  public testing::WithParamInterface<OpenWhenClosed> {};
+
+// The device's close request ends the program at once whatever is open; the delete question
+// counts as answered No.
+TEST_P(ClosingWithAModalLoopOpen, EndsTheScreenAtOnceAndWritesNothing) {
+    records({row(u"A"), row(u"B")});
+    for (UINT k : GetParam().keys) {
+        script().press(k);
+    }
+    script().then([] { platform::requestClose(); });
+    EXPECT_EQ(runModal(&screen, IDD_SCHEDULE_LIST, GetActiveWindow(), 0), IDCANCEL);
+    EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListScreen, ClosingWithAModalLoopOpen,
+                         testing::Values(OpenWhenClosed{"menu", {VK_TSOFT2}},
+                                         OpenWhenClosed{"delete_question", {VK_TSOFT2, '3'}},
+                                         OpenWhenClosed{"about", {VK_TSOFT2, '4'}}),
+                         [](const testing::TestParamInfo<OpenWhenClosed>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(ListScreenTest, NewAndEditHandTheEditorItsInputsAndReloadOnOk) {
     static ScheduleEditorInputs seen;
