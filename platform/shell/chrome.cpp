@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "controls/edit/multi_tap.h"
 #include "gdi/device_context.h"
 #include "gdi/screen.h"
 #include "kernel/civil_time.h"
@@ -19,6 +20,7 @@ namespace {
 struct Shown {
     bool drawn = false;
     std::u16string caption;
+    std::u16string inputMode;  // while an edit control has the focus: how the keypad types
     int minute = -1;
     bool wait = false;
     bool home = false;
@@ -86,7 +88,12 @@ void drawTitleBar(const Shown& now, const SYSTEMTIME& time) {
     gdi::screen().fill(gdi::kTitleBarRect, gdi::pixelOf(GetSysColor(COLOR_ACTIVECAPTION)));
     HFONT bold = chromeFont(14, FW_BOLD), plain = chromeFont(13, FW_NORMAL);
     COLORREF ink = GetSysColor(COLOR_CAPTIONTEXT);
-    drawText(dc, now.caption, RECT{4, 3, 120, 18}, DT_LEFT, bold, ink);
+    // The keypad's mode takes the end of the caption's room, before the wait indicator.
+    LONG captionEnd = now.inputMode.empty() ? 120 : 94;
+    drawText(dc, now.caption, RECT{4, 3, captionEnd, 18}, DT_LEFT, bold, ink);
+    if (!now.inputMode.empty()) {
+        drawText(dc, now.inputMode, RECT{96, 3, 120, 18}, DT_RIGHT, plain, ink);
+    }
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", time.wHour, time.wMinute);
     drawText(dc, wide(clock), RECT{130, 3, 172, 18}, DT_RIGHT, plain, ink);
@@ -127,13 +134,17 @@ void refreshChrome() {
     Shown now;
     now.drawn = true;
     now.caption = captionOf(foreground);
+    if (const controls::MultiTap* entry = controls::MultiTap::of(GetFocus())) {
+        now.inputMode = entry->indicator();
+    }
     now.minute = time.wHour * 60 + time.wMinute;
     now.wait = user::waitCursorShown();
     now.home = foreground == nullptr;
     now.homeHint = now.home ? captionOf(lastMinimised()) : u"";
     Shown& before = shown();
     bool titleChanged = !before.drawn || before.caption != now.caption ||
-                        before.minute != now.minute || before.wait != now.wait;
+                        before.inputMode != now.inputMode || before.minute != now.minute ||
+                        before.wait != now.wait;
     bool homeChanged = now.home && (!before.home || before.minute != now.minute ||
                                     before.homeHint != now.homeHint);
     if (titleChanged) {

@@ -8,12 +8,12 @@ constexpr LPARAM kKeyDownFlags = 1;              // repeat count 1
 constexpr LPARAM kKeyUpFlags = 1 | (3LL << 30);  // previous state down, transition up
 }  // namespace
 
-void keyDown(UINT key) {
-    user::queue().postInput(WM_KEYDOWN, key, kKeyDownFlags);
+void keyDown(UINT key, bool onKeyboard) {
+    user::queue().postInput(WM_KEYDOWN, key, kKeyDownFlags | (onKeyboard ? kTypedOnKeyboard : 0));
 }
 
-void keyUp(UINT key) {
-    user::queue().postInput(WM_KEYUP, key, kKeyUpFlags);
+void keyUp(UINT key, bool onKeyboard) {
+    user::queue().postInput(WM_KEYUP, key, kKeyUpFlags | (onKeyboard ? kTypedOnKeyboard : 0));
 }
 
 void pressKey(UINT key) {

@@ -7,8 +7,12 @@
 
 namespace platform::input {
 
-void keyDown(UINT key);
-void keyUp(UINT key);
+// Marks the key messages of a PC keyboard (a bit the phone's key messages leave free): its
+// keys type their own characters, also where the keypad's digits type letters.
+constexpr LPARAM kTypedOnKeyboard = LPARAM(1) << 25;
+
+void keyDown(UINT key, bool onKeyboard = false);
+void keyUp(UINT key, bool onKeyboard = false);
 // keyDown then keyUp.
 void pressKey(UINT key);
 // A typed character (WM_CHAR), as a PC keyboard or the tool's "text" delivers it.

@@ -3,6 +3,7 @@
 
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "user/input.h"
 #include "user/message_queue.h"
 #include "user/peer_windows.h"
 #include "user/shell_listener.h"
@@ -62,6 +63,13 @@ BOOL TranslateMessage(const MSG* message) {
         character = u'\r';
     }
     if (!character) {
+        return FALSE;
+    }
+    // Where the keypad types letters, its keys are not characters; a PC keyboard's still are.
+    platform::user::Window* w = windows().find(message->hwnd);
+    bool keypadText = w && w->windowClass->keypadText && key != VK_RETURN &&
+                      !(message->lParam & platform::input::kTypedOnKeyboard);
+    if (keypadText) {
         return FALSE;
     }
     queue().post(MSG{message->hwnd, WM_CHAR, character, message->lParam, message->time, {0, 0}});

@@ -15,6 +15,9 @@ struct WindowClass {
     HINSTANCE instance = nullptr;
     HBRUSH background = nullptr;
     bool dialog = false;
+    // Its windows take the keypad's digit, star and hash keys as text entry of their own:
+    // those keys make no characters for them.
+    bool keypadText = false;
 };
 
 // Classes compare case-insensitively (ASCII), as the device's do.

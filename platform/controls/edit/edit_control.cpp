@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/control_windows.h"
+#include "controls/edit/multi_tap.h"
 #include "gdi/font_engine.h"
 #include "gdi/objects.h"
 #include "platform/gdi.h"
@@ -18,7 +19,8 @@ constexpr int kMargin = 2;
 
 class Edit {
   public:
-    Edit(HWND window, DWORD style) : window_(window), multiline_(style & ES_MULTILINE) {}
+    Edit(HWND window, DWORD style)
+        : window_(window), multiline_(style & ES_MULTILINE), multiTap_(window) {}
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -40,7 +42,9 @@ class Edit {
     LRESULT onLineIndex(LONG_PTR line) const;
     LRESULT onLineLength(LONG_PTR index) const;
     LRESULT onChar(char16_t c);
-    LRESULT onKeyDown(UINT key);
+    LRESULT onKeyDown(UINT key, LPARAM flags);
+    LRESULT onKeypadText(UINT key);
+    LRESULT onTimer(WPARAM timerId);
     LRESULT onGetDlgCode(const MSG* msg) const;
     LRESULT onFocusChange();
     LRESULT onPaint();
@@ -60,6 +64,8 @@ class Edit {
     size_t anchor_ = 0, caret_ = 0;  // the selection runs between them
     size_t limit_ = 30000;
     size_t topLine_ = 0;
+    MultiTap multiTap_;
+    size_t keypadCaret_ = 0;  // where the last keypad letter left the caret
 };
 
 gdi::FontInstance* systemFontInstance() {
@@ -155,6 +161,7 @@ void Edit::moveVertically(int step) {
 
 // The caret shows only while the edit has the focus.
 LRESULT Edit::onFocusChange() {
+    multiTap_.commit();
     InvalidateRect(window_, nullptr, TRUE);
     return 0;
 }
@@ -224,7 +231,9 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CHAR:
             return onChar(static_cast<char16_t>(wParam));
         case WM_KEYDOWN:
-            return onKeyDown(static_cast<UINT>(wParam));
+            return onKeyDown(static_cast<UINT>(wParam), lParam);
+        case WM_TIMER:
+            return onTimer(wParam);
         case WM_GETDLGCODE:
             return onGetDlgCode(reinterpret_cast<const MSG*>(lParam));
         case WM_SETFOCUS:
@@ -325,6 +334,7 @@ LRESULT Edit::onLineLength(LONG_PTR index) const {
 
 // Action breaks the line of a multi-line edit; control characters are not text.
 LRESULT Edit::onChar(char16_t c) {
+    multiTap_.commit();
     if (c == u'\r') {
         if (multiline_)
             replace(selectionStart(), selectionEnd(), u"\r\n");
@@ -336,7 +346,11 @@ LRESULT Edit::onChar(char16_t c) {
 
 // Back deletes the selection or the character before the caret (a line break as one);
 // the arrows move the caret and drop the selection.
-LRESULT Edit::onKeyDown(UINT key) {
+LRESULT Edit::onKeyDown(UINT key, LPARAM flags) {
+    if (MultiTap::takes(key, flags)) {
+        return onKeypadText(key);
+    }
+    multiTap_.commit();
     auto breakBefore = [&](size_t at) { return at >= 2 && text_.compare(at - 2, 2, u"\r\n") == 0; };
     switch (key) {
         case VK_TBACK:
@@ -367,6 +381,29 @@ LRESULT Edit::onKeyDown(UINT key) {
     }
 }
 
+// The keypad's digit keys type letters. A press runs on through the letters of the one
+// before only where that one left the caret; one that inserts nothing (the limit is
+// reached) leaves nothing to run on from.
+LRESULT Edit::onKeypadText(UINT key) {
+    if (anchor_ != caret_ || caret_ != keypadCaret_) {
+        multiTap_.commit();
+    }
+    auto letter = multiTap_.press(key, std::u16string_view(text_).substr(0, caret_));
+    if (letter) {
+        size_t from = letter->replacesPrevious ? caret_ - 1 : selectionStart();
+        replace(from, selectionEnd(), std::u16string_view(&letter->character, 1));
+        keypadCaret_ = caret_;
+        if (caret_ == from) {
+            multiTap_.commit();
+        }
+    }
+    return 0;
+}
+
+LRESULT Edit::onTimer(WPARAM timerId) {
+    return multiTap_.onTimer(timerId) ? 0 : DefWindowProcW(window_, WM_TIMER, timerId, 0);
+}
+
 // Up in the first line and Down in the last are left to the dialog; Back stays here.
 LRESULT Edit::onGetDlgCode(const MSG* msg) const {
     if (msg && msg->message == WM_KEYDOWN) {
@@ -388,6 +425,7 @@ void registerEditClass() {
     user::WindowClass c;
     c.name = u"EDIT";
     c.procedure = ControlWindows<Edit>::procedure;
+    c.keypadText = true;
     user::registerSystemClass(c);
 }
 

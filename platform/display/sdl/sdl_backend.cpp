@@ -125,7 +125,8 @@ class SdlBackend final : public Backend {
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
                     if (UINT key = phoneKey(event.key.keysym.sym)) {
-                        event.type == SDL_KEYDOWN ? input::keyDown(key) : input::keyUp(key);
+                        event.type == SDL_KEYDOWN ? input::keyDown(key, true)
+                                                  : input::keyUp(key, true);
                     }
                     break;
                 case SDL_TEXTINPUT:

@@ -153,4 +153,23 @@ TEST_F(EditorScreenTest, BackActsOnTheFocusedControlAndNeverClosesTheEditor) {
     EXPECT_TRUE(stillOpen);
 }
 
+TEST_F(EditorScreenTest, TheKeypadTypesTheMessageAndDigitsStillSetTheDate) {
+    std::u16string typed, afterBack, afterDate;
+    SYSTEMTIME date{};
+    script().press('4').press('4').advance(1500).press('4').press('4').press('4');
+    script().then([&] { typed = messageText(); });
+    script().press(VK_TBACK).then([&] { afterBack = messageText(); });
+    script().then([&] { SetFocus(picker(IDC_DATE)); }).press('0').press('3');
+    script().then([&] {
+        date = pickerValue(IDC_DATE);
+        afterDate = messageText();
+    });
+    closeEditor();
+    run();
+    EXPECT_EQ(typed, u"hi");
+    EXPECT_EQ(afterBack, u"h");
+    EXPECT_EQ(date.wMonth, 3);
+    EXPECT_EQ(afterDate, u"h");
+}
+
 }  // namespace
