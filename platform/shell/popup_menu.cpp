@@ -19,6 +19,11 @@ namespace {
 constexpr int kItemHeight = 17;
 constexpr int kWidth = 132;
 
+// While a menu is open its own soft keys stand in front of the screen's: the left one
+// chooses the highlighted item as Action does, the right one closes the whole menu.
+constexpr UINT kSelect = IDOK;
+constexpr UINT kCancel = IDCANCEL;
+
 enum class Outcome { Open, Chosen, Back, CloseAll };
 
 struct Popup {
@@ -145,8 +150,6 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 activate(window, p, p.highlighted, key == VK_RIGHT, depth);
             } else if (key == VK_LEFT || key == VK_TBACK) {
                 p.outcome = Outcome::Back;
-            } else if (key == VK_TSOFT1 || key == VK_TSOFT2) {
-                p.outcome = Outcome::CloseAll;
             } else if (key >= '1' && key <= '9') {
                 int wanted = static_cast<int>(key - '0'), number = 0;
                 for (size_t i = 0; i < p.items.size(); ++i) {
@@ -159,6 +162,14 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_COMMAND:
+            // The menu's own soft keys.
+            if (LOWORD(wParam) == kSelect) {
+                activate(window, p, p.highlighted, false, depth);
+            } else if (LOWORD(wParam) == kCancel) {
+                p.outcome = Outcome::CloseAll;
+            }
+            return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTALLKEYS;
         default:
@@ -211,6 +222,7 @@ UINT run(HWND owner, HMENU menu, int index, bool right, int depth) {
                                   nullptr, nullptr, nullptr);
     popups()[window] = std::move(p);
     SetWindowLongW(window, GWL_USERDATA, depth);
+    createSoftKeyBar(window, {{kSelect, u"Select"}, {kCancel, u"Cancel"}}, nullptr);
     HWND focusBefore = GetFocus();
     ShowWindow(window, SW_SHOW);
     SetFocus(window);

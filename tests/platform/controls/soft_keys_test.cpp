@@ -5,8 +5,11 @@
 #include "platform/aygshell.h"
 #include "platform/module.h"
 #include "runtime/close_request.h"
+#include "shell/soft_key_bar.h"
 #include "testing/demo_resources.h"
 #include "testing/dialog_template_builder.h"
+#include "user/window_class.h"
+#include "user/window_manager.h"
 
 namespace platform::testing {
 namespace {
@@ -195,6 +198,33 @@ TEST_F(SoftKeysTest, ACloseRequestClosesTheOpenMenusWithoutAChoice) {
     script().then([] { platform::requestClose(); });
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(commands(), std::vector<UINT>{IDCANCEL});
+}
+
+// The labels of the soft-key bar in front, the one the screen shows.
+std::vector<std::u16string> shownSoftKeys() {
+    for (HWND top : user::windows().zOrder()) {
+        user::Window* w = user::windows().find(top);
+        if (w->windowClass->name == u"softkeybar" && IsWindowVisible(top)) {
+            return shell::softKeyLabels(top);
+        }
+    }
+    return {};
+}
+
+TEST_F(SoftKeysTest, WhileAMenuIsOpenTheSoftKeysSayAndDoSelectAndCancel) {
+    std::vector<std::vector<std::u16string>> shown;
+    auto note = [&] { shown.push_back(shownSoftKeys()); };
+    // Menu; Down to Edit (greyed): Select does nothing; Down to More: Select opens it, and
+    // Select there chooses About. Menu again: Cancel closes it. Then Exit.
+    script().then(note).press(VK_TSOFT2).then(note);
+    script().press(VK_DOWN).press(VK_TSOFT1).then(note);
+    script().press(VK_DOWN).press(VK_TSOFT1).then(note).press(VK_TSOFT1).then(note);
+    script().press(VK_TSOFT2).press(VK_TSOFT2).then(note).press(VK_TSOFT1);
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(commands(), (std::vector<UINT>{40004, 3}));
+    const std::vector<std::u16string> screen{u"Exit", u"Menu"}, menu{u"Select", u"Cancel"};
+    EXPECT_EQ(shown,
+              (std::vector<std::vector<std::u16string>>{screen, menu, menu, menu, screen, screen}));
 }
 
 TEST_F(SoftKeysTest, MenuItemsAreEnabledAndGreyedByCommand) {
