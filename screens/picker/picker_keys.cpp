@@ -1,7 +1,9 @@
 // The picker's keys: the cursor that wraps at both ends with the candidate list's selection
-// mark following it, the check marks, and the match list's highlight kept on the current
-// candidate.
+// mark following it, the check marks, the search keys and Back, and the match list's
+// highlight kept on the current candidate.
+#include "platform/wide_string.h"
 #include "resources/resource_ids.h"
+#include "screens/picker/keypad_search.h"
 #include "screens/picker/recipient_picker_dialog.h"
 #include "ui/table_cells.h"
 
@@ -44,6 +46,10 @@ void RecipientPickerDialog::onDisplayRequest(const NMLVDISPINFOW& request) {
 
 LRESULT RecipientPickerDialog::onListKey(NMLVKEYDOWN& key) {
     const bool candidates = candidateList.rowCount() > 0;
+    if ((key.wVKey >= VK_T0 && key.wVKey <= VK_T9) || key.wVKey == VK_TSTAR ||
+        key.wVKey == VK_TPOUND) {
+        return onSearchKey(key.wVKey);
+    }
     switch (key.wVKey) {
         case VK_DOWN:
         case VK_UP:
@@ -100,6 +106,23 @@ void RecipientPickerDialog::toggleCheck() {
     redrawCheckBox(check, s);
 }
 
+// A digit, star or hash extends the search while the last one found something, up to its
+// full length.
+LRESULT RecipientPickerDialog::onSearchKey(WORD key) {
+    if (noMatch != 0 || matchFound != 1 || candidateList.rowCount() < 1) {
+        return 0;
+    }
+    const int length = lstrlenW(searchText);
+    if (length >= kSearchLength) {
+        return 0;
+    }
+    searchText[length] = key == VK_TSTAR ? u'*' : key == VK_TPOUND ? u'#' : static_cast<WCHAR>(key);
+    searchText[length + 1] = 0;
+    searchActive = 1;
+    applyFilter(matchList);
+    return 1;
+}
+
 void RecipientPickerDialog::syncCandidateCursor(int viewRow) {
     candidateList.setSelectionMark(candidateAt(viewRow));
 }
@@ -121,5 +144,35 @@ LRESULT RecipientPickerDialog::onBackKey(LPARAM lParam) {
     if (HIWORD(lParam) != VK_TBACK || !(LOWORD(lParam) & MOD_KEYUP) || searchActive != 1) {
         return 0;
     }
+    const int length = lstrlenW(searchText);
+    if (length > 0) {
+        searchText[length - 1] = 0;
+    }
+    if (searchText[0] != 0) {
+        applyFilter(matchList);
+        return 0;
+    }
+    showAllCandidates();
     return 0;
+}
+
+// The identity view again. The check marks and the match list's cursor stay as they are; the
+// candidate list's mark follows the candidate that now shows under that cursor, since Add and
+// the group expansion take theirs from the mark, and the mark still named the candidate the
+// search had put there.
+void RecipientPickerDialog::showAllCandidates() {
+    const int count = candidateList.rowCount();
+    for (int i = 0; i < count; ++i) {
+        WCHAR index[12];
+        wnsprintfW(index, 12, u"%d", i);
+        candidateList.setCell(i, 2, LVIF_TEXT, index, 0, 0, 0, 0);
+    }
+    searchActive = 0;
+    noMatch = 0;
+    matchFound = 1;
+    SendMessageW(matchList.window, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+    const int cursor = matchList.selectionMark();
+    if (cursor >= 0) {
+        syncCandidateCursor(cursor);
+    }
 }

@@ -1,14 +1,24 @@
-// The picker's rows: the source icon, the candidate's name and its check box, drawn in the
-// normal look and then, for the selected row, in the selected look over it.
+// The picker's rows: the source icon, the candidate's name with the characters that matched
+// the search in inverse colours, and its check box; or, when nothing matched, one centred
+// line. Drawn in the normal look and then, for the selected row, in the selected look over it.
+#include <algorithm>
+
 #include "platform/gdi.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
+#include "screens/picker/keypad_search.h"
 #include "screens/picker/recipient_picker_dialog.h"
 #include "ui/table_cells.h"
 
 namespace {
 
 constexpr int kNameRoom = 54;
+// The inverse colours of the matched characters on a row that is not selected; a selected
+// row swaps them.
+constexpr COLORREF kMatchBackground = 0xC04000;
+constexpr COLORREF kMatchText = 0xF0F0F0;
+constexpr WCHAR kNoMatchFormatText[] = u"No matches: ";  // "No matches: %s"
+constexpr int kNoMatchRoom = 32;
 
 HFONT createRowFont() {
     LOGFONTW font{};
@@ -55,6 +65,16 @@ class RowDrawing {
         checked_ = checkStateOf(static_cast<UINT>(SendMessageW(candidates, LVM_GETITEMSTATE,
                                                                static_cast<WPARAM>(candidate_),
                                                                LVIS_STATEIMAGEMASK))) == 2;
+        highlighted_ = picker.searchActive == 1 && picker.noMatch == 0;
+        if (highlighted_) {
+            prepareHighlight(static_cast<int>(item.itemID));
+        } else if (picker.noMatch == 1) {
+            lstrcpynW(noMatchText_, kNoMatchFormatText, kNoMatchRoom + 1);
+            const int used = lstrlenW(noMatchText_);
+            lstrcpynW(noMatchText_ + used, picker.searchText, kNoMatchRoom + 1 - used);
+            textRect_.left -= 20;
+            textRect_.right += 20;
+        }
     }
     ~RowDrawing() {
         if (icon_) {
@@ -64,27 +84,69 @@ class RowDrawing {
     RowDrawing(const RowDrawing&) = delete;
     RowDrawing& operator=(const RowDrawing&) = delete;
 
-    void pass(int background, int text) {
+    void pass(int background, int text, COLORREF matchBackground, COLORREF matchText) {
         HDC dc = item_.hDC;
+        const bool noMatch = picker_.noMatch == 1;
         SetBkColor(dc, systemColour(background));
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &item_.rcItem, nullptr, 0, nullptr);
-        DrawIconEx(dc, item_.rcItem.left + 2, item_.rcItem.top + 2, icon_, 0, 0, 0, nullptr,
-                   DI_NORMAL);
+        if (!noMatch) {
+            DrawIconEx(dc, item_.rcItem.left + 2, item_.rcItem.top + 2, icon_, 0, 0, 0, nullptr,
+                       DI_NORMAL);
+        }
         SetTextColor(dc, systemColour(text));
-        RECT name = textRect_;
-        DrawTextW(dc, name_, -1, &name, DT_SINGLELINE);
-        RECT box = boxRect_;
-        DrawFrameControl(dc, &box, DFC_BUTTON, checked_ ? DFCS_CHECKED : DFCS_BUTTONCHECK);
+        RECT line = textRect_;
+        if (noMatch) {
+            DrawTextW(dc, noMatchText_, -1, &line, DT_SINGLELINE | DT_CENTER);
+        } else {
+            DrawTextW(dc, name_, -1, &line, DT_SINGLELINE);
+        }
+        if (highlighted_) {
+            // Measured in the same font from the same left edge, the match text lands on the
+            // matched characters of the name drawn whole above.
+            SetBkColor(dc, matchBackground);
+            ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &highlightRect_, nullptr, 0, nullptr);
+            SetTextColor(dc, matchText);
+            RECT highlight = highlightRect_;
+            DrawTextW(dc, matchText_, -1, &highlight, DT_SINGLELINE);
+        }
+        if (!noMatch) {
+            RECT box = boxRect_;
+            DrawFrameControl(dc, &box, DFC_BUTTON, checked_ ? DFCS_CHECKED : DFCS_BUTTONCHECK);
+        }
     }
 
   private:
+    // From the working cells of the view row: the match text, and its position p in the
+    // name. The highlight starts after the first p - 1 characters (at the name's left edge
+    // for a match at the start or no match) and is as wide as the match text.
+    void prepareHighlight(int viewRow) {
+        HWND candidates = picker_.candidateList.window;
+        WCHAR position[10];
+        readCell(candidates, viewRow, 3, matchText_, kSearchLength);
+        readCell(candidates, viewRow, 4, position, 9);
+        const int p = cellNumber(position);
+        SIZE before{0, 0}, match{0, 0};
+        if (p >= 2 && p <= kNameRoom) {
+            const int count = std::min(p - 1, lstrlenW(name_));
+            GetTextExtentExPointW(item_.hDC, name_, count, 0, nullptr, nullptr, &before);
+        }
+        GetTextExtentExPointW(item_.hDC, matchText_, lstrlenW(matchText_), 0, nullptr, nullptr,
+                              &match);
+        const RECT& r = item_.rcItem;
+        const LONG left = r.left + 22 + before.cx;
+        highlightRect_ = {left, r.top + 1, left + match.cx, r.bottom};
+    }
+
     const RecipientPickerDialog& picker_;
     const DRAWITEMSTRUCT& item_;
-    RECT textRect_{}, boxRect_{};
+    RECT textRect_{}, boxRect_{}, highlightRect_{};
     int candidate_ = 0;
     WCHAR name_[kNameRoom + 1] = {};
     HICON icon_ = nullptr;
     bool checked_ = false;
+    bool highlighted_ = false;
+    WCHAR matchText_[kSearchLength + 1] = {};
+    WCHAR noMatchText_[kNoMatchRoom + 1] = {};
 };
 
 }  // namespace
@@ -103,10 +165,10 @@ LRESULT RecipientPickerDialog::drawRow(const DRAWITEMSTRUCT& item) {
         SetBkMode(item.hDC, TRANSPARENT);
         const bool selected = item.itemState & ODS_SELECTED;
         if ((item.itemAction & ODA_DRAWENTIRE) || (!selected && (item.itemAction & ODA_SELECT))) {
-            row.pass(COLOR_WINDOW, COLOR_STATICTEXT);
+            row.pass(COLOR_WINDOW, COLOR_STATICTEXT, kMatchBackground, kMatchText);
         }
         if (selected && (item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
-            row.pass(COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT);
+            row.pass(COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, kMatchText, kMatchBackground);
         }
     }
     SelectObject(item.hDC, previousFont);

@@ -23,6 +23,9 @@ class RecipientPickerDialog final : public ScreenDialog {
                         DWORD mapNumber) override;
     void afterDestroy(HWND oldWindow) override;
 
+    // Rebuilds the view from the candidates and the search text and places the cursor on the
+    // first match in load order.
+    void applyFilter(ListControl& matches);
     // The candidate list's selection mark follows view row `viewRow`.
     void syncCandidateCursor(int viewRow);
     LRESULT drawRow(const DRAWITEMSTRUCT& item);
@@ -52,7 +55,9 @@ class RecipientPickerDialog final : public ScreenDialog {
     LRESULT onListKey(NMLVKEYDOWN& key);
     void moveCursor(NMLVKEYDOWN& key);
     void toggleCheck();
+    LRESULT onSearchKey(WORD key);
     LRESULT onBackKey(LPARAM lParam);
+    void showAllCandidates();
     void redrawCheckBox(bool checked, int viewRow);
 
     // The candidate a view row shows (cell 2 of candidate row `viewRow`).

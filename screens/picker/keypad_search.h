@@ -1,0 +1,21 @@
+// Keypad search: a name matches the typed keys when some run of its characters lies on
+// exactly those keys, one key per character, as printed on a telephone keypad.
+#pragma once
+
+#include "platform/types.h"
+
+// The longest search text, and the room of the texts a match fills in.
+constexpr int kSearchLength = 20;
+constexpr int kMatchPositionRoom = 12;
+
+// The key ('0' to '9') that carries the character, or 0 for none. Letters, also with
+// diacritics (Latin-1 and Latin Extended-A take their base letter's key), and the digits 2 to
+// 9 have their key; '+' is on 0 and ASCII punctuation on 1. The digits 0 and 1, space,
+// controls and every other character beyond ASCII have none.
+WCHAR keyOfChar(WCHAR c);
+
+// 1 when a run of the name lies on the keys of `searchText`: the first such run from the
+// left. Then `matchText` (room for kSearchLength characters and the terminator) gets the
+// run's characters as written in the name and `matchPosition` (kMatchPositionRoom) the
+// 1-based index of its first character in decimal. 0 otherwise, leaving both as they were.
+int matchName(LPCWSTR name, LPCWSTR searchText, LPWSTR matchText, LPWSTR matchPosition);
