@@ -66,17 +66,18 @@ LRESULT ScheduleEditorDialog::onSave() {
 
     std::vector<ScheduleRecord> records;
     for (int row = 0; row < recipientList.rowCount(); ++row) {
-        readCell(recipientList.window, row, 0, record.recipientName, 54);
+        // Each record's fields hold zeros behind their texts, not the row before's.
+        ScheduleRecord& entry = records.emplace_back(record);
+        readCell(recipientList.window, row, 0, entry.recipientName, 54);
         WCHAR number[kNumberCellRoom + 1];
         readCell(recipientList.window, row, 1, number, kNumberCellRoom);
-        if (!fitRecipientNumber(number, record.recipientNumber)) {
+        if (!fitRecipientNumber(number, entry.recipientNumber)) {
             WCHAR text[128] = u"The number of ";
-            append(text, 128, record.recipientName[0] ? record.recipientName : number);
+            append(text, 128, entry.recipientName[0] ? entry.recipientName : number);
             append(text, 128, u" is too long. A number has at most 15 digits.");
             tell(window, text);
             return 0;
         }
-        records.push_back(record);
     }
 
     // An edit takes its record's place in one step; the old record never stays beside the
