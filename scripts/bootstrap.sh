@@ -24,6 +24,7 @@ packages=(
     clang
     libclang-rt-14-dev
     nodejs
+    gammu-smsd
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // SmsOpen, SmsSendMessage and SmsClose: the handle is one open connection to the provider
-// that the device settings name ([sms] provider, VANTRELO_SMS_PROVIDER; default outbox).
+// that the device settings name ([sms] provider, VANTRELO_SMS_PROVIDER: outbox, the default,
+// smpp or gammu).
 #include <cstring>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "kernel/settings.h"
 #include "platform/sms.h"
 #include "platform/wide_string.h"
+#include "sms/gammu/gammu_provider.h"
 #include "sms/gsm_alphabet.h"
 #include "sms/outbox/outbox_provider.h"
 #include "sms/smpp/smpp_provider.h"
@@ -38,7 +40,10 @@ std::unique_ptr<Provider> openProvider(HRESULT* result) {
     if (name == "smpp") {
         return platform::sms::openSmppProvider(result);
     }
-    platform::deviceLog("sms: unknown provider \"" + name + "\" (outbox or smpp)");
+    if (name == "gammu") {
+        return platform::sms::openGammuProvider(result);
+    }
+    platform::deviceLog("sms: unknown provider \"" + name + "\" (outbox, smpp or gammu)");
     *result = E_FAIL;
     return nullptr;
 }

@@ -1,39 +1,19 @@
 #include "sms/smpp/smpp_provider.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "kernel/device_log.h"
 #include "kernel/settings.h"
 #include "kernel/utf.h"
 #include "platform/sms.h"
 #include "sms/gsm_alphabet.h"
+#include "sms/provider_settings.h"
 #include "sms/smpp/smpp_connection.h"
 
 namespace platform::sms {
 namespace {
 
 using namespace smpp;
-
-constexpr long long kDefaultTimeoutMs = 10000;
-
-std::string setting(const char* key, const char* environment, std::string fallback = "") {
-    return deviceSetting("sms", key, environment).value_or(std::move(fallback));
-}
-
-std::chrono::milliseconds timeoutSetting() {
-    std::string text = setting("timeout", "VANTRELO_SMS_TIMEOUT");
-    if (text.empty()) {
-        return std::chrono::milliseconds(kDefaultTimeoutMs);
-    }
-    char* end = nullptr;
-    double seconds = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end || !(seconds > 0) || seconds > 600) {
-        deviceLog("sms: timeout = " + text + " is not a number of seconds up to 600; using 10");
-        return std::chrono::milliseconds(kDefaultTimeoutMs);
-    }
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-}
 
 std::string hex(std::uint32_t status) {
     char text[16];
@@ -59,11 +39,11 @@ std::string octetsOf(const OutgoingMessage& message, std::uint8_t* dataCoding) {
 
 class SmppProvider final : public Provider {
   public:
-    SmppProvider() : connection_(timeoutSetting()) {}
+    SmppProvider() : connection_(providerTimeout()) {}
 
     int open() {
-        host_ = setting("host", "VANTRELO_SMPP_HOST", "127.0.0.1");
-        std::string port = setting("port", "VANTRELO_SMPP_PORT", "2775");
+        host_ = providerSetting("host", "VANTRELO_SMPP_HOST", "127.0.0.1");
+        std::string port = providerSetting("port", "VANTRELO_SMPP_PORT", "2775");
         std::string error;
         if (!connection_.connect(host_, port, &error)) {
             deviceLog("sms: the SMPP gateway " + host_ + ":" + port +
@@ -71,9 +51,9 @@ class SmppProvider final : public Provider {
             return SMS_E_NETWORK_UNAVAILABLE;
         }
         host_ += ":" + port;
-        BindTransmitter bind{setting("system_id", "VANTRELO_SMPP_SYSTEM_ID"),
-                             setting("password", "VANTRELO_SMPP_PASSWORD"),
-                             setting("system_type", "VANTRELO_SMPP_SYSTEM_TYPE")};
+        BindTransmitter bind{providerSetting("system_id", "VANTRELO_SMPP_SYSTEM_ID"),
+                             providerSetting("password", "VANTRELO_SMPP_PASSWORD"),
+                             providerSetting("system_type", "VANTRELO_SMPP_SYSTEM_TYPE")};
         std::uint32_t status = 0;
         if (!request(encodeBindTransmitter(next(), bind), kBindTransmitterResp, &status, "bind")) {
             return SMS_E_NETWORK_UNAVAILABLE;
@@ -92,7 +72,7 @@ class SmppProvider final : public Provider {
             return E_HANDLE;
         }
         SubmitSm submit;
-        submit.source = addressOf(setting("source_addr", "VANTRELO_SMPP_SOURCE_ADDR"));
+        submit.source = addressOf(providerSetting("source_addr", "VANTRELO_SMPP_SOURCE_ADDR"));
         submit.destination = addressOf(toUtf8(message.number));
         submit.registeredDelivery = message.statusReport ? 1 : 0;
         submit.message = octetsOf(message, &submit.dataCoding);

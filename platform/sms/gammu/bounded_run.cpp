@@ -1,0 +1,136 @@
+#include "sms/gammu/bounded_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace platform::sms {
+namespace {
+
+constexpr size_t kMaxOutput = 64 * 1024;
+
+// Spawn actions and attributes, released on every way out.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+};
+
+int remainingMs(std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>(left.count());
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+BoundedRun runBounded(const std::vector<std::string>& arguments,
+                      std::chrono::steady_clock::time_point deadline) {
+    BoundedRun run;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        run.code = errno;
+        return run;
+    }
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&setup.actions, pipe[1], 2);
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    // The UI thread blocks the signals the runtime waits for; the child starts clean.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned =
+        ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    ::close(pipe[1]);
+    if (spawned != 0) {
+        ::close(pipe[0]);
+        run.code = spawned;
+        return run;
+    }
+
+    bool ended = false;  // the output reached its end: the program closed it or exited
+    while (!ended) {
+        pollfd fd{pipe[0], POLLIN, 0};
+        int ready = ::poll(&fd, 1, remainingMs(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;  // the deadline
+        }
+        char buffer[4096];
+        ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ended = true;
+        } else if (run.output.size() < kMaxOutput) {
+            run.output.append(buffer,
+                              std::min(static_cast<size_t>(n), kMaxOutput - run.output.size()));
+        }
+    }
+    ::close(pipe[0]);
+    // The output may end before the program does: it still has until the deadline.
+    int status = 0;
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            run.outcome = BoundedRun::Outcome::Signalled;
+            return run;
+        }
+        if (remainingMs(deadline) == 0) {
+            ::kill(pid, SIGKILL);
+            waitFor(pid);
+            run.outcome = BoundedRun::Outcome::TimedOut;
+            return run;
+        }
+        ::usleep(5000);
+    }
+    if (WIFEXITED(status)) {
+        run.outcome = BoundedRun::Outcome::Exited;
+        run.code = WEXITSTATUS(status);
+    } else {
+        run.outcome = BoundedRun::Outcome::Signalled;
+        run.code = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    return run;
+}
+
+}  // namespace platform::sms

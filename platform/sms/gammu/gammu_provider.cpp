@@ -1,0 +1,174 @@
+#include "sms/gammu/gammu_provider.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "kernel/device_log.h"
+#include "kernel/utf.h"
+#include "platform/sms.h"
+#include "sms/gammu/bounded_run.h"
+#include "sms/gammu/gammu_spool.h"
+#include "sms/provider_settings.h"
+
+namespace platform::sms {
+namespace {
+
+constexpr char kInjector[] = "gammu-smsd-inject";
+constexpr char kDefaultConfig[] = "/etc/gammu-smsdrc";
+constexpr char kWritten[] = "Written message with ID ";
+
+// A number goes to the injector as one argument: only what a dialled number holds, so that
+// it can never read as one of the injector's options.
+bool dialable(const std::string& number) {
+    return !number.empty() && number.find_first_not_of("0123456789+*#") == std::string::npos;
+}
+
+std::vector<std::string> linesOf(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The injector's own account of a failure: its last line, without its "name[pid]: " prefix.
+// A line that holds the message's text is never repeated.
+std::string failureLine(const std::vector<std::string>& lines, const std::string& text) {
+    if (lines.empty()) {
+        return "it said nothing";
+    }
+    std::string line = lines.back();
+    if (line.rfind(kInjector, 0) == 0 && line.find("]: ") != std::string::npos) {
+        line = line.substr(line.find("]: ") + 3);
+    }
+    if (!text.empty() && line.find(text) != std::string::npos) {
+        return "its last line quotes the message";
+    }
+    return line;
+}
+
+std::string seconds(std::chrono::milliseconds timeout) {
+    std::ostringstream out;
+    out << static_cast<double>(timeout.count()) / 1000;
+    return out.str();
+}
+
+class GammuProvider final : public Provider {
+  public:
+    GammuProvider(std::string config, std::chrono::milliseconds timeout)
+        : config_(std::move(config)), timeout_(timeout) {}
+
+    int send(const OutgoingMessage& message) override {
+        auto deadline = std::chrono::steady_clock::now() + timeout_;
+        std::string number = toUtf8(message.number);
+        if (!dialable(number)) {
+            deviceLog("sms: gammu: \"" + number +
+                      "\" is not a phone number (digits, +, * and # only); nothing was sent");
+            return SMS_E_REFUSED;
+        }
+        std::string text = toUtf8(message.text);
+        if (text.find('\0') != std::string::npos) {
+            deviceLog("sms: gammu: a message to " + number +
+                      " holds a NUL character, which no argument can carry; nothing was sent");
+            return E_INVALIDARG;
+        }
+        // Read first: a configuration that cannot be read gets a line that says why, which the
+        // injector's "Unknown error description" does not; and its folders are known here.
+        std::string configuration;
+        if (!readConfiguration(&configuration)) {
+            return E_FAIL;
+        }
+        std::vector<std::string> arguments = {kInjector, "-c", config_, "TEXT", number};
+        if (message.encoding == Encoding::Ucs2) {
+            arguments.push_back("-unicode");
+        }
+        arguments.push_back("-text");
+        arguments.push_back(text);
+
+        BoundedRun run = runBounded(arguments, deadline);
+        std::vector<std::string> lines = linesOf(run.output);
+        switch (run.outcome) {
+            case BoundedRun::Outcome::NotStarted:
+                deviceLog(std::string("sms: gammu: ") + kInjector + " cannot be started: " +
+                          std::strerror(run.code) + " (is gammu-smsd installed?)");
+                return E_FAIL;
+            case BoundedRun::Outcome::TimedOut:
+                deviceLog(std::string("sms: gammu: ") + kInjector + " did not finish within " +
+                          seconds(timeout_) + " s and was stopped; the message to " + number +
+                          " may or may not be queued");
+                return SMS_E_TIMEOUT;
+            case BoundedRun::Outcome::Signalled:
+                deviceLog(std::string("sms: gammu: ") + kInjector + " ended abnormally (signal " +
+                          std::to_string(run.code) + ")");
+                return E_FAIL;
+            case BoundedRun::Outcome::Exited:
+                break;
+        }
+        if (run.code != 0) {
+            deviceLog(std::string("sms: gammu: ") + kInjector + " -c " + config_ +
+                      " did not take the message to " + number + " (exit code " +
+                      std::to_string(run.code) + "): " + failureLine(lines, text));
+            return E_FAIL;
+        }
+        return outcomeOf(lines, configuration, number, deadline);
+    }
+
+  private:
+    bool readConfiguration(std::string* text) {
+        std::ifstream file(config_, std::ios::binary);
+        if (!file) {
+            deviceLog("sms: gammu: the daemon's configuration " + config_ +
+                      " cannot be read: " + std::strerror(errno) + " (gammu_config)");
+            return false;
+        }
+        std::stringstream content;
+        content << file.rdbuf();
+        *text = content.str();
+        return true;
+    }
+
+    // The injector queued the message. With the files backend it names the file it wrote, and
+    // the daemon's verdict can be waited for until the deadline; other backends keep theirs.
+    int outcomeOf(const std::vector<std::string>& lines, const std::string& configuration,
+                  const std::string& number, std::chrono::steady_clock::time_point deadline) {
+        std::string written;
+        for (const std::string& line : lines) {
+            if (line.rfind(kWritten, 0) == 0) {
+                written = line.substr(sizeof kWritten - 1);
+            }
+        }
+        auto spool = filesSpoolOf(configuration);
+        if (written.empty() || !spool || written.rfind(spool->outbox, 0) != 0) {
+            return S_OK;
+        }
+        if (awaitOutcome(*spool, written, deadline) == SpoolOutcome::Failed) {
+            deviceLog("sms: gammu: the daemon could not send the message to " + number +
+                      " and moved it to its error folder " + spool->error);
+            return SMS_E_REFUSED;
+        }
+        // Sent, or still waiting at the deadline: the daemon has it and will send it.
+        return S_OK;
+    }
+
+    std::string config_;
+    std::chrono::milliseconds timeout_;
+};
+
+}  // namespace
+
+std::unique_ptr<Provider> openGammuProvider(int* result) {
+    *result = S_OK;
+    return std::make_unique<GammuProvider>(
+        providerSetting("gammu_config", "VANTRELO_SMS_GAMMU_CONFIG", kDefaultConfig),
+        providerTimeout());
+}
+
+}  // namespace platform::sms

@@ -1,0 +1,15 @@
+// The gammu provider: each message goes to the gammu SMS daemon (gammu-smsd) through its own
+// injector, `gammu-smsd-inject -c CONFIG TEXT NUMBER [-unicode] -text MESSAGE`, so every
+// storage backend the daemon is set up with works. Settings under [sms]: gammu_config (the
+// daemon's configuration, default /etc/gammu-smsdrc; VANTRELO_SMS_GAMMU_CONFIG) and timeout.
+#pragma once
+
+#include <memory>
+
+#include "sms/sms_message.h"
+
+namespace platform::sms {
+
+std::unique_ptr<Provider> openGammuProvider(int* result);
+
+}  // namespace platform::sms

@@ -1,0 +1,61 @@
+// The program sending through the gammu SMS daemon: the real daemon with Gammu's dummy phone
+// and the files backend in a temporary spool, the real program on a headless device.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "../schedule/schedule_files.h"
+#include "kernel/utf.h"
+#include "program_fixture.h"
+#include "testing/gammu_daemon.h"
+
+namespace {
+
+using platform::testing::GammuDaemon;
+using schedule_files::record;
+
+TEST_F(ProgramTest, DueRowsGoThroughTheGammuDaemonAndShowWhetherItTookThem) {
+    GammuDaemon daemon;
+    ASSERT_TRUE(daemon.running()) << "gammu-smsd did not start (is gammu-smsd installed?)";
+    const std::u16string cyrillic = u"\u041F\u0440\u0438\u0432\u0435\u0442";
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
+                                     record(u"Q", u"+4915102", u"202612221001", cyrillic),
+                                     record(u"X", u"+49 151 03", u"202612221001", u"spaced")});
+    // Ticks every second of host time; a send waits for the daemon to file the message.
+    auto program =
+        start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=5",
+               "VANTRELO_SMS_PROVIDER=gammu", "VANTRELO_SMS_GAMMU_CONFIG=" + daemon.configuration(),
+               "VANTRELO_SMS_TIMEOUT=20"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    EXPECT_TRUE(waitForTree("\"spaced\" \"202612221001\" \"X\" \"+49 151 03\" \"2\" \"2\"", 60))
+        << tree();
+    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 1, 2}));
+
+    std::vector<std::string> sent = daemon.filesIn("sent");
+    ASSERT_EQ(sent.size(), 2u);
+    auto first = daemon.message("sent", sent[0]);
+    auto second = daemon.message("sent", sent[1]);
+    ASSERT_TRUE(first && second);
+    if (first->number != "+4915101") {
+        std::swap(first, second);
+    }
+    EXPECT_EQ(first->number, "+4915101");
+    EXPECT_EQ(first->text, u"to P");
+    EXPECT_EQ(second->number, "+4915102");
+    EXPECT_EQ(second->text, cyrillic);  // whole, as Unicode
+    EXPECT_EQ(second->coding, "Unicode_No_Compression");
+    EXPECT_TRUE(daemon.filesIn("outbox").empty());
+    EXPECT_TRUE(daemon.filesIn("error").empty());
+    EXPECT_TRUE(outbox().empty());  // the device's own outbox was not used
+
+    program->sendSignal(SIGTERM);
+    std::string log;
+    while (auto line = program->readLine(5000)) {
+        log += *line + "\n";
+    }
+    EXPECT_EQ(program->wait(), 2);
+    EXPECT_NE(log.find("sms: gammu: \"+49 151 03\" is not a phone number"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("to P"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The gammu provider against the real gammu SMS daemon, started for each test with Gammu's
+// dummy phone and the files backend in a temporary spool.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kernel/utf.h"
+#include "platform/sms.h"
+#include "testing/device_fixture.h"
+#include "testing/gammu_daemon.h"
+#include "testing/temp_dir.h"
+
+namespace platform::testing {
+namespace {
+
+// One message through SmsOpen, SmsSendMessage and SmsClose, the way the program sends.
+HRESULT sendOne(const std::u16string& number, const std::u16string& text) {
+    SMS_HANDLE handle = nullptr;
+    HRESULT opened = SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr);
+    if (FAILED(opened)) {
+        return opened;
+    }
+    SMS_ADDRESS destination{};
+    std::copy(number.begin(), number.end(), destination.ptsAddress);
+    TEXT_PROVIDER_SPECIFIC_DATA specific{PS_MESSAGE_OPTION_NONE, PS_MESSAGE_CLASS1, PSRO_NONE};
+    SMS_MESSAGE_ID id = 0;
+    HRESULT sent = SmsSendMessage(
+        handle, nullptr, &destination, nullptr, reinterpret_cast<const BYTE*>(text.data()),
+        static_cast<DWORD>(2 * text.size()), reinterpret_cast<const BYTE*>(&specific),
+        sizeof specific, SMSDE_OPTIMAL, 0, &id);
+    SmsClose(handle);
+    return sent;
+}
+
+// Every file under a folder, as paths relative to it.
+std::vector<std::string> treeOf(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        paths.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class GammuTest : public DeviceTest {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        setenv("VANTRELO_SMS_PROVIDER", "gammu", 1);
+        setenv("VANTRELO_SMS_TIMEOUT", "20", 1);
+    }
+    void TearDown() override {
+        for (const char* name :
+             {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMS_GAMMU_CONFIG"}) {
+            unsetenv(name);
+        }
+        DeviceTest::TearDown();
+    }
+    void use(const GammuDaemon& daemon) {
+        ASSERT_TRUE(daemon.running()) << "gammu-smsd did not start (is gammu-smsd installed?)";
+        setenv("VANTRELO_SMS_GAMMU_CONFIG", daemon.configuration().c_str(), 1);
+    }
+};
+
+TEST_F(GammuTest, MessagesReachTheDaemonsSentFolderWhole) {
+    GammuDaemon daemon;
+    use(daemon);
+    auto deviceBefore = treeOf(deviceRoot());
+    struct Case {
+        std::u16string number;
+        std::u16string text;
+        const char* coding;
+    };
+    const Case cases[] = {
+        {u"+4917012345", u"Hello there", "Default_No_Compression"},
+        // Not in the GSM alphabet: it goes as Unicode, not as question marks.
+        {u"0170", u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+         "Unicode_No_Compression"},
+        // One argument each, never a shell: quotes, $( ) and a leading dash stay text.
+        {u"*100#", u"-text $(touch pwned) \"q\" 'x'; \\", "Default_No_Compression"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sendOne(c.number, c.text), S_OK) << toUtf8(c.text);
+    }
+    std::vector<std::string> sent = daemon.filesIn("sent");
+    ASSERT_EQ(sent.size(), 3u);
+    std::vector<GammuDaemon::Message> messages;
+    for (const std::string& name : sent) {
+        messages.push_back(*daemon.message("sent", name));
+    }
+    for (const Case& c : cases) {
+        auto found = std::find_if(messages.begin(), messages.end(),
+                                  [&](const auto& m) { return m.number == toUtf8(c.number); });
+        ASSERT_NE(found, messages.end()) << toUtf8(c.number);
+        EXPECT_EQ(found->text, c.text);
+        EXPECT_EQ(found->coding, c.coding);
+    }
+    EXPECT_TRUE(daemon.filesIn("outbox").empty());
+    EXPECT_TRUE(daemon.filesIn("error").empty());
+    // Nothing of the sends stays with the device: the daemon's spool has them all.
+    EXPECT_EQ(treeOf(deviceRoot()), deviceBefore);
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(GammuTest, AMessageTheDaemonMovesToItsErrorFolderFails) {
+    GammuDaemon daemon(GammuDaemon::Filing::Error);
+    use(daemon);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sendOne(u"0170", u"will fail"), SMS_E_REFUSED);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("moved it to its error folder " + daemon.spool() + "/error/"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("will fail"), std::string::npos) << log;
+    EXPECT_EQ(daemon.filesIn("error").size(), 1u);
+}
+
+TEST_F(GammuTest, AMessageStillQueuedAtTheTimeoutCountsAsHandedOver) {
+    GammuDaemon daemon;
+    use(daemon);
+    daemon.stop();  // the daemon will take it when it runs again
+    setenv("VANTRELO_SMS_TIMEOUT", "0.5", 1);
+    EXPECT_EQ(sendOne(u"0170", u"later"), S_OK);
+    ASSERT_EQ(daemon.filesIn("outbox").size(), 1u);
+    EXPECT_EQ(daemon.message("outbox", daemon.filesIn("outbox")[0])->text, u"later");
+}
+
+TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
+    GammuDaemon daemon;
+    use(daemon);
+    TempDir elsewhere;
+    std::string noGammuSection = elsewhere.path() + "/no-gammu.rc";
+    std::ofstream(noGammuSection) << "[smsd]\nservice = files\noutboxpath = " << daemon.spool()
+                                  << "/outbox/\n";
+    std::string savedPath = std::getenv("PATH");
+    struct Case {
+        const char* what;
+        std::u16string number;
+        std::string configuration;
+        std::string path;  // PATH while sending
+        HRESULT result;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"no injector", u"0170", daemon.configuration(), elsewhere.path(), E_FAIL,
+         "gammu-smsd-inject cannot be started: No such file or directory"},
+        {"missing configuration", u"0170", elsewhere.path() + "/none.rc", savedPath, E_FAIL,
+         "configuration " + elsewhere.path() + "/none.rc cannot be read: No such file"},
+        {"configuration without a phone", u"0170", noGammuSection, savedPath, E_FAIL,
+         "(exit code 2): Failed to read config"},
+        {"empty number", u"", daemon.configuration(), savedPath, SMS_E_REFUSED,
+         "\"\" is not a phone number"},
+        {"number with a space", u"0170 123", daemon.configuration(), savedPath, SMS_E_REFUSED,
+         "\"0170 123\" is not a phone number"},
+        {"number that reads as an option", u"-c", daemon.configuration(), savedPath, SMS_E_REFUSED,
+         "\"-c\" is not a phone number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("VANTRELO_SMS_GAMMU_CONFIG", c.configuration.c_str(), 1);
+        setenv("PATH", c.path.c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        HRESULT result = sendOne(c.number, u"secret words");
+        std::string log = ::testing::internal::GetCapturedStderr();
+        setenv("PATH", savedPath.c_str(), 1);
+        EXPECT_EQ(result, c.result);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(log.find("secret words"), std::string::npos) << log;
+    }
+    EXPECT_TRUE(daemon.filesIn("outbox").empty());
+    EXPECT_TRUE(daemon.filesIn("sent").empty());
+}
+
+// An injector that never finishes: a stand-in script on PATH, since the real one cannot be
+// made to hang on purpose. It is killed at the timeout and the send fails.
+TEST_F(GammuTest, AnInjectorPastTheTimeoutIsKilled) {
+    TempDir bin;
+    std::string pidFile = bin.path() + "/pid";
+    {
+        std::ofstream fake(bin.path() + "/gammu-smsd-inject");
+        fake << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec sleep 60\n";
+    }
+    ::chmod((bin.path() + "/gammu-smsd-inject").c_str(), 0755);
+    std::string savedPath = std::getenv("PATH");
+    setenv("PATH", (bin.path() + ":" + savedPath).c_str(), 1);
+    setenv("VANTRELO_SMS_TIMEOUT", "0.5", 1);
+    TempDir spool;
+    std::string configuration = spool.path() + "/gammurc";
+    std::ofstream(configuration) << "[smsd]\nservice = files\n";
+    setenv("VANTRELO_SMS_GAMMU_CONFIG", configuration.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    HRESULT result = sendOne(u"0170", u"hangs");
+    std::string log = ::testing::internal::GetCapturedStderr();
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(result, SMS_E_TIMEOUT);
+    EXPECT_NE(log.find("did not finish within 0.5 s and was stopped"), std::string::npos) << log;
+    std::ifstream pidText(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(pidText >> pid);
+    EXPECT_EQ(::kill(pid, 0), -1);  // gone, and reaped
+    EXPECT_EQ(errno, ESRCH);
+}
+
+}  // namespace
+}  // namespace platform::testing
