@@ -55,15 +55,6 @@ const std::vector<std::pair<std::string, UINT>>& keyTable() {
     return table;
 }
 
-std::optional<UINT> keyCode(const std::string& name) {
-    for (const auto& [known, code] : keyTable()) {
-        if (known == name) {
-            return code;
-        }
-    }
-    return std::nullopt;
-}
-
 std::string ok() {
     return "ok\n";
 }
@@ -214,6 +205,15 @@ void handleRequest(const std::string& request, const Reply& reply) {
 }
 
 }  // namespace
+
+std::optional<UINT> keyCode(const std::string& name) {
+    for (const auto& [known, code] : keyTable()) {
+        if (known == name) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
 
 const std::vector<std::string>& keyNames() {
     static const std::vector<std::string> names = [] {

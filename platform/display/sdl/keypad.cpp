@@ -10,22 +10,36 @@
 namespace platform::display {
 namespace {
 
-constexpr int kKeyWidth = 60, kKeyHeight = 34, kGap = 6, kMargin = 6;
+constexpr int kKeyWidth = 60, kKeyHeight = 34, kGap = 6, kMargin = 6, kLabelPadding = 3;
 
 RECT cell(int column, int row) {
     int left = kMargin + column * (kKeyWidth + kGap), top = kMargin + row * (kKeyHeight + kGap);
     return RECT{left, top, left + kKeyWidth, top + kKeyHeight};
 }
 
+// The keypad's bold face, a size smaller for a label too wide for its key at the usual size.
+std::shared_ptr<gdi::FontInstance> labelFont(const std::u16string& label) {
+    LOGFONTW lf{};
+    lf.lfWeight = FW_BOLD;
+    std::shared_ptr<gdi::FontInstance> font;
+    for (lf.lfHeight = 16; lf.lfHeight >= 10; --lf.lfHeight) {
+        font = gdi::fontInstanceFor(lf);
+        if (!font || gdi::measure(*font, label, nullptr) <= kKeyWidth - 2 * kLabelPadding) {
+            break;
+        }
+    }
+    return font;
+}
+
 }  // namespace
 
 const std::vector<KeypadKey>& keypadKeys() {
     static const std::vector<KeypadKey> keys = {
-        {VK_TSOFT1, u"Soft 1", cell(0, 0)},
+        {VK_TSOFT1, u"Left soft", cell(0, 0)},
         {VK_UP, u"Up", cell(1, 0)},
-        {VK_TSOFT2, u"Soft 2", cell(2, 0)},
+        {VK_TSOFT2, u"Right soft", cell(2, 0)},
         {VK_LEFT, u"Left", cell(0, 1)},
-        {VK_RETURN, u"OK", cell(1, 1)},
+        {VK_RETURN, u"Action", cell(1, 1)},
         {VK_RIGHT, u"Right", cell(2, 1)},
         {VK_TBACK, u"Back", cell(0, 2)},
         {VK_DOWN, u"Down", cell(1, 2)},
@@ -47,10 +61,6 @@ const std::vector<KeypadKey>& keypadKeys() {
 
 std::vector<std::uint32_t> renderKeypad() {
     std::vector<std::uint32_t> pixels(static_cast<size_t>(kKeypadWidth * kKeypadHeight), 0x2B2F36);
-    LOGFONTW lf{};
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_BOLD;
-    auto font = gdi::fontInstanceFor(lf);
     for (const KeypadKey& k : keypadKeys()) {
         for (int y = k.rect.top; y < k.rect.bottom; ++y) {
             for (int x = k.rect.left; x < k.rect.right; ++x) {
@@ -59,10 +69,11 @@ std::vector<std::uint32_t> renderKeypad() {
                 pixels[static_cast<size_t>(y * kKeypadWidth + x)] = edge ? 0x8A93A3 : 0x4A5260;
             }
         }
+        std::u16string label(k.label);
+        auto font = labelFont(label);
         if (!font) {
             continue;
         }
-        std::u16string label(k.label);
         int width = gdi::measure(*font, label, nullptr);
         int pen = k.rect.left + (kKeyWidth - width) / 2;
         int baseline = k.rect.top + (kKeyHeight - font->cellHeight()) / 2 + font->ascent();
