@@ -1,0 +1,66 @@
+// The schedule editor in the real program, driven with vantrelo-device: New Schedule, a
+// recipient from the phone book, a message typed as characters and on the keypad, the time
+// set with digits, OK; the record is in the file and the message goes out in its minute.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "../schedule/schedule_files.h"
+#include "program_fixture.h"
+
+namespace {
+
+class EditorProgramTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(tool({"contacts", "add", "Ann Smith", "+4917011"}).code, 0);
+        // Twenty device seconds to the second: the minute of the send comes soon.
+        program = start({"VANTRELO_CLOCK=2026-12-22T10:00:00", "VANTRELO_CLOCK_RATE=20"});
+        ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    }
+    void TearDown() override {
+        if (program) {
+            program->sendSignal(SIGTERM);
+            EXPECT_EQ(program->wait(), 2);
+        }
+    }
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> args = {"key"};
+        args.insert(args.end(), names.begin(), names.end());
+        ASSERT_EQ(tool(args).code, 0);
+    }
+    std::unique_ptr<platform::testing::ChildProcess> program;
+};
+
+TEST_F(EditorProgramTest, ANewScheduleIsSavedAndSentInItsMinute) {
+    keys({"right-soft", "1"});  // New Schedule
+    ASSERT_TRUE(waitForTree("Dialog \"New Schedule\""));
+    ASSERT_EQ(tool({"text", "Hi "}).code, 0);
+    keys({"8", "4", "4", "3", "3", "7", "7", "7", "3", "3"});  // "there" on the keypad
+    ASSERT_TRUE(waitForTree("EDIT \"Hi there\" id=1007"));
+    keys({"right-soft", "1", "1"});  // Add Recipient, Individual
+    ASSERT_TRUE(waitForTree("Dialog \"Add Recipient\""));
+    keys({"right", "left-soft"});  // Ann, Add
+    ASSERT_TRUE(waitForTree("row 0: \"Ann Smith\" \"+4917011\""));
+    // From the list into the date, across it into the time: 10:03.
+    keys({"right", "right", "right", "right", "1", "0", "0", "3"});
+    keys({"left-soft"});  // OK
+    ASSERT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
+
+    auto saved = schedule_files::read(device());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(std::u16string(saved[0].recipientName), u"Ann Smith");
+    EXPECT_EQ(std::u16string(saved[0].recipientNumber), u"+4917011");
+    EXPECT_EQ(std::u16string(saved[0].messageText), u"Hi there");
+    EXPECT_EQ(std::u16string(saved[0].dueStamp), u"202612221003");
+    EXPECT_EQ(saved[0].status, kStatusPending);
+
+    ASSERT_TRUE(
+        waitForTree("\"Hi there\" \"202612221003\" \"Ann Smith\" \"+4917011\" \"0\" \"1\"", 30));
+    auto sent = outbox();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].number, "+4917011");
+    EXPECT_EQ(sent[0].text, "Hi there");
+    EXPECT_EQ(sent[0].deviceTime.substr(0, 16), "2026-12-22 10:03");
+}
+
+}  // namespace
