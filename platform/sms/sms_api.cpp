@@ -20,9 +20,16 @@ namespace {
 
 using platform::sms::Provider;
 
+// One open handle. `use` keeps a send and the close of the same handle apart: the close
+// waits for a send under way, and a send after the close finds no provider.
+struct OpenHandle {
+    std::mutex use;
+    std::unique_ptr<Provider> provider;
+};
+
 struct OpenConnections {
-    std::mutex lock;
-    std::map<SMS_HANDLE, std::unique_ptr<Provider>> byHandle;
+    std::mutex lock;  // guards the map only, never held while a provider works
+    std::map<SMS_HANDLE, std::shared_ptr<OpenHandle>> byHandle;
     ULONG_PTR nextHandle = 0x5350;  // even, never reused
 };
 
@@ -83,7 +90,9 @@ HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messag
     std::lock_guard guard(open.lock);
     open.nextHandle += 2;
     *handle = reinterpret_cast<SMS_HANDLE>(open.nextHandle);
-    open.byHandle[*handle] = std::move(opened);
+    auto opening = std::make_shared<OpenHandle>();
+    opening->provider = std::move(opened);
+    open.byHandle[*handle] = std::move(opening);
     return S_OK;
 }
 
@@ -91,7 +100,7 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
                        const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
                        DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
                        SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId) {
-    Provider* provider = nullptr;
+    std::shared_ptr<OpenHandle> connection;
     {
         OpenConnections& open = connections();
         std::lock_guard guard(open.lock);
@@ -99,7 +108,7 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
         if (found == open.byHandle.end()) {
             return E_HANDLE;
         }
-        provider = found->second.get();
+        connection = found->second;
     }
     if (!destination || (dataSize % 2) || (dataSize && !data) ||
         (providerData && providerDataSize < sizeof(TEXT_PROVIDER_SPECIFIC_DATA))) {
@@ -138,11 +147,15 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
     if (messageId) {
         *messageId = 0;
     }
-    return provider->send(message);
+    std::lock_guard inUse(connection->use);
+    if (!connection->provider) {
+        return E_HANDLE;  // closed while this send waited
+    }
+    return connection->provider->send(message);
 }
 
 HRESULT SmsClose(SMS_HANDLE handle) {
-    std::unique_ptr<Provider> provider;
+    std::shared_ptr<OpenHandle> connection;
     {
         OpenConnections& open = connections();
         std::lock_guard guard(open.lock);
@@ -150,9 +163,11 @@ HRESULT SmsClose(SMS_HANDLE handle) {
         if (found == open.byHandle.end()) {
             return E_HANDLE;
         }
-        provider = std::move(found->second);
+        connection = std::move(found->second);
         open.byHandle.erase(found);
     }
-    provider->close();
+    std::lock_guard inUse(connection->use);
+    connection->provider->close();
+    connection->provider.reset();
     return S_OK;
 }

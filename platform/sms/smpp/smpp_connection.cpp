@@ -1,13 +1,14 @@
 #include "sms/smpp/smpp_connection.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "sms/smpp/address_lookup.h"
 
 namespace platform::sms::smpp {
 namespace {
@@ -27,7 +28,7 @@ Connection::~Connection() {
     }
 }
 
-bool Connection::waitFor(short events, Clock::time_point deadline, std::string* error) {
+bool Connection::waitFor(short events, Deadline deadline, std::string* error) {
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
@@ -46,18 +47,14 @@ bool Connection::waitFor(short events, Clock::time_point deadline, std::string* 
     }
 }
 
-bool Connection::connect(const std::string& host, const std::string& port, std::string* error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (int code = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); code != 0) {
-        *error = std::string("the address cannot be resolved: ") + ::gai_strerror(code);
+bool Connection::connect(const std::string& host, const std::string& port, Deadline deadline,
+                         std::string* error) {
+    AddressList found = lookUpAddresses(host, port, deadline, error);
+    if (!found) {
         return false;
     }
-    Clock::time_point deadline = Clock::now() + timeout_;
     *error = "no address";
-    for (addrinfo* a = found; a; a = a->ai_next) {
+    for (addrinfo* a = found.get(); a; a = a->ai_next) {
         int s =
             ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (s < 0) {
@@ -82,12 +79,10 @@ bool Connection::connect(const std::string& host, const std::string& port, std::
         ::close(s);
         socket_ = -1;
     }
-    ::freeaddrinfo(found);
     return socket_ >= 0;
 }
 
-bool Connection::write(const std::string& pdu, std::string* error) {
-    Clock::time_point deadline = Clock::now() + timeout_;
+bool Connection::write(const std::string& pdu, Deadline deadline, std::string* error) {
     std::size_t sent = 0;
     while (sent < pdu.size()) {
         ssize_t n = ::send(socket_, pdu.data() + sent, pdu.size() - sent, MSG_NOSIGNAL);
@@ -105,7 +100,7 @@ bool Connection::write(const std::string& pdu, std::string* error) {
     return true;
 }
 
-bool Connection::readExactly(std::string* out, std::size_t count, Clock::time_point deadline,
+bool Connection::readExactly(std::string* out, std::size_t count, Deadline deadline,
                              std::string* error) {
     std::size_t start = out->size();
     out->resize(start + count);
@@ -129,7 +124,7 @@ bool Connection::readExactly(std::string* out, std::size_t count, Clock::time_po
     return true;
 }
 
-std::optional<std::string> Connection::readPdu(Clock::time_point deadline, std::string* error) {
+std::optional<std::string> Connection::readPdu(Deadline deadline, std::string* error) {
     std::string pdu;
     if (!readExactly(&pdu, kHeaderSize, deadline, error)) {
         return std::nullopt;

@@ -42,10 +42,11 @@ class SmppProvider final : public Provider {
     SmppProvider() : connection_(providerTimeout()) {}
 
     int open() {
+        deadline_ = connection_.deadlineFromNow();
         host_ = providerSetting("host", "VANTRELO_SMPP_HOST", "127.0.0.1");
         std::string port = providerSetting("port", "VANTRELO_SMPP_PORT", "2775");
         std::string error;
-        if (!connection_.connect(host_, port, &error)) {
+        if (!connection_.connect(host_, port, deadline_, &error)) {
             deviceLog("sms: the SMPP gateway " + host_ + ":" + port +
                       " cannot be reached: " + error);
             return SMS_E_NETWORK_UNAVAILABLE;
@@ -71,6 +72,11 @@ class SmppProvider final : public Provider {
         if (!bound_) {
             return E_HANDLE;
         }
+        // The first message shares its time with the open; a further one on the same
+        // connection gets a time of its own.
+        if (sent_++ > 0) {
+            deadline_ = connection_.deadlineFromNow();
+        }
         SubmitSm submit;
         submit.source = addressOf(providerSetting("source_addr", "VANTRELO_SMPP_SOURCE_ADDR"));
         submit.destination = addressOf(toUtf8(message.number));
@@ -91,6 +97,8 @@ class SmppProvider final : public Provider {
         return S_OK;
     }
 
+    // The unbind has what is left of the last message's time: once that is over, it is sent
+    // without waiting for its answer.
     void close() override {
         if (bound_) {
             std::uint32_t status = 0;
@@ -102,25 +110,25 @@ class SmppProvider final : public Provider {
   private:
     std::uint32_t next() { return sequence_++; }
 
-    // Writes a request and waits for its response, answering enquire_link meanwhile. False
-    // (and one log line) on a timeout, a closed connection or a generic_nack.
+    // Writes a request and waits for its response by the message's deadline, answering
+    // enquire_link meanwhile. False (and one log line) on a timeout, a closed connection or a
+    // generic_nack.
     bool request(const std::string& pdu, std::uint32_t responseId, std::uint32_t* status,
                  const char* what) {
         std::string error;
         std::uint32_t sequence = decodeHeader(pdu)->sequence;
-        if (!connection_.write(pdu, &error)) {
+        if (!connection_.write(pdu, deadline_, &error)) {
             return fail(what, error);
         }
-        auto deadline = connection_.deadlineFromNow();
         for (;;) {
-            auto answer = connection_.readPdu(deadline, &error);
+            auto answer = connection_.readPdu(deadline_, &error);
             if (!answer) {
                 return fail(what, error);
             }
             Header header = *decodeHeader(*answer);
             if (header.commandId == kEnquireLink) {
                 if (!connection_.write(encodeHeaderOnly(kEnquireLinkResp, 0, header.sequence),
-                                       &error)) {
+                                       deadline_, &error)) {
                     return fail(what, error);
                 }
             } else if (header.commandId == kGenericNack) {
@@ -133,7 +141,7 @@ class SmppProvider final : public Provider {
                 // A request a transmitter does not serve.
                 connection_.write(
                     encodeHeaderOnly(kGenericNack, kStatusInvalidCommandId, header.sequence),
-                    &error);
+                    deadline_, &error);
             }
         }
     }
@@ -144,6 +152,8 @@ class SmppProvider final : public Provider {
     }
 
     Connection connection_;
+    Deadline deadline_;
+    int sent_ = 0;
     std::string host_;
     std::uint32_t sequence_ = 1;
     bool bound_ = false;

@@ -1,0 +1,92 @@
+// The SMS service under test: a device with its outbox, and the SMPP provider pointed at a
+// real SMPP gateway (the npm package run as a child process).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sms.h"
+#include "sms/outbox/outbox_store.h"
+#include "testing/device_fixture.h"
+#include "testing/smpp_peer.h"
+
+namespace platform::testing {
+
+inline SMS_ADDRESS addressOf(const std::u16string& number) {
+    SMS_ADDRESS a{};
+    a.smsatAddressType = SMSAT_NETWORKSPECIFIC;
+    for (size_t i = 0; i < number.size(); ++i) {
+        a.ptsAddress[i] = number[i];
+    }
+    return a;
+}
+
+// Sends one message on an open handle, the way the program does.
+inline HRESULT send(SMS_HANDLE handle, const std::u16string& number, const std::u16string& text,
+                    DWORD options = PS_MESSAGE_OPTION_NONE,
+                    SMS_DATA_ENCODING encoding = SMSDE_OPTIMAL) {
+    SMS_ADDRESS destination = addressOf(number);
+    TEXT_PROVIDER_SPECIFIC_DATA specific{options, PS_MESSAGE_CLASS1, PSRO_NONE};
+    SMS_MESSAGE_ID id = 0;
+    return SmsSendMessage(
+        handle, nullptr, &destination, nullptr, reinterpret_cast<const BYTE*>(text.data()),
+        static_cast<DWORD>(2 * text.size()), reinterpret_cast<const BYTE*>(&specific),
+        sizeof specific, encoding, 0, &id);
+}
+
+inline SMS_HANDLE open(HRESULT* result) {
+    SMS_HANDLE handle = nullptr;
+    *result = SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr);
+    return handle;
+}
+
+class SmsTest : public DeviceTest {
+  protected:
+    void TearDown() override {
+        for (const char* name :
+             {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_REFUSE",
+              "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT",
+              "VANTRELO_SMPP_SYSTEM_ID", "VANTRELO_SMPP_PASSWORD", "VANTRELO_SMPP_SYSTEM_TYPE",
+              "VANTRELO_SMPP_SOURCE_ADDR"}) {
+            unsetenv(name);
+        }
+        DeviceTest::TearDown();
+    }
+    std::vector<sms::OutboxEntry> outbox() {
+        std::vector<sms::OutboxEntry> entries;
+        std::string error;
+        EXPECT_TRUE(sms::readOutbox(deviceRoot(), &entries, &error)) << error;
+        return entries;
+    }
+};
+
+// SMPP against the npm gateway.
+class SmppTest : public SmsTest {
+  protected:
+    void start(const std::string& mode) {
+        peer = std::make_unique<SmppPeer>(mode);
+        ASSERT_TRUE(peer->listening()) << "the SMPP peer did not start";
+        peer->useForSms();
+        setenv("VANTRELO_SMPP_SYSTEM_ID", "vantrelo", 1);
+        setenv("VANTRELO_SMPP_PASSWORD", "s3cr3tpw", 1);
+        setenv("VANTRELO_SMPP_SYSTEM_TYPE", "phone", 1);
+        setenv("VANTRELO_SMPP_SOURCE_ADDR", "+4930123", 1);
+        setenv("VANTRELO_SMS_TIMEOUT", "1", 1);
+    }
+    SmppPeer::Event expect(const std::string& name) {
+        auto event = peer->next();
+        EXPECT_TRUE(event) << "no " << name << " from the peer";
+        if (!event) {
+            return {};
+        }
+        EXPECT_EQ(event->name, name);
+        return *event;
+    }
+    std::unique_ptr<SmppPeer> peer;
+};
+
+}  // namespace platform::testing
