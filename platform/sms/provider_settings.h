@@ -1,5 +1,5 @@
 // Settings every provider that can block reads alike: [sms] timeout (VANTRELO_SMS_TIMEOUT),
-// the seconds one step of a send may take, since the send runs inside the UI thread.
+// the seconds one message may take, since the send runs inside the UI thread.
 #pragma once
 
 #include <chrono>
