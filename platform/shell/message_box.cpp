@@ -1,6 +1,5 @@
 // MessageBoxW, phone style: the caption in the title bar, the text with its line breaks,
 // wrapped to the box, a question mark for MB_ICONQUESTION, and the answers on the soft keys.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,10 @@
 #include "user/modal_loop.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
+#include "user/window_object.h"
 
 namespace platform::shell {
 namespace {
-
-struct Box {
-    std::u16string text;
-    UINT type = 0;
-    int result = 0;
-};
-
-std::map<HWND, Box>& boxes() {
-    static std::map<HWND, Box> b;
-    return b;
-}
 
 bool yesNo(UINT type) {
     return (type & 0xF) == MB_YESNO;
@@ -73,67 +62,89 @@ std::vector<std::u16string> wrappedLines(HDC dc, const std::u16string& text, int
     return out;
 }
 
-void paint(HWND window) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client;
-    GetClientRect(window, &client);
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    const Box& box = boxes()[window];
-    int left = 6;
-    if ((box.type & 0xF0) == MB_ICONQUESTION) {
-        RECT icon{6, 8, 30, 32};
-        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &icon, nullptr, 0, nullptr);
-        SetTextColor(dc, RGB(255, 255, 255));
+class Box : public user::WindowObject {
+  public:
+    Box(HWND window, DWORD) : window_(window) {}
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+            case WM_PAINT:
+                return onPaint();
+            case WM_COMMAND:
+                return onCommand(LOWORD(wParam));
+            case WM_KEYDOWN:
+                return onKeyDown(static_cast<UINT>(wParam));
+            case WM_CLOSE:
+                return onClose();
+            default:
+                return DefWindowProcW(window_, message, wParam, lParam);
+        }
+    }
+
+    std::u16string text;
+    UINT type = 0;
+    int result = 0;  // the answer, once there is one
+
+  private:
+    LRESULT onCommand(WORD answer) {
+        result = answer;
+        return 0;
+    }
+
+    LRESULT onKeyDown(UINT key) {
+        if (key == VK_TBACK) {
+            result = safeAnswer(type);
+        }
+        return 0;
+    }
+
+    LRESULT onClose() {
+        result = safeAnswer(type);
+        return 0;
+    }
+
+    LRESULT onPaint() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window_, &ps);
+        RECT client;
+        GetClientRect(window_, &client);
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        int left = 6;
+        if ((type & 0xF0) == MB_ICONQUESTION) {
+            RECT icon{6, 8, 30, 32};
+            SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+            ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &icon, nullptr, 0, nullptr);
+            SetTextColor(dc, RGB(255, 255, 255));
+            SetBkMode(dc, TRANSPARENT);
+            DrawTextW(dc, u"?", 1, &icon, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+            left = 36;
+        }
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, u"?", 1, &icon, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-        left = 36;
+        // One line per line break, an empty line keeping its place; a line wider than the box
+        // wraps at its spaces (a word wider than the box is cut).
+        int y = 10;
+        int width = client.right - 4 - left;
+        for (const std::u16string& line : wrappedLines(dc, text, width)) {
+            RECT r{left, y, client.right - 4, y + 16};
+            DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r,
+                      DT_SINGLELINE | DT_NOPREFIX);
+            y += 16;
+        }
+        EndPaint(window_, &ps);
+        return 0;
     }
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkMode(dc, TRANSPARENT);
-    // One line per line break, an empty line keeping its place; a line wider than the box
-    // wraps at its spaces (a word wider than the box is cut).
-    int y = 10;
-    int width = client.right - 4 - left;
-    for (const std::u16string& line : wrappedLines(dc, box.text, width)) {
-        RECT r{left, y, client.right - 4, y + 16};
-        DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
-        y += 16;
-    }
-    EndPaint(window, &ps);
-}
 
-LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto it = boxes().find(window);
-    if (it == boxes().end()) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    switch (message) {
-        case WM_PAINT:
-            paint(window);
-            return 0;
-        case WM_COMMAND:
-            it->second.result = LOWORD(wParam);
-            return 0;
-        case WM_KEYDOWN:
-            if (wParam == VK_TBACK) {
-                it->second.result = safeAnswer(it->second.type);
-            }
-            return 0;
-        case WM_CLOSE:
-            it->second.result = safeAnswer(it->second.type);
-            return 0;
-        default:
-            return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
+    HWND window_;
+};
 
-void describe(HWND window, const platform::automation::DescribeOptions&,
-              platform::automation::WindowDescription& description) {
-    if (auto it = boxes().find(window); it != boxes().end()) {
-        description.message = toUtf8(it->second.text);
+using Boxes = user::WindowObjects<Box>;
+
+void describe(HWND window, const automation::DescribeOptions&,
+              automation::WindowDescription& description) {
+    if (const Box* box = Boxes::of(window)) {
+        description.message = toUtf8(box->text);
     }
 }
 
@@ -146,40 +157,41 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (!platform::user::findClass(u"MessageBox")) {
         platform::user::WindowClass c;
         c.name = u"MessageBox";
-        c.procedure = procedure;
+        c.procedure = Boxes::procedure;
         platform::user::registerSystemClass(c);
         platform::automation::registerDescriber(u"MessageBox", describe);
     }
     HWND ownerTop = owner ? platform::user::windows().topLevelOf(owner) : nullptr;
     int top = platform::gdi::kTitleBarHeight;
     int height = platform::gdi::kScreenHeight - kSoftKeyBarHeight - top;
-    HWND box =
+    HWND window =
         CreateWindowExW(0, u"MessageBox", caption ? caption : u"", WS_POPUP, 0, top,
                         platform::gdi::kScreenWidth, height, ownerTop, nullptr, nullptr, nullptr);
+    // Held: the box is destroyed with its owner should that end while it is open.
+    std::shared_ptr<Box> box = Boxes::held(window);
     if (!box) {
         return 0;
     }
-    boxes()[box] = Box{text ? text : u"", type, 0};
+    box->text = text ? text : u"";
+    box->type = type;
     std::vector<SoftKey> keys = yesNo(type) ? std::vector<SoftKey>{{IDYES, u"Yes"}, {IDNO, u"No"}}
                                             : std::vector<SoftKey>{{IDOK, u"OK"}};
-    createSoftKeyBar(box, std::move(keys), nullptr);
+    createSoftKeyBar(window, std::move(keys), nullptr);
     bool disabledOwner = ownerTop && IsWindowEnabled(ownerTop);
     if (disabledOwner) {
         EnableWindow(ownerTop, FALSE);
     }
-    ShowWindow(box, SW_SHOW);
-    SetFocus(box);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
     // Modal, and timers keep firing for the windows behind it.
-    auto end =
-        platform::user::runModalLoop([box] { return !IsWindow(box) || boxes()[box].result != 0; });
-    int result = IsWindow(box) ? boxes()[box].result : 0;
+    auto end = platform::user::runModalLoop([&] { return !IsWindow(window) || box->result != 0; });
+    int result = IsWindow(window) ? box->result : 0;
     if (end == platform::user::LoopEnd::Closed) {
         result = safeAnswer(type);
     }
     if (disabledOwner && IsWindow(ownerTop)) {
         EnableWindow(ownerTop, TRUE);
     }
-    boxes().erase(box);
-    DestroyWindow(box);
+    DestroyWindow(window);
     return result;
 }

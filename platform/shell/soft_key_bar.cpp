@@ -1,7 +1,5 @@
 #include "shell/soft_key_bar.h"
 
-#include <map>
-
 #include "automation/window_tree.h"
 #include "gdi/screen.h"
 #include "kernel/utf.h"
@@ -11,99 +9,108 @@
 #include "user/message_queue.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
+#include "user/window_object.h"
 
 namespace platform::shell {
 namespace {
 
 constexpr UINT kPressSoftKey = WM_USER + 0x100;  // wParam: 0 left, 1 right
 
-struct Bar {
+class Bar : public user::WindowObject {
+  public:
+    Bar(HWND window, DWORD) : window_(window) {}
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+            case WM_PAINT:
+                return onPaint();
+            case kPressSoftKey:
+                return onPressSoftKey(wParam);
+            case SHCMBM_OVERRIDEKEY:
+                return onOverrideKey(static_cast<UINT>(wParam), lParam);
+            case WM_NCDESTROY:
+                return onNcDestroy();
+            default:
+                return DefWindowProcW(window_, message, wParam, lParam);
+        }
+    }
+
     HWND parent = nullptr;
     std::vector<SoftKey> keys;
-    HMENU menu = nullptr;
+    HMENU menu = nullptr;    // owned
     DWORD backOverride = 0;  // SHMBOF_ flags for Back
+
+  private:
+    LRESULT onPaint() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window_, &ps);
+        RECT client;
+        GetClientRect(window_, &client);
+        SetBkColor(dc, RGB(0x30, 0x34, 0x3C));
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        SetTextColor(dc, RGB(255, 255, 255));
+        SetBkMode(dc, TRANSPARENT);
+        for (size_t i = 0; i < keys.size() && i < 2; ++i) {
+            RECT half{i == 0 ? 4 : client.right / 2, 0,
+                      i == 0 ? client.right / 2 : client.right - 4, client.bottom};
+            DrawTextW(dc, keys[i].label.c_str(), -1, &half,
+                      (i == 0 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        EndPaint(window_, &ps);
+        return 0;
+    }
+
+    // The command goes last: its handler may end the screen, and this bar with it.
+    LRESULT onPressSoftKey(size_t index) {
+        if (index >= keys.size()) {
+            return 0;
+        }
+        SoftKey key = keys[index];
+        HWND to = parent;
+        UINT command = key.command;
+        if (key.dropDown) {
+            HMENU popup = GetSubMenu(menu, key.popup);
+            // The popup opens on its own, not from an item of a menu: it is reported as
+            // position 0, as a tracked popup is, whichever popup of the bar's menu it is.
+            command = popup ? runPopupMenu(to, popup, 0, index == 1) : 0;
+        }
+        if (command && IsWindow(to)) {
+            SendMessageW(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+        }
+        return 0;
+    }
+
+    // lParam: the mask in the low word, the flags in the high word.
+    LRESULT onOverrideKey(UINT key, LPARAM lParam) {
+        if (key != VK_TBACK) {
+            return FALSE;
+        }
+        DWORD mask = LOWORD(lParam), flags = HIWORD(lParam);
+        backOverride = (backOverride & ~mask) | (flags & mask);
+        return TRUE;
+    }
+
+    LRESULT onNcDestroy() {
+        if (menu) {
+            DestroyMenu(menu);
+            menu = nullptr;
+        }
+        return 0;
+    }
+
+    HWND window_;
 };
 
-std::map<HWND, Bar>& bars() {
-    static std::map<HWND, Bar> b;
-    return b;
-}
+using Bars = user::WindowObjects<Bar>;
 
+// The bar of a top-level window: an owned pop-up of the bar class.
 HWND barOf(HWND topLevel) {
-    for (const auto& [bar, state] : bars()) {
-        if (state.parent == topLevel) {
-            return bar;
+    for (HWND window : user::windows().zOrder()) {
+        if (const Bar* bar = Bars::of(window); bar && bar->parent == topLevel) {
+            return window;
         }
     }
     return nullptr;
-}
-
-void paintBar(HWND window) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client;
-    GetClientRect(window, &client);
-    SetBkColor(dc, RGB(0x30, 0x34, 0x3C));
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    SetTextColor(dc, RGB(255, 255, 255));
-    SetBkMode(dc, TRANSPARENT);
-    const Bar& bar = bars()[window];
-    for (size_t i = 0; i < bar.keys.size() && i < 2; ++i) {
-        RECT half{i == 0 ? 4 : client.right / 2, 0, i == 0 ? client.right / 2 : client.right - 4,
-                  client.bottom};
-        DrawTextW(dc, bar.keys[i].label.c_str(), -1, &half,
-                  (i == 0 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    EndPaint(window, &ps);
-}
-
-void press(HWND window, size_t index) {
-    auto it = bars().find(window);
-    if (it == bars().end() || index >= it->second.keys.size()) {
-        return;
-    }
-    SoftKey key = it->second.keys[index];
-    HWND parent = it->second.parent;
-    UINT command = key.command;
-    if (key.dropDown) {
-        HMENU popup = GetSubMenu(it->second.menu, key.popup);
-        // The popup opens on its own, not from an item of a menu: it is reported as position
-        // 0, as a tracked popup is, whichever popup of the bar's menu it is.
-        command = popup ? runPopupMenu(parent, popup, 0, index == 1) : 0;
-    }
-    if (command && IsWindow(parent)) {
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
-    }
-}
-
-LRESULT barProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_PAINT:
-            paintBar(window);
-            return 0;
-        case kPressSoftKey:
-            press(window, wParam);
-            return 0;
-        case SHCMBM_OVERRIDEKEY:
-            // lParam: the mask in the low word, the flags in the high word.
-            if (wParam == VK_TBACK) {
-                DWORD mask = LOWORD(lParam), flags = HIWORD(lParam);
-                Bar& bar = bars()[window];
-                bar.backOverride = (bar.backOverride & ~mask) | (flags & mask);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_NCDESTROY:
-            if (auto it = bars().find(window); it != bars().end()) {
-                if (it->second.menu) {
-                    DestroyMenu(it->second.menu);
-                }
-                bars().erase(it);
-            }
-            return 0;
-        default:
-            return DefWindowProcW(window, message, wParam, lParam);
-    }
 }
 
 void describe(HWND window, const automation::DescribeOptions&,
@@ -121,7 +128,7 @@ HWND createSoftKeyBar(HWND parent, std::vector<SoftKey> keys, HMENU menu) {
     if (!user::findClass(u"softkeybar")) {
         user::WindowClass c;
         c.name = u"softkeybar";
-        c.procedure = barProcedure;
+        c.procedure = Bars::procedure;
         user::registerSystemClass(c);
         automation::registerDescriber(u"softkeybar", describe);
     }
@@ -131,15 +138,18 @@ HWND createSoftKeyBar(HWND parent, std::vector<SoftKey> keys, HMENU menu) {
     if (!bar) {
         return nullptr;
     }
-    bars()[bar] = Bar{user::windows().topLevelOf(parent), std::move(keys), menu, 0};
+    Bar* state = Bars::of(bar);
+    state->parent = user::windows().topLevelOf(parent);
+    state->keys = std::move(keys);
+    state->menu = menu;
     ShowWindow(bar, SW_SHOWNA);
     return bar;
 }
 
 std::vector<std::u16string> softKeyLabels(HWND bar) {
     std::vector<std::u16string> labels;
-    if (auto it = bars().find(bar); it != bars().end()) {
-        for (const SoftKey& k : it->second.keys) {
+    if (const Bar* state = Bars::of(bar)) {
+        for (const SoftKey& k : state->keys) {
             labels.push_back(k.label);
         }
     }
@@ -163,7 +173,7 @@ void installSoftKeyRouting() {
             input = MSG{bar, kPressSoftKey, key == VK_TSOFT1 ? 0u : 1u, 0, input.time, {0, 0}};
             return true;
         }
-        const Bar& state = bars()[bar];
+        const Bar& state = *Bars::of(bar);
         if (key == VK_TBACK && (state.backOverride & SHMBOF_NODEFAULT)) {
             if (!(state.backOverride & SHMBOF_NOTIFY)) {
                 return false;

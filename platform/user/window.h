@@ -10,6 +10,7 @@
 namespace platform::user {
 
 struct WindowClass;
+class WindowObject;
 
 struct DialogState {
     DLGPROC procedure = nullptr;
@@ -35,6 +36,7 @@ struct Window {
     LONG_PTR userData = 0;
     std::vector<BYTE> extraBytes;
     std::unique_ptr<DialogState> dialog;
+    std::shared_ptr<WindowObject> object;  // the typed state of a built-in class's window
     bool minimized = false;
     bool hiddenWithOwner = false;  // an owned pop-up hidden while its owner is minimised
     bool redraw = true;

@@ -61,7 +61,9 @@ void WindowManager::remove(HWND handle) {
     if (active == handle) {
         active = nullptr;
     }
-    windows_.erase(handle);
+    // The window is out of the table before its typed state goes: whatever that state's end
+    // does sees no half-removed window.
+    auto gone = windows_.extract(handle);
 }
 
 void WindowManager::raise(HWND topLevel) {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "controls/control_windows.h"
 #include "kernel/civil_time.h"
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "user/window_class.h"
+#include "user/window_object.h"
 
 namespace platform::controls {
 namespace {
@@ -20,14 +20,14 @@ int daysIn(int year, int month) {
     return 28;
 }
 
-class Picker {
+class Picker : public user::WindowObject {
   public:
     Picker(HWND window, DWORD style)
         : window_(window), time_((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) {
         GetLocalTime(&value_);
     }
 
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case DTM_GETSYSTEMTIME:
                 return onGetSystemTime(reinterpret_cast<SYSTEMTIME*>(lParam));
@@ -205,7 +205,7 @@ class Picker {
 void registerDateTimePickerClass() {
     user::WindowClass c;
     c.name = DATETIMEPICK_CLASSW;
-    c.procedure = ControlWindows<Picker>::procedure;
+    c.procedure = user::WindowObjects<Picker>::procedure;
     user::registerSystemClass(c);
 }
 

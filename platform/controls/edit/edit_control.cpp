@@ -4,25 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_windows.h"
 #include "controls/edit/multi_tap.h"
 #include "gdi/font_engine.h"
 #include "gdi/objects.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "user/window_class.h"
+#include "user/window_object.h"
 
 namespace platform::controls {
 namespace {
 
 constexpr int kMargin = 2;
 
-class Edit {
+class Edit : public user::WindowObject {
   public:
     Edit(HWND window, DWORD style)
         : window_(window), multiline_(style & ES_MULTILINE), multiTap_(window) {}
 
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
     struct Line {
@@ -424,7 +424,7 @@ LRESULT Edit::onGetDlgCode(const MSG* msg) const {
 void registerEditClass() {
     user::WindowClass c;
     c.name = u"EDIT";
-    c.procedure = ControlWindows<Edit>::procedure;
+    c.procedure = user::WindowObjects<Edit>::procedure;
     c.keypadText = true;
     user::registerSystemClass(c);
 }

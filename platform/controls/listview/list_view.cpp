@@ -1,7 +1,5 @@
 #include "controls/listview/list_view.h"
 
-#include "controls/control_windows.h"
-
 #include <algorithm>
 
 #include "automation/window_tree.h"
@@ -25,13 +23,13 @@ void describeList(HWND window, const automation::DescribeOptions& options,
 void ListView::registerClass() {
     user::WindowClass c;
     c.name = WC_LISTVIEWW;
-    c.procedure = ControlWindows<ListView>::procedure;
+    c.procedure = user::WindowObjects<ListView>::procedure;
     user::registerSystemClass(c);
     automation::registerDescriber(WC_LISTVIEWW, describeList);
 }
 
 ListView* ListView::of(HWND window) {
-    return ControlWindows<ListView>::of(window);
+    return user::WindowObjects<ListView>::of(window);
 }
 
 int ListView::count() const {

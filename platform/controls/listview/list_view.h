@@ -8,20 +8,21 @@
 
 #include "automation/description.h"
 #include "platform/commctrl.h"
+#include "user/window_object.h"
 
 namespace platform::controls {
 
-class ListView {
+class ListView : public user::WindowObject {
   public:
     static void registerClass();
     static ListView* of(HWND window);
 
     explicit ListView(HWND window, DWORD style) : window_(window), style_(style) {}
     // The list owns its image list unless it was made with LVS_SHAREIMAGELISTS.
-    ~ListView();
+    ~ListView() override;
     ListView(const ListView&) = delete;
     ListView& operator=(const ListView&) = delete;
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // What the device tool's tree shows of it: the rows in view, or all of them.
     automation::ListDescription describe(bool allRows);

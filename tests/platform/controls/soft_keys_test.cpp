@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../user/user_test.h"
+#include "automation/window_tree.h"
 #include "platform/aygshell.h"
 #include "platform/module.h"
 #include "runtime/close_request.h"
@@ -23,6 +24,7 @@ std::vector<Event> events;
 HWND bar = nullptr;
 int boxAnswer = 0;
 bool destroyOnCommand = false;  // the screen ends itself from the command, at once
+bool destroyMenuOnInit = false;
 
 INT_PTR CALLBACK demoScreen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -50,6 +52,10 @@ INT_PTR CALLBACK demoScreen(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         }
         case WM_INITMENUPOPUP:
             events.push_back({message, wParam, lParam});
+            if (destroyMenuOnInit) {
+                DestroyMenu(reinterpret_cast<HMENU>(wParam));
+                return TRUE;
+            }
             EnableMenuItem(reinterpret_cast<HMENU>(wParam), 40002, MF_BYCOMMAND | MF_GRAYED);
             return TRUE;
         case WM_TIMER:
@@ -82,6 +88,7 @@ class SoftKeysTest : public UserTest {
         events.clear();
         boxAnswer = 0;
         destroyOnCommand = false;
+        destroyMenuOnInit = false;
         module = demo.module();
     }
     INT_PTR run() {
@@ -156,6 +163,40 @@ TEST_F(SoftKeysTest, AScreenMayDestroyItselfFromACommand) {
         EXPECT_EQ(commands().size(), 1u);
         EXPECT_FALSE(IsWindow(bar));
     }
+}
+
+// Back leaves one level of the menu; Cancel closes every level at once, choosing nothing.
+TEST_F(SoftKeysTest, BackLeavesOneMenuLevelCancelLeavesThemAll) {
+    auto popupsOpen = [] {
+        int open = 0;
+        for (const auto& w : automation::currentTree().windows) {
+            open += w.className == "popupmenu";
+        }
+        return open;
+    };
+    std::vector<int> open;
+    auto count = [&] { open.push_back(popupsOpen()); };
+    script().press(VK_TSOFT2).press(VK_DOWN).press(VK_DOWN).press(VK_RIGHT).then(count);
+    script().press(VK_TBACK).then(count).press(VK_RIGHT).then(count);
+    script().press(VK_TSOFT2).then(count).press(VK_TSOFT1);  // Cancel, then Exit
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(open, (std::vector<int>{2, 1, 2, 0}));
+    EXPECT_EQ(commands(), std::vector<UINT>{3});
+}
+
+// The owner may destroy the popup's menu while it sets the items up: then no popup opens.
+TEST_F(SoftKeysTest, AMenuDestroyedByItsOwnerBeforeItOpensDoesNotOpen) {
+    destroyMenuOnInit = true;
+    std::vector<std::string> classes;
+    script().press(VK_TSOFT2).then([&] {
+        for (const auto& w : automation::currentTree().windows) {
+            classes.push_back(w.className);
+        }
+    });
+    script().press(VK_TSOFT1);
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "popupmenu"), 0);
+    EXPECT_EQ(commands(), std::vector<UINT>{3});
 }
 
 TEST_F(SoftKeysTest, BackArrivesAsHotKeyOnPressAndRelease) {
