@@ -51,7 +51,14 @@ class RecipientRowPainter final : public RowPainter {
 
 }  // namespace
 
+// A request that only changes the focus draws the row whole: the focus rectangle is drawn
+// by inverting, and one left from before would stay after the focus has gone.
 LRESULT ScheduleEditorDialog::onDrawItem(const DRAWITEMSTRUCT& item) {
     RecipientRowPainter painter;
+    if (item.itemAction == ODA_FOCUS) {
+        DRAWITEMSTRUCT whole = item;
+        whole.itemAction = ODA_DRAWENTIRE;
+        return drawOwnerDrawnRow(whole, painter);
+    }
     return drawOwnerDrawnRow(item, painter);
 }

@@ -7,6 +7,7 @@
 
 #include "editor_screen_test.h"
 #include "gdi/recorder.h"
+#include "gdi/screen.h"
 
 namespace {
 
@@ -104,6 +105,32 @@ TEST_F(EditorRenderingTest, RowsShowTheNameInTheirLookAndTheFocusOnlyWithTheList
             EXPECT_EQ(call.text.find(u"+49"), std::u16string::npos) << call.function;
         }
     }
+}
+
+// On the screen: the rectangle comes with the focus and goes with it.
+TEST_F(EditorRenderingTest, TheFocusRectangleLeavesWithTheFocus) {
+    std::vector<std::uint32_t> withFocus, withoutFocus;
+    auto rowEdge = [&] {
+        RECT row{};  // left LVIR_BOUNDS: the whole row
+        EXPECT_TRUE(SendMessageW(list(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+        RECT onScreen{};
+        GetWindowRect(list(), &onScreen);  // the list has no frame: its client starts there
+        POINT corner{onScreen.left + row.left, onScreen.top + row.top + 1};
+        std::vector<std::uint32_t> pixels;
+        for (int x = 0; x < 40; ++x) {
+            pixels.push_back(platform::gdi::screen().pixel(corner.x + x, corner.y));
+        }
+        return pixels;
+    };
+    addRecipients({{u"Ann", u"+4917011"}});
+    script().then([&] { withFocus = rowEdge(); });
+    script().then([&] { SetFocus(edit()); });
+    script().then([&] { withoutFocus = rowEdge(); });
+    closeEditor();
+    run();
+    const std::uint32_t highlight = platform::gdi::pixelOf(GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_NE(withFocus, std::vector<std::uint32_t>(40, highlight));  // the dotted line
+    EXPECT_EQ(withoutFocus, std::vector<std::uint32_t>(40, highlight));
 }
 
 TEST_F(EditorRenderingTest, ANameIsDrawnToFiftyFourCharacters) {
