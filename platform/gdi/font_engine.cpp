@@ -5,7 +5,9 @@
 #include FT_FREETYPE_H
 
 #include <strings.h>
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -79,6 +81,25 @@ struct FaceKey {
 std::map<FaceKey, std::weak_ptr<FontInstance>>& instances() {
     static std::map<FaceKey, std::weak_ptr<FontInstance>> map;
     return map;
+}
+
+// Screens make a font for every row they draw and delete it after: the faces used last stay
+// open, glyphs and all, so that the next row's font is found rather than loaded again.
+constexpr size_t kKeptFaces = 8;
+
+void keepRecent(const std::shared_ptr<FontInstance>& instance) {
+    static std::deque<std::shared_ptr<FontInstance>> recent;
+    if (!recent.empty() && recent.front() == instance) {
+        return;
+    }
+    auto it = std::find(recent.begin(), recent.end(), instance);
+    if (it != recent.end()) {
+        recent.erase(it);
+    }
+    recent.push_front(instance);
+    if (recent.size() > kKeptFaces) {
+        recent.pop_back();
+    }
 }
 
 // A face file with the metrics that size it, resolved once per family and weight.
@@ -283,6 +304,7 @@ std::shared_ptr<FontInstance> fontInstanceFor(const LOGFONTW& font) {
                    : static_cast<int>(std::lround(-height * file->cellUnits / file->unitsPerEm));
     FaceKey key{file->path, bold, cell};
     if (auto existing = instances()[key].lock()) {
+        keepRecent(existing);
         return existing;
     }
     FT_Face face = nullptr;
@@ -297,6 +319,7 @@ std::shared_ptr<FontInstance> fontInstanceFor(const LOGFONTW& font) {
     auto instance =
         std::make_shared<FontInstance>(face, cell, emPixels, toUtf16(file->family), bold);
     instances()[key] = instance;
+    keepRecent(instance);
     return instance;
 }
 

@@ -79,17 +79,24 @@ int wnsprintfW(LPWSTR buffer, int size, LPCWSTR format, ...) {
     if (!format || !narrowIntegerFormat(format, &narrow)) {
         return -1;
     }
-    std::vector<char> text(static_cast<size_t>(size));
+    // Numbers and short texts fit on the stack: a table fills thousands of cells this way.
+    char shortText[64];
+    std::vector<char> longText;
+    char* text = shortText;
+    if (static_cast<size_t>(size) > sizeof shortText) {
+        longText.resize(static_cast<size_t>(size));
+        text = longText.data();
+    }
     va_list arguments;
     va_start(arguments, format);
-    int n = std::vsnprintf(text.data(), text.size(), narrow.c_str(), arguments);
+    int n = std::vsnprintf(text, static_cast<size_t>(size), narrow.c_str(), arguments);
     va_end(arguments);
     if (n < 0) {
         return -1;
     }
     int written = n < size - 1 ? n : size - 1;
     for (int i = 0; i < written; ++i) {
-        buffer[i] = static_cast<WCHAR>(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+        buffer[i] = static_cast<WCHAR>(static_cast<unsigned char>(text[i]));
     }
     buffer[written] = 0;
     return written;
