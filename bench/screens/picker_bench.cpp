@@ -1,6 +1,6 @@
 // The recipient picker on a full phone book (10 000 contacts in 100 groups, 250 SIM entries):
-// opening it until its first frame is shown (headless), and adding the members of 20 checked
-// groups.
+// opening it until its first frame is shown (headless), adding the members of 20 checked
+// groups, one search key, and a repaint of the rows in view.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +12,10 @@
 #include "platform/commctrl.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
+#include "screens/picker/keypad_search.h"
 #include "screens/picker/recipient_picker_dialog.h"
 #include "testing/scoped_device.h"
+#include "ui/table_cells.h"
 #include "user/message_queue.h"
 
 namespace {
@@ -120,6 +122,74 @@ void AddTheMembersOfTwentyCheckedGroups(benchmark::State& state) {
     state.counters["recipients"] = added;
 }
 BENCHMARK(AddTheMembersOfTwentyCheckedGroups)->Unit(benchmark::kMillisecond);
+
+void pressKey(RecipientPickerDialog& picker, UINT key) {
+    SendMessageW(picker.matchList.window, WM_KEYDOWN, key, 0);
+}
+
+void releaseBack(RecipientPickerDialog& picker) {
+    SendMessageW(picker.window, WM_HOTKEY, 0, MAKELPARAM(MOD_KEYUP, VK_TBACK));
+}
+
+// The names matched the same way straight from a vector, without a list control around them.
+double plainLoopMs(const std::vector<std::u16string>& names, LPCWSTR search, int* matched) {
+    constexpr int kRounds = 20;
+    auto started = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round) {
+        *matched = 0;
+        for (const auto& name : names) {
+            WCHAR text[kSearchLength + 1], position[kMatchPositionRoom];
+            *matched += matchName(name.c_str(), search, text, position);
+        }
+        benchmark::DoNotOptimize(*matched);
+    }
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    return took.count() / kRounds;
+}
+
+// The key '2' matches nearly every name: the filter writes the cells of almost every row.
+void OneSearchKeyOverTenThousandCandidates(benchmark::State& state) {
+    PhoneBookDevice device;
+    int shown = 0, matched = 0, keys = 0;
+    double plain = 0;
+    std::chrono::duration<double, std::milli> keyTime{};
+    device.run(PickMode::Individual, [&](RecipientPickerDialog& picker) {
+        std::vector<std::u16string> names;
+        for (int i = 0; i < picker.candidateList.rowCount(); ++i) {
+            WCHAR name[55];
+            readCell(picker.candidateList.window, i, 0, name, 54);
+            names.emplace_back(name);
+        }
+        for (auto _ : state) {
+            auto started = std::chrono::steady_clock::now();
+            pressKey(picker, '2');
+            keyTime += std::chrono::steady_clock::now() - started;
+            ++keys;
+            state.PauseTiming();
+            shown = picker.matchList.rowCount();
+            releaseBack(picker);
+            state.ResumeTiming();
+        }
+        plain = plainLoopMs(names, u"2", &matched);
+    });
+    state.counters["shown"] = shown;
+    state.counters["plain_loop_ms"] = plain;
+    state.counters["matched_in_loop"] = matched;
+    state.counters["ratio_to_plain_loop"] = keys ? keyTime.count() / keys / plain : 0;
+}
+BENCHMARK(OneSearchKeyOverTenThousandCandidates)->Unit(benchmark::kMillisecond);
+
+void RepaintTheRowsInViewWhileSearching(benchmark::State& state) {
+    PhoneBookDevice device;
+    device.run(PickMode::Individual, [&](RecipientPickerDialog& picker) {
+        pressKey(picker, '2');
+        for (auto _ : state) {
+            InvalidateRect(picker.matchList.window, nullptr, TRUE);
+            UpdateWindow(picker.matchList.window);
+        }
+    });
+}
+BENCHMARK(RepaintTheRowsInViewWhileSearching)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

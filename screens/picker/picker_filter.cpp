@@ -1,6 +1,8 @@
 // The picker's filter: the view rebuilt from the candidates and the search text, checked
 // candidates first, then the unchecked ones that match, each in load order. Only the working
 // cells of the shown positions and the match list's count change; no candidate moves.
+#include <vector>
+
 #include "platform/wide_string.h"
 #include "screens/picker/keypad_search.h"
 #include "screens/picker/recipient_picker_dialog.h"
@@ -25,9 +27,14 @@ void setViewMap(ListControl& candidateList, int viewRow, int candidate) {
 void RecipientPickerDialog::applyFilter(ListControl& matches) {
     matchFound = 0;
     const int n = candidateList.rowCount();
+    // The check marks cannot change while the filter runs: each is read once.
+    std::vector<bool> checked(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        checked[static_cast<size_t>(j)] = checkStateOfCandidate(j) == 2;
+    }
     int v = 0;
     for (int j = 0; j < n; ++j) {
-        if (checkStateOfCandidate(j) == 2) {
+        if (checked[static_cast<size_t>(j)]) {
             setViewMap(candidateList, v, j);
             setCell(candidateList, v, 3, u"");
             setCell(candidateList, v, 4, u"");
@@ -43,8 +50,7 @@ void RecipientPickerDialog::applyFilter(ListControl& matches) {
         WCHAR name[kNameRoom + 1];
         readCell(candidateList.window, j, 0, name, kNameRoom);
         const bool matched = matchName(name, searchText, matchText, matchPosition) == 1;
-        const bool checked = checkStateOfCandidate(j) == 2;
-        if (!checked) {
+        if (!checked[static_cast<size_t>(j)]) {
             if (!matched) {
                 continue;
             }
