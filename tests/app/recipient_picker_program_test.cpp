@@ -83,4 +83,44 @@ TEST_F(PickerProgramTest, CancelLeavesTheEditorsRecipientsAsTheyWere) {
     EXPECT_TRUE(schedule_files::read(device()).empty());
 }
 
+// The item count of the picker's visible list, read from the window tree.
+int matchCount(const std::string& tree) {
+    size_t at = tree.find("id=53");
+    size_t count = tree.find("itemCount=", at);
+    return at == std::string::npos ? -1 : std::stoi(tree.substr(count + 10));
+}
+
+TEST_F(PickerProgramTest, SearchKeysNarrowTheListAndBackWidensIt) {
+    keys({"right-soft", "1", "right-soft", "1", "1"});
+    EXPECT_EQ(matchCount(tree()), 5);
+    keys({"3", "6"});  // "en" in Ada Brennholt, "em" in Voicemail
+    std::string narrowed = tree();
+    EXPECT_EQ(matchCount(narrowed), 2) << narrowed;
+    // The hidden list's working cells: the candidate each view row shows, the matched
+    // letters and where they start.
+    EXPECT_NE(narrowed.find("row 0: \"Ada Brennholt\" \"+491701000001\" \"0\" \"en\" \"7\""),
+              std::string::npos)
+        << narrowed;
+    EXPECT_NE(narrowed.find("row 1: \"Bruno Calvet\" \"+33612000002\" \"4\" \"em\" \"5\""),
+              std::string::npos)
+        << narrowed;
+    keys({"down", "right", "back"});  // Voicemail ticked; back to the search "3"
+    std::string widened = tree();
+    EXPECT_EQ(matchCount(widened), 5) << widened;
+    // Voicemail, ticked, on top; then the others that have a d, e or f, in name order.
+    EXPECT_NE(widened.find("row 0: \"Ada Brennholt\" \"+491701000001\" \"4\" \"e\" \"5\""),
+              std::string::npos)
+        << widened;
+    EXPECT_NE(widened.find("row 1: \"Bruno Calvet\" \"+33612000002\" \"0\" \"d\" \"2\""),
+              std::string::npos)
+        << widened;
+    keys({"back"});
+    EXPECT_EQ(matchCount(tree()), 5);
+    keys({"left-soft"});  // Add: the ticked one
+    std::string editor = tree();
+    EXPECT_NE(editor.find("row 0: \"Voicemail\" \"+491760000000\""), std::string::npos) << editor;
+    keys({"right-soft", "3", "left-soft"});  // the editor's Cancel, answered Yes
+    EXPECT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
+}
+
 }  // namespace
