@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "controls/edit/edit_control.h"
 #include "controls/edit/multi_tap.h"
 #include "gdi/device_context.h"
 #include "gdi/screen.h"
@@ -134,7 +135,7 @@ void refreshChrome() {
     Shown now;
     now.drawn = true;
     now.caption = captionOf(foreground);
-    if (const controls::MultiTap* entry = controls::MultiTap::of(GetFocus())) {
+    if (const controls::MultiTap* entry = controls::keypadEntryOf(GetFocus())) {
         now.inputMode = entry->indicator();
     }
     now.minute = time.wHour * 60 + time.wMinute;

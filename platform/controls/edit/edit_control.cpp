@@ -23,6 +23,7 @@ class Edit : public user::WindowObject {
         : window_(window), multiline_(style & ES_MULTILINE), multiTap_(window) {}
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const MultiTap& keypadEntry() const { return multiTap_; }
 
   private:
     struct Line {
@@ -420,6 +421,11 @@ LRESULT Edit::onGetDlgCode(const MSG* msg) const {
 }
 
 }  // namespace
+
+const MultiTap* keypadEntryOf(HWND window) {
+    const Edit* edit = user::WindowObjects<Edit>::of(window);
+    return edit ? &edit->keypadEntry() : nullptr;
+}
 
 void registerEditClass() {
     user::WindowClass c;

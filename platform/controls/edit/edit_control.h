@@ -2,8 +2,15 @@
 // typed and replaced text never passes, and the Back key deleting before the caret.
 #pragma once
 
+#include "platform/user.h"
+
 namespace platform::controls {
 
+class MultiTap;
+
 void registerEditClass();
+
+// The keypad entry of an edit control's window; null for any other window.
+const MultiTap* keypadEntryOf(HWND window);
 
 }  // namespace platform::controls

@@ -1,7 +1,5 @@
 #include "controls/edit/multi_tap.h"
 
-#include <map>
-
 #include "user/input.h"
 
 namespace platform::controls {
@@ -13,11 +11,6 @@ constexpr UINT_PTR kPauseTimer = 0x4D54;
 constexpr std::u16string_view kLetters[10] = {
     u" 0", u".,?!'-1", u"abc2", u"def3", u"ghi4", u"jkl5", u"mno6", u"pqrs7", u"tuv8", u"wxyz9",
 };
-
-std::map<HWND, MultiTap*>& entries() {
-    static std::map<HWND, MultiTap*> all;
-    return all;
-}
 
 char16_t upper(char16_t c) {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
@@ -36,18 +29,7 @@ bool startsSentence(std::u16string_view before) {
 
 }  // namespace
 
-MultiTap::MultiTap(HWND window) : window_(window) {
-    entries()[window] = this;
-}
-
-MultiTap::~MultiTap() {
-    entries().erase(window_);
-}
-
-const MultiTap* MultiTap::of(HWND window) {
-    auto it = entries().find(window);
-    return it == entries().end() ? nullptr : it->second;
-}
+MultiTap::MultiTap(HWND window) : window_(window) {}
 
 bool MultiTap::takes(UINT key, LPARAM flags) {
     bool keypadKey = (key >= VK_T0 && key <= VK_T9) || key == VK_TSTAR || key == VK_TPOUND;

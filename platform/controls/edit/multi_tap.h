@@ -25,7 +25,6 @@ struct KeypadLetter {
 class MultiTap {
   public:
     explicit MultiTap(HWND window);
-    ~MultiTap();
     MultiTap(const MultiTap&) = delete;
     MultiTap& operator=(const MultiTap&) = delete;
 
@@ -42,9 +41,6 @@ class MultiTap {
     TextMode mode() const { return mode_; }
     // "abc", "Abc", "ABC" or "123".
     const char16_t* indicator() const;
-
-    // The keypad entry of an edit control's window; null for any other window.
-    static const MultiTap* of(HWND window);
 
   private:
     HWND window_;

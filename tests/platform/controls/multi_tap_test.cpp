@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../user/user_test.h"
+#include "controls/edit/edit_control.h"
 #include "controls/edit/multi_tap.h"
 #include "gdi/screen.h"
 #include "platform/gdi.h"
@@ -41,7 +42,7 @@ class MultiTapTest : public UserTest {
         }
         pump();
     }
-    std::u16string mode() { return MultiTap::of(edit)->indicator(); }
+    std::u16string mode() { return controls::keypadEntryOf(edit)->indicator(); }
 
     HWND parent = nullptr;
     HWND edit = nullptr;
@@ -183,7 +184,7 @@ TEST_F(MultiTapTest, DigitsStayKeysEverywhereElse) {
                                                           {WM_KEYDOWN, VK_TPOUND},
                                                           {WM_CHAR, u'#'},
                                                           {WM_KEYUP, VK_TPOUND}}));
-    EXPECT_EQ(MultiTap::of(field), nullptr);
+    EXPECT_EQ(controls::keypadEntryOf(field), nullptr);
 }
 
 }  // namespace
