@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../ui/ui_test.h"
 #include "phone_book_fill.h"
+#include "platform/kernel.h"
 #include "ui/table_cells.h"
 
 namespace {
@@ -190,6 +192,43 @@ TEST_F(ContactSourcesTest, NoSourcesLeaveBothListsEmptyAndNothingSelected) {
         EXPECT_EQ(candidates.selectionMark(), -1);
         EXPECT_EQ(matches.selectionMark(), -1);
         EXPECT_NE(GetFocus(), matches.window);
+    }
+}
+
+// A volume that holds only one of its two databases still gives that one's rows.
+TEST_F(ContactSourcesTest, AMissingDatabaseLeavesOnlyItsOwnRowsOut) {
+    for (const char16_t* present : {u"Contacts Database", u"\\SimEntries"}) {
+        std::filesystem::remove_all(deviceRoot() + "/ipsm");
+        CEGUID volume{};
+        ASSERT_TRUE(
+            CeMountDBVol(&volume, const_cast<LPWSTR>(phone_book_fill::kPhoneVolume), OPEN_ALWAYS));
+        CEDBASEINFO info{};
+        info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDSORTSPEC;
+        std::u16string name = present;
+        std::copy(name.begin(), name.end(), info.szDbaseName);
+        const bool contacts = name == u"Contacts Database";
+        info.wNumSortOrder = 1;
+        info.rgSortSpecs[0] =
+            SORTORDERSPEC{contacts ? kContactName : phonebook::kSimName, CEDB_SORT_CASEINSENSITIVE};
+        ASSERT_NE(CeCreateDatabaseEx(&volume, &info), 0u);
+        CEOID oid = 0;
+        HANDLE db = CeOpenDatabaseEx(&volume, &oid, name.data(), 0, 0, nullptr);
+        std::vector<CEPROPVAL> values =
+            contacts
+                ? std::vector<CEPROPVAL>{phone_book_fill::text(kContactName, u"Anton"),
+                                         phone_book_fill::text(kContactMobile, u"0301")}
+                : std::vector<CEPROPVAL>{phone_book_fill::word(phonebook::kSimPresent, 1),
+                                         phone_book_fill::text(phonebook::kSimName, u"Sim"),
+                                         phone_book_fill::text(phonebook::kSimNumber, u"0800")};
+        EXPECT_NE(CeWriteRecordProps(db, 0, static_cast<WORD>(values.size()), values.data()), 0u);
+        CloseHandle(db);
+        CeUnmountDBVol(&volume);
+
+        loadCandidates(PickMode::Individual, candidates, matches);
+        const std::vector<Row> expected = contacts
+                                              ? std::vector<Row>{{u"Anton", u"0301", u"0", 0, 0, 1}}
+                                              : std::vector<Row>{{u"Sim", u"0800", u"0", 1, 0, 1}};
+        EXPECT_EQ(rows(), expected);
     }
 }
 

@@ -58,7 +58,14 @@ TEST_F(PickerSearchTest, TheWorkedExample) {
     script().press(VK_DOWN).press(VK_RIGHT).press(VK_UP);  // Bob checked, cursor on Anna
     script().press('2');
     note();
-    script().then([&] { current.push_back(currentCandidate()); });
+    std::vector<std::u16string> names;
+    script().then([&] {
+        current.push_back(currentCandidate());
+        // The filter moves no candidate: names and numbers stay in their rows.
+        for (int i = 0; i < picker.candidateList.rowCount(); ++i) {
+            names.push_back(cell(i, 0) + u" " + cell(i, 1));
+        }
+    });
     script().press('9');
     note();
     script().press('5');  // refused: nothing matched
@@ -99,6 +106,7 @@ TEST_F(PickerSearchTest, TheWorkedExample) {
     // when nothing matched; no check changed in the No match state.
     EXPECT_EQ(current, (std::vector<int>{0, 2, 0, 11}));
     EXPECT_TRUE(recipientRows().empty());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna 01", u"Bob 02", u"Carl 03", u"Dora 04"}));
 }
 
 TEST_F(PickerSearchTest, TheTwentyFirstKeyIsIgnoredAndBackRemovesTheTwentieth) {
