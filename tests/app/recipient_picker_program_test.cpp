@@ -83,6 +83,15 @@ TEST_F(PickerProgramTest, CancelLeavesTheEditorsRecipientsAsTheyWere) {
     EXPECT_TRUE(schedule_files::read(device()).empty());
 }
 
+TEST_F(PickerProgramTest, TheCloseRequestEndsTheProgramWhileThePickerIsOpen) {
+    keys({"right-soft", "1", "right-soft", "1", "1", "right", "2"});
+    ASSERT_TRUE(waitForTree("Dialog \"Add Recipient\""));
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(), 2);
+    program.reset();
+    EXPECT_TRUE(schedule_files::read(device()).empty());
+}
+
 // The item count of the picker's visible list, read from the window tree.
 int matchCount(const std::string& tree) {
     size_t at = tree.find("id=53");
