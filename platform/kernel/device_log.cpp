@@ -4,6 +4,9 @@
 #include <mutex>
 #include <string>
 
+#include "kernel/utf.h"
+#include "platform/kernel.h"
+
 namespace platform {
 
 void deviceLog(std::string_view line) {
@@ -17,3 +20,19 @@ void deviceLog(std::string_view line) {
 }
 
 }  // namespace platform
+
+void OutputDebugStringW(LPCWSTR text) {
+    if (!text) {
+        return;
+    }
+    std::u16string line(text);
+    while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) {
+        line.pop_back();
+    }
+    for (char16_t& c : line) {
+        if (c == u'\n' || c == u'\r') {
+            c = u' ';
+        }
+    }
+    platform::deviceLog(platform::toUtf8(line));
+}

@@ -1,5 +1,6 @@
 // The main screen's commands: wrap-around keys, the menu's states, New Schedule, Edit,
 // Delete and About.
+#include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "screens/list/schedule_list_dialog.h"
@@ -95,12 +96,22 @@ LRESULT ScheduleListDialog::onDelete() {
     if (answer == IDYES && mark >= 0) {
         WCHAR index[12];
         readCell(scheduleList.window, mark, 4, index, 11);
-        if (scheduleFile.deleteRecord(cellNumber(index)) == 1) {
+        std::int32_t record = cellNumber(index);
+        if (scheduleFile.deleteRecord(record) == 1) {
             SendMessageW(scheduleList.window, LVM_DELETEITEM, static_cast<WPARAM>(mark), 0);
             if (scheduleList.rowCount() > 0) {
                 scheduleList.setCell(scheduleList.selectionMark(), 0, LVIF_STATE, nullptr, 0,
                                      LVIS_SELECTED, LVIS_SELECTED, 0);
             }
+        } else {
+            // The file and the row stay as they were; the user must not take the schedule
+            // for gone.
+            WCHAR line[96];
+            wnsprintfW(line, 96,
+                       u"could not delete record %d of the schedule file; it is unchanged", record);
+            OutputDebugStringW(line);
+            MessageBoxW(window, u"The schedule could not be deleted.", u"Vantrelo",
+                        MB_OK | MB_ICONEXCLAMATION);
         }
     }
     // Every later record moved one position down in the file: column 4 follows.

@@ -77,3 +77,7 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR
 // Local time of the device clock.
 void GetLocalTime(LPSYSTEMTIME time);
 DWORD GetTickCount();
+
+// Writes the text as one line of the device log: a trailing line break is dropped, and line
+// breaks inside it become spaces, so that a text never starts a line of its own.
+void OutputDebugStringW(LPCWSTR text);

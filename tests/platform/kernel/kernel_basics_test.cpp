@@ -72,6 +72,26 @@ TEST(WideFormatting, NumbersOnlyWithinTheBuffer) {
     }
 }
 
+TEST(OutputDebugString, WritesOneLineOfTheDeviceLog) {
+    struct Case {
+        const char16_t* text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {u"status not saved\r\n", "vantrelo: status not saved\n"},
+        {u"two\nlines\n", "vantrelo: two lines\n"},
+        {u"Grüße", "vantrelo: Grüße\n"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        OutputDebugStringW(c.text);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+    }
+    ::testing::internal::CaptureStderr();
+    OutputDebugStringW(nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(Hex, EncodesEveryByteAndDecodesOnlyWholeDigitPairs) {
     EXPECT_EQ(platform::hexEncode(""), "");
     EXPECT_EQ(platform::hexEncode(std::string("A\0\xff\n", 4)), "4100ff0a");

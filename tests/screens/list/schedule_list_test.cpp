@@ -1,6 +1,13 @@
 // The main screen driven by keys through its real modal loops: navigation, the menu, Delete,
 // About, Back and the end of the program.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "files/sync.h"
 #include "gdi/objects.h"
@@ -177,6 +184,86 @@ TEST_F(ListScreenTest, ADeleteWhoseRenameCannotBeSyncedRemovesTheRow) {
     EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"C"}));
     EXPECT_EQ(indexes, (std::vector<std::u16string>{u"0", u"1"}));
     EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 2u);
+}
+
+// Writes beyond `bytes` fail as on a full disk, while it lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previousSignal_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previousSignal_;
+};
+
+TEST_F(ListScreenTest, ADeleteThatCannotBeWrittenSaysSoAndKeepsFileAndRow) {
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>()> block;  // returns what lifts the block
+    };
+    const std::string temporary = deviceRoot() + "/ipsm/windows/smstmp00.fil";
+    const Case cases[] = {
+        {"the temporary file cannot be made",
+         [&] {
+             std::filesystem::create_directories(temporary + "/in-the-way");
+             return std::function<void()>([&] { std::filesystem::remove_all(temporary); });
+         }},
+        {"the disk is full",
+         [&] {
+             auto limit = std::make_shared<FileSizeLimit>(504);
+             return std::function<void()>([limit]() mutable { limit.reset(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        records({row(u"A"), row(u"B"), row(u"C")});
+        ScheduleListDialog main;
+        main.instance = appModule().instance();
+        std::function<void()> unblock;
+        std::vector<std::string> box;
+        std::vector<std::u16string> names;
+        std::string log;
+        script().then([&] {
+            unblock = c.block();
+            ::testing::internal::CaptureStderr();
+        });
+        script().press(VK_DOWN).press(VK_TSOFT2).press('3').press(VK_TSOFT1);  // Delete B: "Yes"
+        script().then([&] {
+            log = ::testing::internal::GetCapturedStderr();
+            unblock();
+            box = treeLines("window MessageBox");
+        });
+        script().press(VK_TSOFT1);  // "OK"
+        script().then([&] {
+            names.clear();
+            int rows = main.scheduleList.rowCount();
+            for (int i = 0; i < rows; ++i) {
+                WCHAR text[56];
+                readCell(main.scheduleList.window, i, 2, text, 55);
+                names.emplace_back(text);
+            }
+            PostMessageW(main.window, WM_COMMAND, IDCANCEL, 0);
+        });
+        runModal(&main, IDD_SCHEDULE_LIST, nullptr, 0);
+        ASSERT_EQ(box.size(), 1u);
+        EXPECT_NE(box[0].find("message=\"The schedule could not be deleted.\""), std::string::npos)
+            << box[0];
+        EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"B", u"C"}));
+        EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 3u);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("vantrelo: "), std::string::npos) << log;
+        EXPECT_NE(log.find("delete"), std::string::npos) << log;
+    }
 }
 
 TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
