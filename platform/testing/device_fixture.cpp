@@ -29,7 +29,12 @@ void DeviceTest::SetUp() {
     });
 }
 
+void expectScriptRanOut(const Script& script) {
+    EXPECT_EQ(script.left(), 0u) << "steps of the script never ran";
+}
+
 void DeviceTest::TearDown() {
+    expectScriptRanOut(script_);
     stopDevice();
 }
 

@@ -13,6 +13,10 @@
 
 namespace platform::testing {
 
+// Adds a failure when steps of the script never ran: a screen that ended early skipped the
+// checks inside its later steps.
+void expectScriptRanOut(const Script& script);
+
 class DeviceTest : public ::testing::Test {
   protected:
     void SetUp() override;

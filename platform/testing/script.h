@@ -2,6 +2,7 @@
 // a person presses keys between what the device does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,7 @@ class Script {
     // Runs the next step; false when none is left.
     bool runNext();
     bool empty() const { return steps_.empty(); }
+    size_t left() const { return steps_.size(); }
 
   private:
     Step advanceStep(std::int64_t ms);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -349,17 +350,43 @@ TEST_F(DemoScreenTest, IdleTricklingAndGreedyClientsHoldUpNoCommand) {
     EXPECT_EQ(trickling.received(), "");
 }
 
+// A directory any user reaches, whatever TMPDIR and the checkout's own permissions are.
+class OpenDirectory {
+  public:
+    OpenDirectory() {
+        std::string pattern = "/tmp/vantrelo-stranger-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            path_ = pattern;
+            ::chmod(path_.c_str(), 0777);
+        }
+    }
+    ~OpenDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 TEST(DeviceSocket, AConnectionFromAnotherUserIsRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "switching to another user needs root";
     }
-    // A device whose directories anyone may enter, so that only the peer check stands in
-    // the way of a stranger.
-    TempDir device;
-    ::chmod(device.path().c_str(), 0777);
-    ::mkdir((device.path() + "/run").c_str(), 0777);
-    ::chmod((device.path() + "/run").c_str(), 0777);
-    std::string path = device.path() + "/run/automation.sock";
+    constexpr uid_t kStranger = 65534;
+    // The device and a copy of the tool where the stranger can reach and run them, so that
+    // only the peer check stands in the way.
+    OpenDirectory open;
+    ASSERT_FALSE(open.path().empty());
+    std::string device = open.path() + "/device", tool = open.path() + "/vantrelo-device";
+    std::filesystem::copy_file(DEVICE_TOOL, tool);
+    ::chmod(tool.c_str(), 0755);
+    ::mkdir(device.c_str(), 0777);
+    ::mkdir((device + "/run").c_str(), 0777);
+    ::chmod(device.c_str(), 0777);
+    ::chmod((device + "/run").c_str(), 0777);
+    std::string path = device + "/run/automation.sock";
     DeviceSocketServer server;
     ASSERT_TRUE(
         server.start(path, [](const std::string&) { return std::string("ok\nsecret tree\n"); }));
@@ -368,16 +395,21 @@ TEST(DeviceSocket, AConnectionFromAnotherUserIsRefused) {
     EXPECT_EQ(deviceSocketRequest(path, "tree", 2000, &reply), RequestOutcome::Answered);
     EXPECT_EQ(reply, "ok\nsecret tree\n");
 
-    ChildProcess::Options options;
-    options.arguments = {DEVICE_TOOL, "--device", device.path(), "tree"};
-    options.runAsUser = 65534;
-    options.mergeErrors = true;
-    ChildProcess stranger(options);
-    std::string seen;
-    while (auto line = stranger.readLine()) {
-        seen += *line + "\n";
-    }
-    EXPECT_NE(stranger.wait(), 0);
+    auto runAsStranger = [&](std::vector<std::string> args, std::string* seen) {
+        ChildProcess::Options options;
+        options.arguments = {tool, "--device", device};
+        options.arguments.insert(options.arguments.end(), args.begin(), args.end());
+        options.runAsUser = kStranger;
+        options.mergeErrors = true;
+        ChildProcess stranger(options);
+        while (auto line = stranger.readLine()) {
+            *seen += *line + "\n";
+        }
+        return stranger.wait();
+    };
+    std::string help, seen;
+    ASSERT_EQ(runAsStranger({"--help"}, &help), 0) << "the stranger cannot run the tool: " << help;
+    EXPECT_NE(runAsStranger({"tree"}, &seen), 0);
     EXPECT_EQ(seen.find("secret"), std::string::npos) << seen;
     EXPECT_NE(seen.find("did not answer"), std::string::npos) << seen;
 }

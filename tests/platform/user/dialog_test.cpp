@@ -1,4 +1,5 @@
 // Dialogs from templates: the procedure contract, the modal loop and navigation by keys.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,6 +77,28 @@ TEST_F(DialogTest, ScriptedKeysRunATemplateDialogToItsResult) {
     script().press(VK_DOWN).press(VK_DOWN).press(VK_UP).press(VK_RETURN);
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, forwardingProcedure, 0), 11);
     EXPECT_EQ(FindWindowW(u"Dialog", u"Test dialog"), nullptr);
+}
+
+// A screen that ends before its script does skips the checks in the steps left: the test
+// fails for them rather than passing on what it never looked at.
+TEST_F(DialogTest, StepsLeftWhenTheDialogEndsFailTheTest) {
+    auto t = twoButtons();
+    currentDialog = [](HWND d, UINT m, WPARAM wp, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND) {
+            EndDialog(d, LOWORD(wp));
+            return TRUE;
+        }
+        return m == WM_INITDIALOG;
+    };
+    bool looked = false;
+    script().press(VK_RETURN).then([&] { looked = true; });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, forwardingProcedure, 0), 10);
+    EXPECT_FALSE(looked);
+    static const Script* left;
+    left = &script();
+    EXPECT_NONFATAL_FAILURE(expectScriptRanOut(*left), "steps of the script never ran");
+    pump();  // the step left runs now, so that this test itself ends clean
+    EXPECT_TRUE(looked);
 }
 
 TEST_F(DialogTest, TheProcedureGetsAFirstMessageBeforeInitDialog) {

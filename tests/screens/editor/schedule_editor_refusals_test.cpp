@@ -81,9 +81,9 @@ TEST_P(NumberTest, IsStoredWholeOrRefused) {
     const NumberCase& c = GetParam();
     std::vector<Box> boxes;
     addRecipients({{u"Ann", u"+4917011"}, {u"Bob", c.picked}});
-    script().press(VK_TSOFT1).then([&] { boxes = messageBoxes(); });
+    script().press(VK_TSOFT1);
     if (c.stored.empty()) {
-        script().press(VK_TSOFT1);
+        script().then([&] { boxes = messageBoxes(); }).press(VK_TSOFT1);
         closeEditor();
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(boxes, std::vector<Box>{Box(
@@ -92,8 +92,8 @@ TEST_P(NumberTest, IsStoredWholeOrRefused) {
         EXPECT_FALSE(std::filesystem::exists(schedule_files::hostPath(deviceRoot())));
         return;
     }
+    // Saved at the first key: a message box would have waited for a second one.
     EXPECT_EQ(run(), IDOK);
-    EXPECT_TRUE(boxes.empty());
     auto all = stored();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(std::u16string(all[1].recipientNumber), c.stored);
@@ -119,7 +119,7 @@ TEST_F(EditorRefusalTest, NamesAreCutToFiftyFourCharacters) {
 
 TEST_F(EditorRefusalTest, AMinuteAlreadyPastIsRefusedTheCurrentOneTaken) {
     clock().setLocal(localMs(2026, 12, 22, 10, 0, 30));
-    std::vector<Box> past, current;
+    std::vector<Box> past;
     std::u16string message;
     addRecipients({{u"Ann", u"+4917011"}});
     script().then([&] {
@@ -133,12 +133,11 @@ TEST_F(EditorRefusalTest, AMinuteAlreadyPastIsRefusedTheCurrentOneTaken) {
         EXPECT_FALSE(std::filesystem::exists(schedule_files::hostPath(deviceRoot())));
         setPicker(IDC_TIME, 2026, 12, 22, 10, 0);
     });
-    script().press(VK_TSOFT1).then([&] { current = messageBoxes(); });
+    script().press(VK_TSOFT1);  // saved at once: no box waits for a key
     EXPECT_EQ(run(), IDOK);
     EXPECT_EQ(past, std::vector<Box>{
                         Box("MESSAGE", "This time has already passed. Choose a later time.")});
     EXPECT_EQ(message, u"Late");
-    EXPECT_TRUE(current.empty());
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(std::u16string(stored()[0].dueStamp), u"202612221000");
 }
