@@ -14,8 +14,6 @@
 namespace platform::testing {
 namespace {
 
-using controls::MultiTap;
-
 class MultiTapTest : public UserTest {
   protected:
     void SetUp() override {
