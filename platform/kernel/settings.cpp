@@ -1,13 +1,10 @@
 #include "kernel/settings.h"
 
-#include <sys/stat.h>
 #include <cctype>
 #include <cstdlib>
 
-#include <fstream>
-#include <sstream>
-
 #include "kernel/device_log.h"
+#include "kernel/settings_file.h"
 
 namespace platform {
 namespace {
@@ -22,18 +19,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-std::string composite(std::string_view section, std::string_view key) {
-    return lower(section) + "." + lower(key);
-}
-
 Settings& current() {
     static Settings settings;
     return settings;
@@ -41,88 +26,150 @@ Settings& current() {
 
 }  // namespace
 
-void forEachSettingsLine(std::string_view text,
-                         const std::function<void(size_t number, const SettingsLine&)>& visit) {
-    std::string_view section;
-    size_t lineNumber = 0;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view line = trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        ++lineNumber;
-        SettingsLine read;
-        read.section = section;
-        if (line.empty() || line.front() == ';' || line.front() == '#') {
-            read.kind = SettingsLine::Kind::Blank;
-        } else if (line.front() == '[') {
-            std::string_view name =
-                line.size() >= 2 ? trim(line.substr(1, line.size() - 2)) : std::string_view();
-            if (line.back() != ']' || name.empty()) {
-                read.kind = SettingsLine::Kind::Problem;
-                read.problem = "a section header needs a name inside [ ]";
-            } else {
-                read.kind = SettingsLine::Kind::Section;
-                section = read.section = name;
-            }
-        } else {
-            size_t equals = line.find('=');
-            read.key = equals == std::string_view::npos ? "" : trim(line.substr(0, equals));
-            if (read.key.empty()) {
-                read.kind = SettingsLine::Kind::Problem;
-                read.problem = "expected \"key = value\"";
-            } else {
-                read.kind = SettingsLine::Kind::Entry;
-                read.value = trim(line.substr(equals + 1));
-            }
-        }
-        visit(lineNumber, read);
-    }
-}
-
 Settings Settings::parse(std::string_view text, std::vector<std::string>* problems) {
     Settings result;
-    forEachSettingsLine(text, [&](size_t number, const SettingsLine& line) {
-        if (line.kind == SettingsLine::Kind::Entry) {
-            result.set(line.section, line.key, std::string(line.value));
-        } else if (line.kind == SettingsLine::Kind::Problem && problems) {
-            problems->push_back("line " + std::to_string(number) + ": " + line.problem);
+    std::string section;
+    size_t number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        Line line;
+        line.text = std::string(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        std::string_view content = trim(line.text);
+        const char* problem = nullptr;
+        if (content.empty() || content.front() == ';' || content.front() == '#') {
+            // blank or a comment
+        } else if (content.front() == '[') {
+            std::string_view name = content.size() >= 2
+                                        ? trim(content.substr(1, content.size() - 2))
+                                        : std::string_view();
+            if (content.back() != ']' || name.empty()) {
+                problem = "a section header needs a name inside [ ]";
+            } else {
+                section = foldSettingName(name);
+                line.header = true;
+            }
+        } else {
+            size_t equals = content.find('=');
+            std::string_view key =
+                equals == std::string_view::npos ? "" : trim(content.substr(0, equals));
+            if (key.empty()) {
+                problem = "expected \"key = value\"";
+            } else {
+                line.entry = true;
+                line.key = foldSettingName(key);
+                line.value = std::string(trim(content.substr(equals + 1)));
+            }
         }
-    });
+        if (problem && problems) {
+            problems->push_back("line " + std::to_string(number) + ": " + problem);
+        }
+        line.section = section;
+        result.lines_.push_back(std::move(line));
+    }
     return result;
 }
 
 std::optional<std::string> Settings::get(std::string_view section, std::string_view key) const {
-    auto it = values_.find(composite(section, key));
-    if (it == values_.end()) {
-        return std::nullopt;
+    std::string s = foldSettingName(section), k = foldSettingName(key);
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (it->entry && it->section == s && it->key == k) {
+            return it->value;
+        }
     }
-    return it->second;
+    return std::nullopt;
 }
 
-void Settings::set(std::string_view section, std::string_view key, std::string value) {
-    values_[composite(section, key)] = std::move(value);
+void Settings::set(std::string_view section, std::string_view key, std::string_view value) {
+    Line entry;
+    entry.entry = true;
+    entry.section = foldSettingName(section);
+    entry.key = foldSettingName(key);
+    entry.value = std::string(trim(value));
+    entry.text = entry.key + " = " + entry.value;
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t place = kNone;       // the last entry of the name
+    size_t sectionEnd = kNone;  // behind the last header or entry of the section
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].section == entry.section && (lines_[i].header || lines_[i].entry)) {
+            sectionEnd = i + 1;
+            if (lines_[i].entry && lines_[i].key == entry.key) {
+                place = i;
+            }
+        }
+    }
+    if (place != kNone) {
+        lines_[place] = entry;
+    } else if (sectionEnd != kNone) {
+        lines_.insert(lines_.begin() + static_cast<long>(sectionEnd), entry);
+        place = sectionEnd;
+    } else {
+        Line header;
+        header.text = "[" + entry.section + "]";
+        header.header = true;
+        header.section = entry.section;
+        lines_.push_back(header);
+        lines_.push_back(entry);
+        place = lines_.size() - 1;
+    }
+    // Earlier entries of the name would only confuse a reader of the file.
+    for (size_t i = place; i-- > 0;) {
+        if (lines_[i].entry && lines_[i].section == entry.section && lines_[i].key == entry.key) {
+            lines_.erase(lines_.begin() + static_cast<long>(i));
+        }
+    }
 }
 
-void loadDeviceSettings(const std::string& root) {
-    std::string path = root + "/device.ini";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+std::vector<Settings::Entry> Settings::entries() const {
+    std::vector<Entry> out;
+    for (const Line& line : lines_) {
+        if (!line.entry) {
+            continue;
+        }
+        bool seen = false;
+        for (const Entry& e : out) {
+            seen = seen || (e.section == line.section && e.key == line.key);
+        }
+        if (!seen) {
+            out.push_back({line.section, line.key, *get(line.section, line.key)});
+        }
+    }
+    return out;
+}
+
+std::string Settings::text() const {
+    std::string out;
+    for (const Line& line : lines_) {
+        out += line.text + "\n";
+    }
+    return out;
+}
+
+std::string foldSettingName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool isSecretSetting(std::string_view section, std::string_view key) {
+    return foldSettingName(section) == "sms" && foldSettingName(key) == "password";
+}
+
+bool loadDeviceSettings(const std::string& root, std::string* error) {
+    std::string text;
+    if (!readSettingsFile(root, &text, error)) {
         current() = Settings();
-        return;
+        return false;
     }
-    // The file may hold the gateway's password: it is the owner's alone.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) &&
-        ::chmod(path.c_str(), 0600) == 0) {
-        deviceLog("device.ini was open to other users; narrowed to owner-only");
-    }
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<std::string> problems;
-    current() = Settings::parse(text.str(), &problems);
+    current() = Settings::parse(text, &problems);
     for (const std::string& problem : problems) {
         deviceLog("device.ini " + problem + " (line ignored)");
     }
+    return true;
 }
 
 void resetDeviceSettings() {

@@ -18,6 +18,7 @@
 #include "shell/chrome.h"
 #include "shell/soft_key_bar.h"
 #include "shell/tray.h"
+#include "sms/provider_settings.h"
 #include "user/cursor.h"
 #include "user/dialog_manager.h"
 #include "user/menus.h"
@@ -68,7 +69,9 @@ bool startDevice(DeviceOptions options, std::string* error) {
         return false;
     }
     setDeviceRoot(options.root);
-    loadDeviceSettings(options.root);
+    if (!loadDeviceSettings(options.root, error) || !sms::checkProviderSettings(error)) {
+        return false;
+    }
     if (options.clock) {
         installClock(std::move(options.clock));
     } else if (!configureClockFromSettings(error)) {

@@ -4,11 +4,27 @@
 
 #include "kernel/device_log.h"
 #include "kernel/settings.h"
+#include "sms/smpp/smpp_pdu.h"
 
 namespace platform::sms {
 namespace {
 
 constexpr long long kDefaultTimeoutMs = 10000;
+
+// A value the SMPP provider puts into a field of fixed size.
+struct FieldLimit {
+    const char* key;
+    const char* environment;
+    std::size_t maximum;
+    bool address;  // measured as it goes on the wire: "+49..." without its plus
+};
+
+constexpr FieldLimit kFieldLimits[] = {
+    {"system_id", "VANTRELO_SMPP_SYSTEM_ID", smpp::kSystemIdMaximum, false},
+    {"password", "VANTRELO_SMPP_PASSWORD", smpp::kPasswordMaximum, false},
+    {"system_type", "VANTRELO_SMPP_SYSTEM_TYPE", smpp::kSystemTypeMaximum, false},
+    {"source_addr", "VANTRELO_SMPP_SOURCE_ADDR", smpp::kAddressMaximum, true},
+};
 
 }  // namespace
 
@@ -28,6 +44,34 @@ std::chrono::milliseconds providerTimeout() {
         return std::chrono::milliseconds(kDefaultTimeoutMs);
     }
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+std::optional<std::string> providerSettingProblem(std::string_view key, std::string_view value) {
+    std::string name = foldSettingName(key);
+    for (const FieldLimit& limit : kFieldLimits) {
+        if (name != limit.key) {
+            continue;
+        }
+        std::size_t length =
+            limit.address ? smpp::addressOf(std::string(value)).digits.size() : value.size();
+        if (length > limit.maximum) {
+            return "sms." + name + " may have at most " + std::to_string(limit.maximum) +
+                   " characters (bytes), as SMPP holds no more; it is refused rather than cut";
+        }
+    }
+    return std::nullopt;
+}
+
+bool checkProviderSettings(std::string* error) {
+    for (const FieldLimit& limit : kFieldLimits) {
+        auto value = deviceSetting("sms", limit.key, limit.environment);
+        if (auto problem = value ? providerSettingProblem(limit.key, *value) : std::nullopt) {
+            *error =
+                *problem + " (device.ini [sms] " + limit.key + " or " + limit.environment + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace platform::sms

@@ -1,18 +1,14 @@
 // The SMS commands: the outbox the device's network received, and the device settings that
 // choose and configure the SMS provider.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "device/command.h"
 #include "kernel/device_root.h"
 #include "kernel/json_text.h"
 #include "kernel/settings.h"
+#include "kernel/settings_file.h"
 #include "sms/outbox/outbox_store.h"
+#include "sms/provider_settings.h"
 
 namespace tool {
 namespace {
@@ -52,10 +48,6 @@ int outbox(const Invocation& in) {
     return kDone;
 }
 
-bool isSecret(const std::string& key) {
-    return key == "password";
-}
-
 // Splits "section.key"; false when either part is missing.
 bool splitName(const std::string& name, std::string* section, std::string* key) {
     size_t dot = name.find('.');
@@ -67,15 +59,19 @@ bool splitName(const std::string& name, std::string* section, std::string* key) 
     return true;
 }
 
-std::string readDeviceIni(const Invocation& in) {
-    std::ifstream file(in.device + "/device.ini");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+// device.ini as the device reads it; false (and one line) when it cannot be read.
+bool readSettings(const Invocation& in, platform::Settings* settings) {
+    std::string text, error;
+    if (!platform::readSettingsFile(in.device, &text, &error)) {
+        fail(error);
+        return false;
+    }
+    *settings = platform::Settings::parse(text, nullptr);
+    return true;
 }
 
-// device.ini with one entry set: other lines are kept as they are; the file is written
-// owner-only and replaced in one step.
+// device.ini with one entry set, the one the device reads (names without case); every other
+// line is kept as it is, and the file is replaced owner-only in one step.
 int settingsSet(const Invocation& in) {
     std::string section, key;
     if (in.args.size() != 2 || !splitName(in.args[0], &section, &key) ||
@@ -85,75 +81,47 @@ int settingsSet(const Invocation& in) {
     if (!prepare(in)) {
         return kFailed;
     }
-    std::string path = in.device + "/device.ini";
-    std::string old = readDeviceIni(in);
-    // Where the entry is, or else the last line of its section; npos when there is neither.
-    size_t replace = std::string::npos, sectionEnd = std::string::npos;
-    platform::forEachSettingsLine(old, [&](size_t number, const platform::SettingsLine& line) {
-        if (line.section == section) {
-            sectionEnd = number;
-            if (line.kind == platform::SettingsLine::Kind::Entry && line.key == key &&
-                replace == std::string::npos) {
-                replace = number - 1;
-            }
-        }
-    });
-    std::vector<std::string> lines;
-    std::istringstream split(old);
-    for (std::string line; std::getline(split, line);) {
-        lines.push_back(line);
+    // A name that would not read back as itself ("a=b", "#x", "[x]") is no setting.
+    platform::Settings alone;
+    alone.set(section, key, in.args[1]);
+    if (!platform::Settings::parse(alone.text(), nullptr).get(section, key)) {
+        return fail("\"" + in.args[0] + "\" cannot be a setting's name");
     }
-    std::string entry = key + " = " + in.args[1];
-    if (replace != std::string::npos) {
-        lines[replace] = entry;
-    } else {
-        if (sectionEnd == std::string::npos) {
-            lines.push_back("[" + section + "]");
-            sectionEnd = lines.size();
-        }
-        lines.insert(lines.begin() + static_cast<long>(sectionEnd), entry);
+    if (auto problem = platform::foldSettingName(section) == "sms"
+                           ? platform::sms::providerSettingProblem(key, in.args[1])
+                           : std::nullopt) {
+        return fail(*problem);
     }
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
+    platform::Settings settings;
+    if (!readSettings(in, &settings)) {
+        return kFailed;
     }
-    std::string temporary = path + ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool written = fd >= 0 && ::fchmod(fd, 0600) == 0 &&
-                   ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                   ::fsync(fd) == 0;
-    if (fd >= 0) {
-        written = ::close(fd) == 0 && written;
-    }
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return fail("cannot write " + path);
+    settings.set(section, key, in.args[1]);
+    std::string error;
+    if (!platform::writeSettingsFile(in.device, settings.text(), &error)) {
+        return fail(error);
     }
     std::printf("%s.%s is set\n", section.c_str(), key.c_str());
     return kDone;
 }
 
-// The entries of device.ini; secrets are shown as set, never as their value.
+// The entries of device.ini as the device reads them; secrets are shown as set, never as
+// their value.
 int settingsList(const Invocation& in) {
     if (!in.args.empty()) {
         return usage("settings list");
     }
-    if (!prepare(in)) {
+    platform::Settings settings;
+    if (!prepare(in) || !readSettings(in, &settings)) {
         return kFailed;
     }
-    size_t entries = 0;
-    platform::forEachSettingsLine(
-        readDeviceIni(in), [&entries](size_t, const platform::SettingsLine& line) {
-            if (line.kind == platform::SettingsLine::Kind::Entry) {
-                std::string key(line.key);
-                std::string value = isSecret(key) ? "(set)" : std::string(line.value);
-                std::printf("%.*s.%s = %s\n", static_cast<int>(line.section.size()),
-                            line.section.data(), key.c_str(), value.c_str());
-                ++entries;
-            }
-        });
+    auto entries = settings.entries();
+    for (const auto& e : entries) {
+        std::string value = platform::isSecretSetting(e.section, e.key) ? "(set)" : e.value;
+        std::printf("%s.%s = %s\n", e.section.c_str(), e.key.c_str(), value.c_str());
+    }
     // An empty listing would look like a failure: say where settings go and how.
-    if (entries == 0) {
+    if (entries.empty()) {
         std::printf(
             "no settings in %s/device.ini; every setting has its default "
             "(vantrelo-device settings set SECTION.KEY VALUE writes one)\n",

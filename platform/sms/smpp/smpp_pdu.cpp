@@ -64,9 +64,9 @@ Address addressOf(const std::string& number) {
 
 std::string encodeBindTransmitter(std::uint32_t sequence, const BindTransmitter& bind) {
     Writer w;
-    w.cString(bind.systemId, 16);
-    w.cString(bind.password, 9);
-    w.cString(bind.systemType, 13);
+    w.cString(bind.systemId, kSystemIdMaximum + 1);
+    w.cString(bind.password, kPasswordMaximum + 1);
+    w.cString(bind.systemType, kSystemTypeMaximum + 1);
     w.u8(kInterfaceVersion);
     w.u8(0);  // addr_ton
     w.u8(0);  // addr_npi
@@ -79,10 +79,10 @@ std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit) {
     w.cString("", 6);  // service_type: the gateway's default
     w.u8(submit.source.ton);
     w.u8(submit.source.npi);
-    w.cString(submit.source.digits, 21);
+    w.cString(submit.source.digits, kAddressMaximum + 1);
     w.u8(submit.destination.ton);
     w.u8(submit.destination.npi);
-    w.cString(submit.destination.digits, 21);
+    w.cString(submit.destination.digits, kAddressMaximum + 1);
     w.u8(0);            // esm_class
     w.u8(0);            // protocol_id
     w.u8(0);            // priority_flag

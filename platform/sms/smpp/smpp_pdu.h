@@ -2,6 +2,7 @@
 // generic_nack and their responses. Integers are big-endian; strings are C-octet strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ constexpr std::uint32_t kStatusInvalidCommandId = 0x00000003;
 constexpr std::uint32_t kHeaderSize = 16;
 // Nothing a gateway answers a transmitter comes near this.
 constexpr std::uint32_t kMaximumPdu = 64 * 1024;
+// The longest values the C-octet strings of a bind and a submit_sm hold (without their
+// terminator); the encoder cuts anything longer, so callers refuse it first.
+constexpr std::size_t kSystemIdMaximum = 15;
+constexpr std::size_t kPasswordMaximum = 8;
+constexpr std::size_t kSystemTypeMaximum = 12;
+constexpr std::size_t kAddressMaximum = 20;
 // Beyond this the text goes in the message_payload parameter.
 constexpr std::size_t kShortMessageMaximum = 254;
 

@@ -43,6 +43,11 @@ class SmppProvider final : public Provider {
 
     int open() {
         deadline_ = connection_.deadlineFromNow();
+        // Checked at start too; the environment may have changed since.
+        if (std::string refused; !checkProviderSettings(&refused)) {
+            deviceLog("sms: " + refused);
+            return E_INVALIDARG;
+        }
         host_ = providerSetting("host", "VANTRELO_SMPP_HOST", "127.0.0.1");
         std::string port = providerSetting("port", "VANTRELO_SMPP_PORT", "2775");
         std::string error;
@@ -80,6 +85,11 @@ class SmppProvider final : public Provider {
         SubmitSm submit;
         submit.source = addressOf(providerSetting("source_addr", "VANTRELO_SMPP_SOURCE_ADDR"));
         submit.destination = addressOf(toUtf8(message.number));
+        if (submit.destination.digits.size() > kAddressMaximum) {
+            deviceLog("sms: a number of more than " + std::to_string(kAddressMaximum) +
+                      " characters cannot go over SMPP");
+            return E_INVALIDARG;
+        }
         submit.registeredDelivery = message.statusReport ? 1 : 0;
         submit.message = octetsOf(message, &submit.dataCoding);
         if (submit.message.size() > 0xFFFF) {

@@ -45,7 +45,8 @@ TEST(Settings, BadLinesAreReportedByNumberAndSkipped) {
 TEST(Settings, EnvironmentOverridesTheDevicesFile) {
     testing::TempDir root;
     std::ofstream(root.path() + "/device.ini") << "[test]\nsetting = from-file\n";
-    loadDeviceSettings(root.path());
+    std::string error;
+    ASSERT_TRUE(loadDeviceSettings(root.path(), &error)) << error;
     EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-file");
     setenv("VANTRELO_TEST_SETTING", "from-environment", 1);
     EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-environment");
