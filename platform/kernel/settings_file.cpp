@@ -73,7 +73,7 @@ bool writeSettingsFile(const std::string& root, const std::string& text, std::st
     int fd = location->openFile(O_WRONLY | O_CREAT | O_TRUNC, 0600, &code);
     if (fd < 0) {
         if (code == ERROR_ACCESS_DENIED) {
-            *error += ": " + root + "/" + kReplacement + " is in the way (not a regular file)";
+            *error += ": " + refusal(root + "/" + kReplacement, code);
         }
         return false;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
@@ -41,6 +42,45 @@ TEST_F(ProgramTest, AStatusWriteBackNeverFollowsALinkOutOfTheDevice) {
     std::filesystem::remove(device() + "/ipsm/windows");
     std::filesystem::rename(elsewhere, device() + "/ipsm/windows");
     EXPECT_EQ(schedule_files::statuses(device()), std::vector<std::int32_t>{0});
+}
+
+// What the program cannot take from its settings stops it at start with one line, at once.
+TEST_F(ProgramTest, RefusedSettingsStopTheProgramAtStart) {
+    struct Case {
+        const char* what;
+        const char* deviceIni;  // nullptr: a FIFO
+        std::vector<std::string> environment;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a FIFO", nullptr, {}, "device.ini is refused"},
+        {"a long password",
+         "[SMS]\nPassword = 123456789\n",
+         {},
+         "sms.password may have at most 8 characters"},
+        {"a long password from the environment",
+         "",
+         {"VANTRELO_SMPP_PASSWORD=123456789"},
+         "VANTRELO_SMPP_PASSWORD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(device());
+        std::filesystem::remove(device() + "/device.ini");
+        if (c.deviceIni) {
+            std::ofstream(device() + "/device.ini") << c.deviceIni;
+        } else {
+            ASSERT_EQ(::mkfifo((device() + "/device.ini").c_str(), 0600), 0);
+        }
+        auto program = start(c.environment);
+        std::string out;
+        while (auto line = program->readLine()) {
+            out += *line + "\n";
+        }
+        EXPECT_EQ(program->wait(), 1);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_EQ(out.find("123456789"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -42,6 +42,50 @@ TEST(Settings, BadLinesAreReportedByNumberAndSkipped) {
     EXPECT_EQ(s.get("sms", "provider"), "outbox");
 }
 
+// Hand-written files name the same setting in several ways; the program reads the last
+// entry of a name, and set changes exactly that one.
+TEST(Settings, SetChangesTheEntryTheDeviceReadsWhateverItsCase) {
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* key;
+        const char* after;  // the whole file once set
+    };
+    const Case cases[] = {
+        {"", "sms", "password", "[sms]\npassword = new\n"},
+        {"[SMS]\nPassword = old\n", "sms", "password", "[SMS]\npassword = new\n"},
+        {"[sms]\npassword = old\n", "SMS", "PassWord", "[sms]\npassword = new\n"},
+        {"[sms]\npassword = a\nhost = h\n[clock]\nrate = 2\n[Sms]\nPASSWORD = b\n", "sms",
+         "password", "[sms]\nhost = h\n[clock]\nrate = 2\n[Sms]\npassword = new\n"},
+        {"; mine\n[sms]\nprovider = smpp\n\n[clock]\nrate = 2\n", "Sms", "password",
+         "; mine\n[sms]\nprovider = smpp\npassword = new\n\n[clock]\nrate = 2\n"},
+        {"[clock\nbad line\n", "sms", "password", "[clock\nbad line\n[sms]\npassword = new\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Settings s = Settings::parse(c.text, nullptr);
+        s.set(c.section, c.key, "new");
+        EXPECT_EQ(s.text(), c.after);
+        Settings reread = Settings::parse(s.text(), nullptr);
+        EXPECT_EQ(reread.get("sms", "password"), "new");
+        size_t named = 0;
+        for (const auto& e : reread.entries()) {
+            named += e.section == "sms" && e.key == "password";
+        }
+        EXPECT_EQ(named, 1u);
+    }
+}
+
+TEST(Settings, EntriesNameEachSettingOnceWithTheValueRead) {
+    Settings s = Settings::parse("[SMS]\nHost = a\n[clock]\nRate = 2\n[sms]\nhost = b\n", nullptr);
+    auto entries = s.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].section + "." + entries[0].key + "=" + entries[0].value, "sms.host=b");
+    EXPECT_EQ(entries[1].section + "." + entries[1].key + "=" + entries[1].value, "clock.rate=2");
+    EXPECT_TRUE(isSecretSetting("SMS", "Password"));
+    EXPECT_FALSE(isSecretSetting("clock", "password"));
+}
+
 TEST(Settings, EnvironmentOverridesTheDevicesFile) {
     testing::TempDir root;
     std::ofstream(root.path() + "/device.ini") << "[test]\nsetting = from-file\n";
