@@ -8,6 +8,7 @@
 
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
+#include "testing/smpp_peer.h"
 
 namespace {
 
@@ -24,19 +25,28 @@ TEST_F(ProgramTest, AScheduleFileThatIsAFifoIsRefusedAndTheProgramStartsAndEnds)
 }
 
 TEST_F(ProgramTest, AStatusWriteBackNeverFollowsALinkOutOfTheDevice) {
-    // Ticks every 2.5 s, the send about 5 s after the start: the program has read its table
-    // from the real folder, and the folder is a link by the time the status is written back.
+    // The gateway answers a second late: while the send waits for it, the program has long
+    // read its table from the real folder, and the folder becomes a link before the status
+    // is written back on a later tick.
+    platform::testing::SmppPeer peer("slow:1000");
+    ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});
-    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:50", "VANTRELO_CLOCK_RATE=2"});
-    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=2",
+                          "VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
+                          "VANTRELO_SMPP_PORT=" + std::to_string(peer.port())});
+    std::optional<platform::testing::SmppPeer::Event> submitted;
+    while ((submitted = peer.next(20000)) && submitted->name != "submit") {
+    }
+    ASSERT_TRUE(submitted) << "nothing was sent";
     std::string elsewhere = root.path() + "/elsewhere";
     std::filesystem::rename(device() + "/ipsm/windows", elsewhere);
     std::filesystem::create_directory_symlink(elsewhere, device() + "/ipsm/windows");
-    for (int i = 0; i < 1000 && outbox().empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::optional<platform::testing::SmppPeer::Event> answered;
+    while ((answered = peer.next()) && answered->fields["what"] != "submit") {
     }
-    ASSERT_EQ(outbox().size(), 1u);
-    ASSERT_TRUE(waitForTree("Dialog \"Vantrelo\"", 20));  // the write-back tick is over
+    ASSERT_TRUE(answered) << "the send did not end";
+    // The caption reads "Sending..." from the send to its write-back.
+    ASSERT_TRUE(waitForTree("Dialog \"Vantrelo\"", 20));
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
     std::filesystem::remove(device() + "/ipsm/windows");
