@@ -213,13 +213,14 @@ TEST_F(ContactSourcesTest, AMissingDatabaseLeavesOnlyItsOwnRowsOut) {
         ASSERT_NE(CeCreateDatabaseEx(&volume, &info), 0u);
         CEOID oid = 0;
         HANDLE db = CeOpenDatabaseEx(&volume, &oid, name.data(), 0, 0, nullptr);
+        // The values point into these strings until the record is written.
+        const std::u16string anton = u"Anton", mobile = u"0301", sim = u"Sim", number = u"0800";
         std::vector<CEPROPVAL> values =
-            contacts
-                ? std::vector<CEPROPVAL>{phone_book_fill::text(kContactName, u"Anton"),
-                                         phone_book_fill::text(kContactMobile, u"0301")}
-                : std::vector<CEPROPVAL>{phone_book_fill::word(phonebook::kSimPresent, 1),
-                                         phone_book_fill::text(phonebook::kSimName, u"Sim"),
-                                         phone_book_fill::text(phonebook::kSimNumber, u"0800")};
+            contacts ? std::vector<CEPROPVAL>{phone_book_fill::text(kContactName, anton),
+                                              phone_book_fill::text(kContactMobile, mobile)}
+                     : std::vector<CEPROPVAL>{phone_book_fill::word(phonebook::kSimPresent, 1),
+                                              phone_book_fill::text(phonebook::kSimName, sim),
+                                              phone_book_fill::text(phonebook::kSimNumber, number)};
         EXPECT_NE(CeWriteRecordProps(db, 0, static_cast<WORD>(values.size()), values.data()), 0u);
         CloseHandle(db);
         CeUnmountDBVol(&volume);

@@ -46,6 +46,7 @@ inline void groups(const std::vector<phonebook::Group>& all) {
     }
 }
 
+// Points into `value`, which must outlive the write.
 inline CEPROPVAL text(CEPROPID id, const std::u16string& value) {
     CEPROPVAL v{};
     v.propid = id;
