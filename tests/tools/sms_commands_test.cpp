@@ -1,6 +1,9 @@
 // vantrelo-device's outbox and settings commands, run as the program they are.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <sstream>
@@ -40,6 +43,32 @@ TEST_F(SmsCommandsTest, TheOutboxListsAsTextAndJson) {
               "\"gsm7\", \"text\": \"Hi \\\"you\\\"\"},\n  {\"time\": \"2026-12-22 10:01:05\", "
               "\"number\": \"0170\", \"encoding\": \"ucs2\", \"text\": \"\xD0\x9F\"}\n]\n");
     EXPECT_EQ(tool({"outbox", "extra"}).code, 2);
+}
+
+// A disk that filled up during an older program's first write could leave outbox.db with
+// no table, or empty: that is an empty outbox, and the next message goes in.
+TEST_F(SmsCommandsTest, AnOutboxWithoutItsTableListsEmpty) {
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "an empty file" : "a database without the table");
+        std::filesystem::remove_all(device());
+        std::filesystem::create_directories(device() + "/sms");
+        std::filesystem::permissions(device(), std::filesystem::perms::owner_all);
+        std::ofstream(device() + "/sms/outbox.db");
+        if (!empty) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((device() + "/sms/outbox.db").c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, "CREATE TABLE other (x)", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        auto list = tool({"outbox"});
+        EXPECT_EQ(list.code, 0) << list.out;
+        EXPECT_EQ(list.out, "");
+        std::string error;
+        ASSERT_TRUE(platform::sms::appendToOutbox(
+            device(), {0, "2026-12-22 10:01:00", "0170", "after", "gsm7"}, &error))
+            << error;
+        EXPECT_EQ(tool({"outbox"}).out, "2026-12-22 10:01:00\t0170\tgsm7\tafter\n");
+    }
 }
 
 TEST_F(SmsCommandsTest, AFreshDeviceSaysItHasNoSettingsAndWhereTheyGo) {

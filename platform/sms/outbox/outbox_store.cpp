@@ -1,9 +1,15 @@
 #include "sms/outbox/outbox_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
+#include <optional>
+
+#include "files/device_location.h"
+#include "platform/kernel.h"
 
 namespace platform::sms {
 namespace {
@@ -30,7 +36,8 @@ std::string describe(sqlite3* db, int code) {
 
 Database open(const std::string& path, int flags, std::string* error) {
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    // NOFOLLOW: SQLite refuses the path when any component has become a link meanwhile.
+    int code = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     Database db(raw);
     if (code != SQLITE_OK) {
         *error = describe(raw, code);
@@ -40,6 +47,30 @@ Database open(const std::string& path, int flags, std::string* error) {
     return db;
 }
 
+// The outbox file beneath the device root (its folder made with `create`). Nothing when it
+// cannot be had: `missing` tells a device without an outbox from one whose outbox is refused
+// (a link, a FIFO) or unreachable, which `error` then names.
+std::optional<DeviceLocation> locate(const std::string& deviceRoot, bool create, bool* missing,
+                                     std::string* error) {
+    DWORD code = ERROR_SUCCESS;
+    auto location = DeviceLocation::find(deviceRoot, {"sms", "outbox.db"}, create, &code);
+    struct stat info {};
+    bool present = location && location->statFile(&info, &code);
+    *missing = code == ERROR_FILE_NOT_FOUND;
+    if (location && (*missing || (present && S_ISREG(info.st_mode)))) {
+        return location;
+    }
+    *error = code == ERROR_ACCESS_DENIED || present
+                 ? outboxPath(deviceRoot) + " is refused: not a regular file of the device"
+                 : "cannot reach " + outboxPath(deviceRoot);
+    return std::nullopt;
+}
+
+// Runs `sql` unless an earlier step failed.
+int step(sqlite3* db, int code, const char* sql) {
+    return code == SQLITE_OK ? sqlite3_exec(db, sql, nullptr, nullptr, nullptr) : code;
+}
+
 }  // namespace
 
 std::string outboxPath(const std::string& deviceRoot) {
@@ -47,58 +78,84 @@ std::string outboxPath(const std::string& deviceRoot) {
 }
 
 bool appendToOutbox(const std::string& deviceRoot, const OutboxEntry& entry, std::string* error) {
-    std::string dir = deviceRoot + "/sms";
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        *error = "cannot create " + dir;
+    bool missing = false;
+    auto location = locate(deviceRoot, true, &missing, error);
+    if (!location) {
         return false;
     }
-    Database db = open(outboxPath(deviceRoot), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    // Made here owner-only like every file of the device; SQLite's journal takes its mode.
+    DWORD code = ERROR_SUCCESS;
+    int fd = location->openFile(O_RDWR | O_CREAT, 0600, &code);
+    if (fd < 0) {
+        *error = "cannot create " + outboxPath(deviceRoot);
+        return false;
+    }
+    ::close(fd);
+    location->keep();
+    Database db = open(location->resolvedHostPath(), SQLITE_OPEN_READWRITE, error);
     if (!db) {
         return false;
     }
-    int code = sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK) {
-        code = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
-    }
+    // The table and the row in one transaction: a disk that fills up leaves the outbox as it
+    // was, never a database without its table.
+    int result = step(db.get(), SQLITE_OK, "PRAGMA synchronous = FULL");
+    result = step(db.get(), result, "BEGIN IMMEDIATE");
+    result = step(db.get(), result, kSchema);
     sqlite3_stmt* raw = nullptr;
-    if (code == SQLITE_OK) {
-        code = sqlite3_prepare_v2(
+    if (result == SQLITE_OK) {
+        result = sqlite3_prepare_v2(
             db.get(),
             "INSERT INTO messages (device_time, number, text, encoding) VALUES (?, ?, ?, ?)", -1,
             &raw, nullptr);
     }
     Statement insert(raw);
-    if (code == SQLITE_OK) {
-        const std::string* values[] = {&entry.deviceTime, &entry.number, &entry.text,
-                                       &entry.encoding};
-        for (int i = 0; i < 4 && code == SQLITE_OK; ++i) {
-            code = sqlite3_bind_text(insert.get(), i + 1, values[i]->data(),
-                                     static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
-        }
+    const std::string* values[] = {&entry.deviceTime, &entry.number, &entry.text, &entry.encoding};
+    for (int i = 0; i < 4 && result == SQLITE_OK; ++i) {
+        result = sqlite3_bind_text(insert.get(), i + 1, values[i]->data(),
+                                   static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
     }
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(insert.get());
-        if (code == SQLITE_DONE) {
-            return true;
-        }
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(insert.get());
+        result = result == SQLITE_DONE ? SQLITE_OK : result;
     }
-    *error = describe(db.get(), code == SQLITE_OK ? SQLITE_ERROR : code);
+    insert.reset();
+    result = step(db.get(), result, "COMMIT");
+    if (result == SQLITE_OK) {
+        return true;
+    }
+    *error = describe(db.get(), result);
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 
 bool readOutbox(const std::string& deviceRoot, std::vector<OutboxEntry>* entries,
                 std::string* error) {
     entries->clear();
-    struct stat info {};
-    if (::stat(outboxPath(deviceRoot).c_str(), &info) != 0) {
-        return true;
+    bool missing = false;
+    auto location = locate(deviceRoot, false, &missing, error);
+    if (!location || missing) {
+        return missing;  // no outbox yet is an empty one
     }
-    Database db = open(outboxPath(deviceRoot), SQLITE_OPEN_READONLY, error);
+    Database db = open(location->resolvedHostPath(), SQLITE_OPEN_READONLY, error);
     if (!db) {
         return false;
     }
+    // An outbox whose first write never finished (an older program's) has no table: empty.
     sqlite3_stmt* raw = nullptr;
     int code = sqlite3_prepare_v2(
+        db.get(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'messages'",
+        -1, &raw, nullptr);
+    Statement tables(raw);
+    code = code == SQLITE_OK ? sqlite3_step(tables.get()) : code;
+    if (code != SQLITE_ROW) {
+        *error = describe(db.get(), code);
+        return false;
+    }
+    if (sqlite3_column_int(tables.get(), 0) == 0) {
+        return true;
+    }
+    raw = nullptr;
+    code = sqlite3_prepare_v2(
         db.get(),
         "SELECT sequence, device_time, number, text, encoding FROM messages ORDER BY sequence", -1,
         &raw, nullptr);

@@ -152,5 +152,21 @@ TEST_F(HostileFilesTest, OverlongPathsAreRefusedBeforeAnyFolderIsMade) {
     EXPECT_TRUE(fs::exists(root() + "/ipsm/new/" + std::string(249, 'x')));
 }
 
+TEST_F(HostileFilesTest, NewVolumesAreOwnerOnly) {
+    CEGUID volume{};
+    ASSERT_TRUE(CeMountDBVol(&volume, const_cast<LPWSTR>(u"\\ipsm\\new\\made.vol"), OPEN_ALWAYS));
+    CEDBASEINFO info{};
+    info.dwFlags = CEDB_VALIDNAME;
+    std::u16string name = u"Written";
+    std::copy(name.begin(), name.end(), info.szDbaseName);
+    EXPECT_NE(CeCreateDatabaseEx(&volume, &info), 0u);
+    EXPECT_TRUE(CeUnmountDBVol(&volume));
+    struct stat status {};
+    ASSERT_EQ(::stat((root() + "/ipsm/new/made.vol").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((root() + "/ipsm/new").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
 }  // namespace
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,45 @@ TEST_F(SmsTest, AnOutboxThatCannotBeWrittenRefusesWithOneLogLine) {
     std::string log = ::testing::internal::GetCapturedStderr();
     SmsClose(handle);
     EXPECT_NE(log.find("sms: the outbox cannot take the message"), std::string::npos) << log;
+}
+
+TEST_F(SmsTest, AMessageWithoutANumberIsRefusedAsByANetwork) {
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(send(handle, u"", u"to nobody"), SMS_E_REFUSED);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    SmsClose(handle);
+    EXPECT_NE(log.find("refused a message without a number"), std::string::npos) << log;
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(SmsTest, TheOutboxIsOwnerOnlyAndNeverReachedThroughALink) {
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    EXPECT_EQ(send(handle, u"0151", u"mine"), S_OK);
+    struct stat info {};
+    ASSERT_EQ(::stat((deviceRoot() + "/sms/outbox.db").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // The outbox folder swapped for a link to another outbox.
+    std::string elsewhere = deviceRoot() + "-elsewhere";
+    std::filesystem::rename(deviceRoot() + "/sms", elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, deviceRoot() + "/sms");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(send(handle, u"0151", u"through the link")));
+    ::testing::internal::GetCapturedStderr();
+    SmsClose(handle);
+    std::vector<sms::OutboxEntry> entries;
+    std::string error;
+    EXPECT_FALSE(sms::readOutbox(deviceRoot(), &entries, &error));
+    EXPECT_NE(error.find("is refused"), std::string::npos) << error;
+    std::filesystem::remove(deviceRoot() + "/sms");
+    std::filesystem::rename(elsewhere, deviceRoot() + "/sms");
+    ASSERT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(outbox()[0].text, "mine");
 }
 
 // SMPP against the npm gateway.
