@@ -15,6 +15,10 @@ bool canActivate(HWND handle) {
            !(w->exStyle & WS_EX_NOACTIVATE) && !w->minimized && !w->destroying;
 }
 
+bool outOfReach(HWND topLevel) {
+    return windows().active != topLevel && !canActivate(topLevel);
+}
+
 namespace {
 
 void changeFocus(HWND to) {
@@ -198,10 +202,8 @@ HWND SetFocus(HWND window) {
         return nullptr;
     }
     HWND top = windows().topLevelOf(window);
-    if (windows().active != top && !platform::user::canActivate(top)) {
-        // A window the user cannot reach now (minimised, not shown yet, waiting behind a
-        // modal one) is neither brought forward nor given keys: it gets this focus back when
-        // it is active again.
+    if (platform::user::outOfReach(top)) {
+        // It gets this focus back when it is active again.
         if (Window* t = windows().find(top)) {
             t->lastFocus = window;
         }
@@ -227,7 +229,12 @@ HWND SetActiveWindow(HWND window) {
     if (!windows().require(window)) {
         return nullptr;
     }
-    platform::user::activate(windows().topLevelOf(window));
+    HWND top = windows().topLevelOf(window);
+    if (platform::user::outOfReach(top)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    platform::user::activate(top);
     return previous;
 }
 

@@ -8,6 +8,11 @@ namespace platform::user {
 // A top-level window the user can reach: shown, not minimised, enabled, not going.
 bool canActivate(HWND topLevel);
 
+// A top-level window the user cannot reach now (minimised, not shown, waiting disabled behind
+// a modal one) and that is not the active one: it is neither brought forward nor given keys,
+// whether the focus or the activation is asked for.
+bool outOfReach(HWND topLevel);
+
 // Makes a top-level window the active one: raised, WM_ACTIVATE sent, focus given back.
 void activate(HWND topLevel);
 

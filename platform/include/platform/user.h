@@ -237,7 +237,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Focus and activation. SetForegroundWindow with the lowest bit of the handle set also brings
-// the window's owned pop-ups forward.
+// the window's owned pop-ups forward. A window the user cannot reach (minimised, hidden,
+// disabled behind a modal one) is not made active: SetActiveWindow answers NULL, and SetFocus
+// keeps the focus for it until it is active again.
 HWND SetFocus(HWND window);
 HWND GetFocus();
 HWND GetActiveWindow();

@@ -142,5 +142,56 @@ TEST_F(FocusTest, FocusForAWindowOutOfReachWaitsAndTheKeysStayWhereTheyAre) {
     }
 }
 
+// A send's write-back may ask for the main screen while the user is elsewhere: a screen the
+// user cannot reach is neither raised nor made active, and the keys stay where they were.
+TEST_F(FocusTest, ActivatingAWindowOutOfReachLeavesTheForegroundAndTheKeysAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> putAway;
+    };
+    const Case cases[] = {
+        {"minimised", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }},
+        {"not shown", [](HWND w) { ShowWindow(w, SW_HIDE); }},
+    };
+    for (const Case& c : cases) {
+        HWND away = recorder().create(u"Away", WS_POPUP | WS_VISIBLE);
+        HWND front = recorder().create(u"Front", WS_POPUP | WS_VISIBLE);
+        c.putAway(away);
+        SetFocus(front);
+        EXPECT_EQ(SetActiveWindow(away), nullptr) << c.what;
+        EXPECT_EQ(GetForegroundWindow(), front) << c.what;
+        EXPECT_EQ(GetFocus(), front) << c.what;
+        EXPECT_EQ(user::windows().zOrder()[0], front) << c.what;
+        script().press('3');
+        pump();
+        EXPECT_EQ(recorder().count(away, WM_KEYDOWN), 0) << c.what;
+        EXPECT_EQ(recorder().count(front, WM_KEYDOWN), 1) << c.what;
+        DestroyWindow(front);
+        DestroyWindow(away);
+        recorder().clear();
+    }
+
+    // Behind a question the owner waits disabled; the question keeps the keys and answers
+    // Back, and the owner is active again once it has gone.
+    HWND owner = recorder().create(u"Owner", WS_POPUP | WS_VISIBLE);
+    SetFocus(owner);
+    HWND box = nullptr, activeAfter = nullptr, topmostAfter = nullptr;
+    HWND activated = owner;
+    script().then([&] {
+        box = GetForegroundWindow();
+        activated = SetActiveWindow(owner);
+        activeAfter = GetForegroundWindow();
+        topmostAfter = user::windows().zOrder()[0];
+    });
+    script().press('3').press(VK_TBACK);
+    EXPECT_EQ(MessageBoxW(owner, u"Delete?", u"Question", MB_YESNO), IDNO);
+    EXPECT_NE(box, owner);
+    EXPECT_EQ(activated, nullptr);
+    EXPECT_EQ(activeAfter, box);
+    EXPECT_EQ(topmostAfter, box);
+    EXPECT_EQ(recorder().count(owner, WM_KEYDOWN), 0);
+    EXPECT_EQ(GetForegroundWindow(), owner);
+}
+
 }  // namespace
 }  // namespace platform::testing
