@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "contacts/contact_database.h"
 #include "phonebook/importer.h"
@@ -85,69 +88,85 @@ class FilledPhoneBook {
     platform::testing::ScopedDevice device;
 };
 
-size_t enumerateWithContactDatabase() {
+// Every contact's name through ContactDatabase, in the database's name order.
+template <class Visit>
+void enumerateWithContactDatabase(Visit visit) {
     ContactDatabase contacts;
     contacts.mountVolume(u"\\IPSM\\mxip_initdb.vol");
     contacts.setName(u"Contacts Database");
     contacts.openSorted(phonebook::kContactName);
-    size_t characters = 0;
     while (contacts.currentOid() != 0) {
         CEPROPVAL* record = contacts.readNext();
         for (WORD i = 0; record && i < contacts.propertyCount(); ++i) {
             if (record[i].propid == phonebook::kContactName) {
-                characters += record[i].val.lpwstr[0] != 0;
+                visit(std::u16string_view(record[i].val.lpwstr));
             }
         }
         contacts.releaseRecord();
     }
     contacts.close();
     contacts.unmount();
-    return characters;
 }
 
-// The same rows in the same order straight from SQLite.
-size_t enumerateWithPlainQuery(sqlite3* db) {
-    const char* sql =
-        "SELECT p.id, p.value FROM records r JOIN properties p ON p.record = r.row "
-        "WHERE r.database = (SELECT row FROM databases WHERE name = 'Contacts Database') "
-        "ORDER BY (SELECT value FROM properties WHERE record = r.row AND id = ?1) COLLATE NOCASE, "
-        "r.row, p.position";
+// The same rows in the same order straight from SQLite: one statement that walks the name
+// index the database keeps (its sort key folds case and accents), each record's properties
+// joined in their stored order.
+template <class Visit>
+void enumerateWithPlainQuery(sqlite3* db, Visit visit) {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT p.id, p.value FROM databases d "
+                       "JOIN records r ON r.database = d.row "
+                       "JOIN properties k ON k.record = r.row AND k.id = ?1 "
+                       "JOIN properties p ON p.record = r.row "
+                       "WHERE d.name = 'Contacts Database' "
+                       "ORDER BY k.sortkey, k.record, p.position",
+                       -1, &s, nullptr);
     sqlite3_bind_int64(s, 1, phonebook::kContactName);
-    size_t characters = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
         if (sqlite3_column_int64(s, 0) == phonebook::kContactName) {
-            characters += sqlite3_column_bytes16(s, 1) > 0;
+            auto* text = static_cast<const char16_t*>(sqlite3_column_text16(s, 1));
+            visit(std::u16string_view(text, static_cast<size_t>(sqlite3_column_bytes16(s, 1)) / 2));
         }
     }
     sqlite3_finalize(s);
-    return characters;
 }
 
+// The fastest of `times` runs: both sides of a ratio measured alike on a busy machine.
 double secondsOf(const std::function<void()>& work, int times) {
-    auto start = std::chrono::steady_clock::now();
+    double fastest = 0;
     for (int i = 0; i < times; ++i) {
+        auto start = std::chrono::steady_clock::now();
         work();
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fastest = i == 0 ? seconds : std::min(fastest, seconds);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+    return fastest;
 }
 
 void EnumerateTenThousandByName(benchmark::State& state) {
     FilledPhoneBook filled;
     sqlite3* db = nullptr;
     sqlite3_open((filled.device.root() + "/ipsm/mxip_initdb.vol").c_str(), &db);
-    size_t seen = 0;
+    // The reference is only one if it reads the same names in the same order.
+    std::vector<std::u16string> ours, plain;
+    enumerateWithContactDatabase([&](std::u16string_view name) { ours.emplace_back(name); });
+    enumerateWithPlainQuery(db, [&](std::u16string_view name) { plain.emplace_back(name); });
+    if (ours.size() != kContacts || ours != plain) {
+        state.SkipWithError("the plain query does not read the database's rows in its order");
+    }
+    size_t characters = 0;
+    auto count = [&characters](std::u16string_view name) { characters += name.size(); };
     for (auto _ : state) {
-        seen = enumerateWithContactDatabase();
+        enumerateWithContactDatabase(count);
     }
-    if (seen != kContacts) {
-        state.SkipWithError("not every contact was read");
-    }
-    double ours = secondsOf([] { enumerateWithContactDatabase(); }, 5);
-    double plain = secondsOf([db] { enumerateWithPlainQuery(db); }, 5);
-    state.counters["plain_query_ms"] = plain * 1000;
-    state.counters["ratio_to_plain_query"] = ours / plain;
+    benchmark::DoNotOptimize(characters);
+    double oursSeconds = secondsOf([&] { enumerateWithContactDatabase(count); }, 5);
+    double plainSeconds = secondsOf([&] { enumerateWithPlainQuery(db, count); }, 5);
+    benchmark::DoNotOptimize(characters);
+    state.counters["plain_query_ms"] = plainSeconds * 1000;
+    state.counters["ratio_to_plain_query"] = oursSeconds / plainSeconds;
     sqlite3_close(db);
 }
 BENCHMARK(EnumerateTenThousandByName)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,15 @@
-// Drawing speed: a full repaint with ten lines of text, one DrawTextW of 30 characters with
-// a warm glyph cache, and measuring the same text; the first measuring of characters the
-// default face lacks (each one asks fontconfig for a face), and of the same ones again.
+// Drawing speed: a full repaint with ten lines of text beside a copy of the whole
+// framebuffer, one DrawTextW of 30 characters with a warm glyph cache, and measuring the
+// same text; the first measuring of characters the default face lacks (each one asks
+// fontconfig for a face), and of the same ones again.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "gdi/screen.h"
 
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -54,6 +60,18 @@ void FullRepaintWithTenLines(benchmark::State& state) {
     }
 }
 BENCHMARK(FullRepaintWithTenLines)->Unit(benchmark::kMicrosecond);
+
+// What a repaint is held to: every pixel of the screen copied once with memcpy.
+void ReferenceFramebufferMemcpy(benchmark::State& state) {
+    Canvas canvas;
+    const std::vector<std::uint32_t>& pixels = platform::gdi::screen().pixels();
+    std::vector<std::uint32_t> copy(pixels.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), pixels.data(), pixels.size() * sizeof pixels[0]);
+        benchmark::DoNotOptimize(copy.data());  // the copy is seen, so it is made
+    }
+}
+BENCHMARK(ReferenceFramebufferMemcpy)->Unit(benchmark::kMicrosecond);
 
 void DrawTextOfThirtyCharacters(benchmark::State& state) {
     Canvas canvas;

@@ -1,10 +1,13 @@
 // The cost of a message: SendMessageW to a window procedure and a post-and-dispatch cycle,
-// each next to a plain virtual call so the ratio is printed with the result.
+// each next to a plain virtual call so the ratio is printed with the result. The virtual
+// call goes to a class defined in another file, so it is a real indirect call.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
+#include "opaque_handler.h"
 #include "platform/user.h"
 #include "testing/scoped_device.h"
 
@@ -14,30 +17,25 @@ LRESULT countingProcedure(HWND, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_USER ? static_cast<LRESULT>(wParam) + 1 : 0;
 }
 
-struct Handler {
-    virtual ~Handler() = default;
-    virtual LRESULT handle(UINT message, WPARAM wParam) = 0;
-};
-struct Counting final : Handler {
-    LRESULT handle(UINT message, WPARAM wParam) override {
-        return message == WM_USER ? static_cast<LRESULT>(wParam) + 1 : 0;
-    }
-};
-
+// The fastest of ten runs of a million calls: on a busy machine a single run mostly
+// measures the other processes.
 double virtualCallNs() {
     static double measured = [] {
-        std::unique_ptr<Handler> h = std::make_unique<Counting>();
-        Handler* volatile target = h.get();
-        constexpr int kCalls = 10'000'000;
-        auto start = std::chrono::steady_clock::now();
-        LRESULT sum = 0;
-        for (int i = 0; i < kCalls; ++i) {
-            sum += target->handle(WM_USER, static_cast<WPARAM>(i));
+        std::unique_ptr<Handler> target = makeCountingHandler();
+        constexpr int kCalls = 1'000'000;
+        double fastest = 0;
+        for (int run = 0; run < 10; ++run) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kCalls; ++i) {
+                benchmark::DoNotOptimize(target->handle(WM_USER, static_cast<WPARAM>(i)));
+            }
+            double ns =
+                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                    .count() /
+                kCalls;
+            fastest = run == 0 ? ns : std::min(fastest, ns);
         }
-        benchmark::DoNotOptimize(sum);
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                   .count() /
-               kCalls;
+        return fastest;
     }();
     return measured;
 }
@@ -92,8 +90,7 @@ void PostAndDispatch(benchmark::State& state) {
 BENCHMARK(PostAndDispatch);
 
 void VirtualCall(benchmark::State& state) {
-    std::unique_ptr<Handler> h = std::make_unique<Counting>();
-    Handler* volatile target = h.get();
+    std::unique_ptr<Handler> target = makeCountingHandler();
     WPARAM i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(target->handle(WM_USER, i++));

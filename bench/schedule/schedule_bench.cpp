@@ -1,11 +1,14 @@
-// The schedule at 10 000 records: loading the table, a tick that finds nothing due, and a
-// delete beside its reference (copying the file twice and one sync).
+// The schedule file: loading 10 000 records into the table beside reading the same file with
+// fread, a tick that finds nothing due on 10 000 and on 100 000 rows, and a delete beside
+// its reference (copying the file twice and one sync), both from the same freshly written
+// file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "../schedule_records.h"
@@ -19,7 +22,7 @@ constexpr int kRecords = 10'000;
 
 class Schedule final : public DispatcherHost {
   public:
-    Schedule() {
+    explicit Schedule(int records = kRecords) : records_(benchmarkRecords(records)) {
         INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&init);
         screen = CreateWindowExW(0, u"Dialog", u"Vantrelo", WS_POPUP, 0, 20, 176, 180, nullptr,
@@ -36,8 +39,15 @@ class Schedule final : public DispatcherHost {
         writeRecords();
         file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
     }
-    void writeRecords() { schedule_files::write(device.root(), benchmarkRecords(kRecords)); }
+    // The starting state of every delete and of its reference: the schedule file freshly
+    // written with all records, and no other file beside it.
+    void writeRecords() {
+        std::filesystem::remove(device.root() + "/ipsm/windows/smstmp00.fil");
+        std::filesystem::remove(copyPath());
+        schedule_files::write(device.root(), records_);
+    }
     std::string hostPath() const { return device.root() + "/ipsm/windows/vantrelo.fil"; }
+    std::string copyPath() const { return hostPath() + ".copy"; }
 
     HWND dispatcherWindow() override { return screen; }
     ListControl& scheduleTable() override { return table; }
@@ -48,6 +58,9 @@ class Schedule final : public DispatcherHost {
     HWND screen = nullptr;
     ListControl table;
     ScheduleFile file;
+
+  private:
+    std::vector<ScheduleRecord> records_;
 };
 
 void LoadTableOfTenThousandRecords(benchmark::State& state) {
@@ -58,16 +71,54 @@ void LoadTableOfTenThousandRecords(benchmark::State& state) {
 }
 BENCHMARK(LoadTableOfTenThousandRecords)->Unit(benchmark::kMillisecond);
 
-void TickOverTenThousandRowsNoneDue(benchmark::State& state) {
+// What loading is held to: the same file read with the C library's fread the way loadTable
+// reads it, one record at a time to the end.
+void ReferenceFreadOfTheSameFile(benchmark::State& state) {
     Schedule schedule;
+    std::string path = schedule.hostPath();
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ScheduleRecord record;
+        int records = 0;
+        while (std::fread(&record, sizeof record, 1, file) == 1) {
+            benchmark::DoNotOptimize(record);
+            ++records;
+        }
+        std::fclose(file);
+        if (records != kRecords) {
+            state.SkipWithError("the file does not hold every record");
+            break;
+        }
+    }
+}
+BENCHMARK(ReferenceFreadOfTheSameFile)->Unit(benchmark::kMillisecond);
+
+void tickNoneDue(benchmark::State& state, int records) {
+    Schedule schedule(records);
     schedule.file.loadTable(schedule.table.window);
+    if (schedule.table.rowCount() != records) {
+        state.SkipWithError("the table does not hold every record");
+        return;
+    }
     Dispatcher dispatcher;
     dispatcher.idle = 1;
     for (auto _ : state) {
         dispatcher.dispatchTick(schedule);
     }
+    if (dispatcher.idle != 1) {
+        state.SkipWithError("a row was due");
+    }
+}
+
+void TickOverTenThousandRowsNoneDue(benchmark::State& state) {
+    tickNoneDue(state, kRecords);
 }
 BENCHMARK(TickOverTenThousandRowsNoneDue)->Unit(benchmark::kMillisecond);
+
+void TickOverHundredThousandRowsNoneDue(benchmark::State& state) {
+    tickNoneDue(state, 10 * kRecords);
+}
+BENCHMARK(TickOverHundredThousandRowsNoneDue)->Unit(benchmark::kMillisecond);
 
 void DeleteRecordOfTenThousand(benchmark::State& state) {
     Schedule schedule;
@@ -83,9 +134,12 @@ BENCHMARK(DeleteRecordOfTenThousand)->Unit(benchmark::kMillisecond);
 // The reference a delete is held to: the file copied twice and one sync.
 void ReferenceCopyTwiceAndSync(benchmark::State& state) {
     Schedule schedule;
-    std::string source = schedule.hostPath(), copy = source + ".copy";
+    std::string source = schedule.hostPath(), copy = schedule.copyPath();
     std::vector<char> buffer(64 * 1024);
     for (auto _ : state) {
+        state.PauseTiming();
+        schedule.writeRecords();
+        state.ResumeTiming();
         for (int pass = 0; pass < 2; ++pass) {
             int in = ::open(source.c_str(), O_RDONLY);
             int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
