@@ -92,17 +92,19 @@ bool Dispatcher::findDueRow(DispatcherHost& host) {
     const ListControl& list = host.scheduleTable();
     HWND table = list.window;
     for (int row = 0; row < list.rowCount(); ++row) {
-        WCHAR message[161], stamp[16], name[56], number[16], index[kIndexRoom + 1],
-            status[kStatusRoom + 1];
-        readCell(table, row, 0, message, 160);
+        // Status and due stamp decide; the other cells are read only for the row that is
+        // due, so a tick over a long table reads two cells a row.
+        WCHAR stamp[16], status[kStatusRoom + 1];
         readCell(table, row, 1, stamp, 15);
-        readCell(table, row, 2, name, 55);
-        readCell(table, row, 3, number, 15);
-        readCell(table, row, 4, index, kIndexRoom);
         readCell(table, row, 5, status, kStatusRoom);
         if (cellNumber(status) != kStatusPending || lstrcmpW(stamp, nowStamp) != 0) {
             continue;
         }
+        WCHAR message[161], name[56], number[16], index[kIndexRoom + 1];
+        readCell(table, row, 0, message, 160);
+        readCell(table, row, 2, name, 55);
+        readCell(table, row, 3, number, 15);
+        readCell(table, row, 4, index, kIndexRoom);
         idle = 0;
         pending.fileIndex = cellNumber(index);
         // Whole fields: what follows each terminator is zeros in the record written back.

@@ -23,8 +23,16 @@ WindowManager& WindowManager::instance() {
 }
 
 Window* WindowManager::find(HWND handle) const {
+    if (handle && handle == lastHandle_) {
+        return lastWindow_;
+    }
     auto it = windows_.find(handle);
-    return it == windows_.end() ? nullptr : it->second.get();
+    if (it == windows_.end()) {
+        return nullptr;
+    }
+    lastHandle_ = handle;
+    lastWindow_ = it->second.get();
+    return lastWindow_;
 }
 
 Window* WindowManager::require(HWND handle) const {
@@ -63,6 +71,7 @@ void WindowManager::remove(HWND handle) {
     }
     // The window is out of the table before its typed state goes: whatever that state's end
     // does sees no half-removed window.
+    lastHandle_ = nullptr;
     auto gone = windows_.extract(handle);
 }
 
@@ -116,7 +125,9 @@ std::vector<HWND> WindowManager::allWindows() const {
 }
 
 void WindowManager::reset() {
+    lastHandle_ = nullptr;
     windows_.clear();
+    lastHandle_ = nullptr;
     zOrder_.clear();
     focus = nullptr;
     active = nullptr;

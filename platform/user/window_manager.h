@@ -42,6 +42,10 @@ class WindowManager {
 
   private:
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
+    // The window found last: messages mostly go to the window the one before went to (a
+    // table filled or read row by row). Forgotten whenever a window leaves the table.
+    mutable HWND lastHandle_ = nullptr;
+    mutable Window* lastWindow_ = nullptr;
     std::vector<HWND> zOrder_;
     ULONG_PTR nextSerial_ = 1;
 };
