@@ -462,9 +462,16 @@ LRESULT ListView::onFocusChange(UINT notification) {
     if (!alive()) {
         return 0;
     }
-    for (int i = 0; i < count(); ++i) {
-        if (stateOf(i) & LVIS_FOCUSED) {
-            redrawRow(i, ODA_FOCUS);
+    // The focused and selected rows look different with and without the focus (an owner
+    // draws its focus rectangle only while the list has it): they are painted again whole.
+    if (!drawing() || !IsWindowVisible(window_)) {
+        return 0;
+    }
+    int last = std::min(count(), top_ + shownRows());
+    for (int i = top_; i < last; ++i) {
+        if (stateOf(i) & (LVIS_FOCUSED | LVIS_SELECTED)) {
+            RECT r = rowRect(i);
+            InvalidateRect(window_, &r, FALSE);
         }
     }
     return 0;

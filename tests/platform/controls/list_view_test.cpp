@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../user/user_test.h"
+#include "gdi/screen.h"
 #include "platform/commctrl.h"
 #include "platform/kernel.h"
 
@@ -288,6 +289,71 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {
     EXPECT_TRUE(SendMessageW(l, LVM_ENSUREVISIBLE, 4, FALSE));
     SendMessageW(l, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r));
     EXPECT_EQ(r.top, 36);  // scrolled by whole rows: 3 and 4 wholly in view
+}
+
+// The owner of a list draws the focus rectangle only while the list has the focus, and only
+// when it is asked to draw the row: the list asks for its focused and selected rows again
+// whenever the focus comes or goes, or the old rectangle stays on the screen.
+TEST_F(ListViewTest, RowsAreDrawnAgainWhenTheFocusComesAndGoes) {
+    HWND l = list(LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER, 0, {0, 0, 176, 100});
+    HWND next =
+        recorder().create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, parent, 60, {0, 120, 176, 140});
+    recorder().answer(parent, [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == LVN_KEYDOWN &&
+            reinterpret_cast<NMLVKEYDOWN*>(lp)->wVKey == VK_DOWN) {
+            SetFocus(next);
+            return 0;
+        }
+        if (m != WM_DRAWITEM) {
+            return std::nullopt;
+        }
+        // As the screens draw their rows.
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        draws.push_back(*item);
+        bool selected = item->itemState & ODS_SELECTED;
+        if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+            SetBkColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+            ExtTextOutW(item->hDC, 0, 0, ETO_OPAQUE, &item->rcItem, nullptr, 0, nullptr);
+            if (selected && GetFocus() == item->hwndItem) {
+                DrawFocusRect(item->hDC, &item->rcItem);
+            }
+        }
+        return 1;
+    });
+    insert(l, 0, u"Ada");
+    insert(l, 1, u"Bruno");
+    select(l, 1);
+    SetFocus(l);
+    pump();
+    // Row 1 is 16 pixels from the list's top, the list 20 below the screen's.
+    auto solidHighlight = [] {
+        std::uint32_t fill = gdi::pixelOf(GetSysColor(COLOR_HIGHLIGHT));
+        for (int y = 36; y < 52; ++y) {
+            for (int x = 0; x < 176; ++x) {
+                if (gdi::screen().pixel(x, y) != fill) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_FALSE(solidHighlight()) << "the focus rectangle shows while the list has the focus";
+
+    draws.clear();
+    script().press(VK_DOWN);
+    pump();
+    EXPECT_EQ(GetFocus(), next);
+    EXPECT_TRUE(solidHighlight()) << "no focus rectangle left behind";
+    bool drawnWhole = false;
+    for (const auto& d : draws) {
+        drawnWhole |= d.itemID == 1 && d.itemAction == ODA_DRAWENTIRE &&
+                      (d.itemState & ODS_SELECTED) && !(d.itemState & ODS_FOCUS);
+    }
+    EXPECT_TRUE(drawnWhole);
+
+    SetFocus(l);
+    pump();
+    EXPECT_FALSE(solidHighlight()) << "the focus rectangle is back with the focus";
 }
 
 TEST_F(ListViewTest, ARowIsOnePixelTallerThanItsSmallImage) {
