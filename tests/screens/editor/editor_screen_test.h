@@ -4,12 +4,11 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../../schedule/schedule_files.h"
 #include "../../ui/ui_test.h"
-#include "automation/window_tree.h"
+#include "../screen_probes.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "schedule/schedule_file.h"
@@ -121,31 +120,6 @@ class EditorScreenTest : public UiTest {
         t.wMinute = static_cast<WORD>(minute);
         t.wSecond = static_cast<WORD>(second);
         SendMessageW(picker(id), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
-    }
-    // The caption and text of every message box open, in z-order.
-    static std::vector<std::pair<std::string, std::string>> messageBoxes() {
-        std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& w : platform::automation::currentTree().windows) {
-            if (w.message) {
-                out.emplace_back(w.text, *w.message);
-            }
-        }
-        return out;
-    }
-    // The lines of the window tree that contain `part`, without their indentation.
-    static std::vector<std::string> treeLines(const std::string& part) {
-        std::vector<std::string> out;
-        std::string text = platform::automation::treeText(platform::automation::currentTree());
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end - start);
-            if (line.find(part) != std::string::npos) {
-                out.push_back(line.substr(line.find_first_not_of(' ')));
-            }
-            start = end == std::string::npos ? text.size() : end + 1;
-        }
-        return out;
     }
 
     ScheduleFile file;

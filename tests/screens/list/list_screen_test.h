@@ -3,12 +3,11 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../../schedule/schedule_files.h"
 #include "../../ui/ui_test.h"
-#include "automation/window_tree.h"
+#include "../screen_probes.h"
 #include "resources/resource_ids.h"
 #include "screens/list/schedule_list_dialog.h"
 #include "ui/table_cells.h"
@@ -40,31 +39,6 @@ class ListScreenTest : public UiTest {
             WCHAR text[200];
             readCell(table(), i, c, text, 199);
             out.emplace_back(text);
-        }
-        return out;
-    }
-    // The caption and text of every message box open, in z-order.
-    static std::vector<std::pair<std::string, std::string>> messageBoxes() {
-        std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& w : platform::automation::currentTree().windows) {
-            if (w.message) {
-                out.emplace_back(w.text, *w.message);
-            }
-        }
-        return out;
-    }
-    // The lines of the window tree that contain `part`.
-    static std::vector<std::string> treeLines(const std::string& part) {
-        std::vector<std::string> out;
-        std::string text = platform::automation::treeText(platform::automation::currentTree());
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end - start);
-            if (line.find(part) != std::string::npos) {
-                out.push_back(line.substr(line.find_first_not_of(' ')));
-            }
-            start = end == std::string::npos ? text.size() : end + 1;
         }
         return out;
     }

@@ -2,48 +2,12 @@
 // owner-drawn rows, and the display form of due stamps.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "gdi/recorder.h"
 #include "gdi/screen.h"
 #include "list_screen_test.h"
 
 namespace {
 
 using platform::gdi::DrawCall;
-using platform::gdi::recorder;
-
-// The calls made through one window's contexts while `draw` ran.
-std::vector<DrawCall> recordedFor(HWND window, const std::function<void()>& draw) {
-    recorder().clear();
-    recorder().start();
-    draw();
-    recorder().stop();
-    std::vector<DrawCall> out;
-    for (const DrawCall& call : recorder().calls()) {
-        if (call.window == window) {
-            out.push_back(call);
-        }
-    }
-    return out;
-}
-
-std::vector<DrawCall> only(const std::vector<DrawCall>& calls, const std::string& function) {
-    std::vector<DrawCall> out;
-    for (const DrawCall& call : calls) {
-        if (call.function == function) {
-            out.push_back(call);
-        }
-    }
-    return out;
-}
-
-void expectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
-    EXPECT_EQ(r.left, left);
-    EXPECT_EQ(r.top, top);
-    EXPECT_EQ(r.right, right);
-    EXPECT_EQ(r.bottom, bottom);
-}
 
 using ListRenderingTest = ListScreenTest;
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "../screen_probes.h"
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
 #include "gdi/screen.h"
@@ -18,16 +19,6 @@ using platform::gdi::recorder;
 constexpr COLORREF kBlue = 0xC04000;
 constexpr COLORREF kPale = 0xF0F0F0;
 
-std::vector<DrawCall> only(const std::vector<DrawCall>& calls, const std::string& function) {
-    std::vector<DrawCall> out;
-    for (const DrawCall& call : calls) {
-        if (call.function == function) {
-            out.push_back(call);
-        }
-    }
-    return out;
-}
-
 // The calls that put pixels on the screen.
 size_t drawings(const std::vector<DrawCall>& calls) {
     size_t n = 0;
@@ -35,13 +26,6 @@ size_t drawings(const std::vector<DrawCall>& calls) {
         n += only(calls, f).size();
     }
     return n;
-}
-
-void expectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
-    EXPECT_EQ(r.left, left);
-    EXPECT_EQ(r.top, top);
-    EXPECT_EQ(r.right, right);
-    EXPECT_EQ(r.bottom, bottom);
 }
 
 class PickerRenderingTest : public PickerTest {
@@ -63,17 +47,8 @@ class PickerRenderingTest : public PickerTest {
         SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(viewRow < 0 ? 0 : viewRow),
                      reinterpret_cast<LPARAM>(&rowRect));
         item.rcItem = rowRect;
-        recorder().clear();
-        recorder().start();
-        result = picker.drawRow(item);
-        recorder().stop();
+        std::vector<DrawCall> out = recordedFor(list, [&] { result = picker.drawRow(item); });
         ReleaseDC(list, item.hDC);
-        std::vector<DrawCall> out;
-        for (const DrawCall& call : recorder().calls()) {
-            if (call.window == list) {
-                out.push_back(call);
-            }
-        }
         return out;
     }
     // The width of `text` in the rows' font.
