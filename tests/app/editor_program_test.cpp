@@ -2,33 +2,19 @@
 // recipient from the phone book, a message typed as characters and on the keypad, the time
 // set with digits, OK; the record is in the file and the message goes out in its minute.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
 
 namespace {
 
-class EditorProgramTest : public ProgramTest {
+class EditorProgramTest : public RunningProgramTest {
   protected:
     void SetUp() override {
         ASSERT_EQ(tool({"contacts", "add", "Ann Smith", "+4917011"}).code, 0);
         // Twenty device seconds to the second: the minute of the send comes soon.
-        program = start({"VANTRELO_CLOCK=2026-12-22T10:00:00", "VANTRELO_CLOCK_RATE=20"});
-        ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+        launch({"VANTRELO_CLOCK=2026-12-22T10:00:00", "VANTRELO_CLOCK_RATE=20"});
     }
-    void TearDown() override {
-        if (program) {
-            program->sendSignal(SIGTERM);
-            EXPECT_EQ(program->wait(), 2);
-        }
-    }
-    void keys(const std::vector<std::string>& names) {
-        std::vector<std::string> args = {"key"};
-        args.insert(args.end(), names.begin(), names.end());
-        ASSERT_EQ(tool(args).code, 0);
-    }
-    std::unique_ptr<platform::testing::ChildProcess> program;
 };
 
 TEST_F(EditorProgramTest, ANewScheduleIsSavedAndSentInItsMinute) {

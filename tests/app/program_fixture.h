@@ -3,11 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sms/outbox/outbox_store.h"
@@ -60,4 +62,27 @@ class ProgramTest : public ::testing::Test {
         return entries;
     }
     platform::testing::TempDir root;
+};
+
+// A program started once the test has prepared its device, and sent the close request at the
+// end of the test unless the test ended it itself (then it resets `program`).
+class RunningProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        if (program) {
+            program->sendSignal(SIGTERM);
+            EXPECT_EQ(program->wait(), 2);
+        }
+    }
+    // Starts the program and waits until its device answers.
+    void launch(std::vector<std::string> environment) {
+        program = start(std::move(environment));
+        ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    }
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> args = {"key"};
+        args.insert(args.end(), names.begin(), names.end());
+        ASSERT_EQ(tool(args).code, 0);
+    }
+    std::unique_ptr<platform::testing::ChildProcess> program;
 };

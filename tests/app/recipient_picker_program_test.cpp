@@ -12,26 +12,13 @@ std::u16string text(const WCHAR* field) {
     return field;
 }
 
-class PickerProgramTest : public ProgramTest {
+class PickerProgramTest : public RunningProgramTest {
   protected:
     void SetUp() override {
         ASSERT_EQ(tool({"contacts", "import", FIXTURES "/choir.vcf"}).code, 0);
         ASSERT_EQ(tool({"sim", "add", "Voicemail", "+491760000000"}).code, 0);
-        program = start({"VANTRELO_CLOCK=2026-06-15T10:00:00"});
-        ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+        launch({"VANTRELO_CLOCK=2026-06-15T10:00:00"});
     }
-    void TearDown() override {
-        if (program) {
-            program->sendSignal(SIGTERM);
-            EXPECT_EQ(program->wait(), 2);
-        }
-    }
-    void keys(const std::vector<std::string>& names) {
-        std::vector<std::string> args = {"key"};
-        args.insert(args.end(), names.begin(), names.end());
-        ASSERT_EQ(tool(args).code, 0);
-    }
-    std::unique_ptr<platform::testing::ChildProcess> program;
 };
 
 TEST_F(PickerProgramTest, IndividualsAndAGroupBecomeOneRecordPerRecipient) {
