@@ -84,15 +84,15 @@ class FileLock {
 // process held it. The device-wide guard makes the test and the shared lock one step.
 std::shared_ptr<NamedMutex> openAcrossProcesses(const std::string& dir, const std::u16string& name,
                                                 bool* created) {
-    int guard = ::open((dir + "/.guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int guard = ::open((dir + "/.guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (guard < 0) {
         return nullptr;
     }
     std::shared_ptr<NamedMutex> result;
     {
         FileLock guardLock(guard, LOCK_EX);
-        int fd =
-            ::open((dir + "/" + lockFileName(name)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = ::open((dir + "/" + lockFileName(name)).c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (guardLock.locked() && fd >= 0) {
             *created = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
             if (::flock(fd, LOCK_SH) == 0) {

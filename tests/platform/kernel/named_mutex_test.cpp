@@ -102,6 +102,20 @@ TEST_F(NamedMutexTest, NamesNeverBecomeHostPaths) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/escaped"));
 }
 
+TEST_F(NamedMutexTest, LinksPlantedInTheRootLeadNoLockFileOutOfIt) {
+    TempDir elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.path(), deviceRoot() + "/locks");
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, kName), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+
+    std::filesystem::remove(deviceRoot() + "/locks");
+    std::filesystem::create_directory(deviceRoot() + "/locks");
+    std::filesystem::create_symlink(elsewhere.path() + "/taken", deviceRoot() + "/locks/.guard");
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, kName), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() + "/taken"));
+}
+
 TEST_F(NamedMutexTest, AnotherUserCanNeitherOpenNorBlockTheName) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "switching to another user needs root";
