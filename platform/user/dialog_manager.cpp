@@ -69,9 +69,13 @@ HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner
     Window* w = windows().find(dialog);
     w->dialog->procedure = procedure;
 
+    HFONT font = nullptr;
     if (parsed->style & DS_SETFONT) {
+        LOGFONTW logical = platform::user::dialogFont(parsed->fontFace, parsed->pointSize);
+        font = CreateFontIndirectW(&logical);
+        w->dialog->font = font;
         // The first message the dialog procedure sees.
-        SendMessageW(dialog, WM_SETFONT, 0, FALSE);
+        SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     for (const auto& item : parsed->items) {
         if (!windows().find(dialog)) {
@@ -86,6 +90,9 @@ HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner
         if (!control) {
             DestroyWindow(dialog);
             return nullptr;
+        }
+        if (font) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
     }
     HWND firstTab = GetNextDlgTabItem(dialog, nullptr, FALSE);
@@ -130,12 +137,19 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) {
         return handled;
     }
+    if (message == WM_NCDESTROY && w->dialog->font) {
+        // Its controls are gone by now; the font goes with the dialog whatever the procedure did.
+        DeleteObject(w->dialog->font);
+        w->dialog->font = nullptr;
+    }
     if (handled) {
         return returnsResultDirectly(message) ? handled : w->dialog->msgResult;
     }
     switch (message) {
         case WM_INITDIALOG:
             return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(w->dialog->font);
         case WM_CLOSE:
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
             return 0;

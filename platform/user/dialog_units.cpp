@@ -13,16 +13,26 @@ namespace {
 constexpr double kScreenDotsPerInch = 128.0;
 constexpr double kCondensedDotsPerInch = 96.0;
 
-std::shared_ptr<gdi::FontInstance> faceAt(const std::u16string& face, int pointSize, double dpi) {
+LOGFONTW faceAtDpi(const std::u16string& face, int pointSize, double dpi) {
     LOGFONTW font{};
     font.lfHeight = -static_cast<LONG>(std::lround((pointSize > 0 ? pointSize : 8) * dpi / 72.0));
     font.lfWeight = FW_NORMAL;
     std::u16string name = face.empty() ? u"System" : face.substr(0, LF_FACESIZE - 1);
     std::copy(name.begin(), name.end(), font.lfFaceName);
-    return gdi::fontInstanceFor(font);
+    return font;
+}
+
+std::shared_ptr<gdi::FontInstance> faceAt(const std::u16string& face, int pointSize, double dpi) {
+    return gdi::fontInstanceFor(faceAtDpi(face, pointSize, dpi));
 }
 
 }  // namespace
+
+// The face at the width the units across are measured with: a control laid out in dialog
+// units then holds as many characters as it was laid out for on the phone.
+LOGFONTW dialogFont(const std::u16string& face, int pointSize) {
+    return faceAtDpi(face, pointSize, kCondensedDotsPerInch);
+}
 
 // Dialog units follow the template's font: a quarter of its average character width across,
 // an eighth of its line height down, as the phone's condensed system face has them. (Measured

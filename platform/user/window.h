@@ -18,6 +18,7 @@ struct DialogState {
     LONG_PTR user = 0;
     bool ended = false;
     INT_PTR result = 0;
+    HFONT font = nullptr;  // the template's DS_SETFONT font, the dialog's own
 };
 
 struct Window {

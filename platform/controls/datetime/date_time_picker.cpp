@@ -41,6 +41,14 @@ class Picker : public user::WindowObject {
             case WM_SETFOCUS:
             case WM_KILLFOCUS:
                 return onFocusChange();
+            case WM_SETFONT:
+                font_ = reinterpret_cast<HFONT>(wParam);  // the sender's: never deleted here
+                if (lParam) {
+                    InvalidateRect(window_, nullptr, TRUE);
+                }
+                return 0;
+            case WM_GETFONT:
+                return reinterpret_cast<LRESULT>(font_);
             case WM_PAINT:
                 return onPaint();
             case WM_ERASEBKGND:
@@ -166,6 +174,9 @@ class Picker : public user::WindowObject {
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
         SetBkMode(dc, OPAQUE);
+        if (font_) {
+            SelectObject(dc, font_);
+        }
         int x = 2;
         for (int f = 0; f < fields(); ++f) {
             char text[8];
@@ -198,6 +209,7 @@ class Picker : public user::WindowObject {
     SYSTEMTIME value_{};
     int field_ = 0;
     std::string typed_;
+    HFONT font_ = nullptr;
 };
 
 }  // namespace

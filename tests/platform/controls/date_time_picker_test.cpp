@@ -1,8 +1,12 @@
 // The date and time picker: values, calendar rules and keys.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../user/user_test.h"
+#include "gdi/recorder.h"
 #include "platform/commctrl.h"
+#include "testing/dialog_template_builder.h"
 
 namespace platform::testing {
 namespace {
@@ -85,6 +89,56 @@ TEST_F(DateTimePickerTest, TimeFieldsTakeDigitsAndTheEndsLeaveTheControl) {
     script().press(VK_DOWN);
     pump();
     EXPECT_EQ(value(p).wMinute, 29);
+}
+
+// The editor's template: pickers and labels laid out in dialog units of an 8-point face draw
+// with that face, handed to them by the dialog, so the short date and the labels fit.
+TEST_F(DateTimePickerTest, TheControlsOfADialogDrawWithItsFontAndTheirTextFits) {
+    DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 108, 90, u"", 8, u"System");
+    t.control(DATETIMEPICK_CLASSW, 1004, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 1, 35, 41, 10);
+    t.control(DATETIMEPICK_CLASSW, 1005, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT,
+              57, 35, 47, 9);
+    t.control(u"STATIC", 0xFFFF, u"Message:", WS_CHILD | WS_VISIBLE | WS_GROUP, 3, 46, 48, 8);
+    HWND d = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, nullptr, 0);
+    ASSERT_TRUE(d);
+    ShowWindow(d, SW_SHOW);
+    HWND date = GetDlgItem(d, 1004);
+    SYSTEMTIME widest = value(date);
+    widest.wYear = 2026, widest.wMonth = 12, widest.wDay = 22, widest.wHour = 22,
+    widest.wMinute = 58;
+    SendMessageW(date, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&widest));
+    SendMessageW(GetDlgItem(d, 1005), DTM_SETSYSTEMTIME, GDT_VALID,
+                 reinterpret_cast<LPARAM>(&widest));
+    auto font = reinterpret_cast<HFONT>(SendMessageW(d, WM_GETFONT, 0, 0));
+    ASSERT_TRUE(font);
+    gdi::recorder().start();
+    pump();
+    gdi::recorder().stop();
+    std::map<HWND, std::u16string> shown;
+    std::map<HWND, LONG> right;
+    for (const auto& call : gdi::recorder().calls()) {
+        if (call.function != "DrawTextW") {
+            continue;
+        }
+        EXPECT_EQ(call.fontHeight, -11) << std::string(call.text.begin(), call.text.end());
+        shown[call.window] += call.text;
+        SIZE extent{};
+        HDC dc = GetDC(call.window);
+        SelectObject(dc, font);
+        GetTextExtentPoint32W(dc, call.text.c_str(), static_cast<int>(call.text.size()), &extent);
+        ReleaseDC(call.window, dc);
+        right[call.window] = std::max(right[call.window], call.rect.left + extent.cx);
+    }
+    for (int id : {1004, 1005, -1}) {
+        HWND control = GetDlgItem(d, id);
+        RECT client;
+        GetClientRect(control, &client);
+        EXPECT_FALSE(shown[control].empty()) << id;
+        EXPECT_LE(right[control], client.right)
+            << std::string(shown[control].begin(), shown[control].end());
+    }
+    EXPECT_EQ(shown[date], u"12/22/2026");
+    DestroyWindow(d);
 }
 
 }  // namespace
