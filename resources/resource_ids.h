@@ -51,3 +51,4 @@ constexpr int IDI_CONTACT = 112;
 constexpr int IDI_SIM = 113;
 constexpr int IDI_FAILED = 114;
 constexpr int IDI_PENDING = 117;
+constexpr int IDI_MISSED = 118;

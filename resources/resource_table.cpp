@@ -54,6 +54,7 @@ constexpr ResourceEntry kEntries[] = {
     icon(IDI_SIM, kSimIcon),
     icon(IDI_FAILED, kFailedIcon),
     icon(IDI_PENDING, kPendingIcon),
+    icon(IDI_MISSED, kMissedIcon),
 };
 
 constexpr ResourceTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0]};

@@ -1,5 +1,7 @@
 // Sends the due messages of the schedule table, one per tick of the main screen's 5-second
-// timer, and writes each one's outcome back into the schedule file on the following tick.
+// timer. A record is marked in the schedule file before its send and gets its outcome as soon
+// as the send returns, so that no message is handed to the network twice; the table shows the
+// outcome from the following tick on.
 #pragma once
 
 #include <cstdint>
@@ -20,20 +22,36 @@ class DispatcherHost {
     ~DispatcherHost() = default;
 };
 
-// The Dispatcher's state, kept in the hosting screen object as three consecutive fields.
+// The Dispatcher's state, kept in the hosting screen object.
 struct Dispatcher {
     // The due stamp of the minute the scan serves; renewed only on ticks that begin idle.
     WCHAR nowStamp[16] = {};
     // 1 idle; 0 while a send awaits its write-back (the busy state).
     std::int32_t idle = 0;
     PendingSend pending{};
+    // The minute the screen started in. A pending row of an earlier minute was missed: it is
+    // never sent by itself. One of a later minute that was held up still goes out.
+    WCHAR startStamp[16] = {};
+    // The outcome of the last send is not in the file yet: nothing else goes out until it is.
+    bool outcomeOwed = false;
+    // A status that had to be written could not be: the caption says so while it lasts.
+    bool statusNotSaved = false;
 
+    // Before the timer starts: idle, and this minute is the start.
+    void start();
     // One tick; the WM_TIMER result (0).
     LRESULT dispatchTick(DispatcherHost& host);
+    // Writes an outcome still owed; the program calls it before it ends.
+    void finish(ScheduleFile& file);
+    // A pending row with this due stamp was missed: its minute passed before the start.
+    bool missed(LPCWSTR dueStamp) const;
 
   private:
-    bool writeBack(DispatcherHost& host);
-    bool findDueRow(DispatcherHost& host);
+    void reloadTable(DispatcherHost& host);
+    bool findDueRow(DispatcherHost& host, LPCWSTR thisMinute, bool catchUp);
+    void sendPending(DispatcherHost& host);
+    bool writeOutcome(ScheduleFile& file);
+    void noteStatusWrite(bool written);
 };
 
 // The result of the most recent send: 1 sent, 0 failed. One for the whole program.

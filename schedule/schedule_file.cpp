@@ -125,7 +125,7 @@ std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32
         return kUnreadable;
     }
     auto same = [&](const ScheduleRecord& r) {
-        return r.status == kStatusPending && sameText(r.recipientName, wanted.recipientName) &&
+        return r.status == wanted.status && sameText(r.recipientName, wanted.recipientName) &&
                sameText(r.recipientNumber, wanted.recipientNumber) &&
                sameText(r.dueStamp, wanted.dueStamp) && sameText(r.messageText, wanted.messageText);
     };

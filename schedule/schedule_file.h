@@ -23,7 +23,7 @@ class ScheduleFile {
     // Writes the record in place at its index; an index past the last record writes nothing.
     // True when the record was written and made durable.
     bool rewriteRecord(const PendingSend& pending);
-    // The index of the pending record whose texts equal `record`'s, trying `hint` first;
+    // The index of the record whose texts and status equal `record`'s, trying `hint` first;
     // kNotFound when there is none, kUnreadable when the file cannot be read.
     std::int32_t locateRecord(const ScheduleRecord& record, std::int32_t hint) const;
     static constexpr std::int32_t kNotFound = -1;

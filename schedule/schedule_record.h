@@ -13,7 +13,7 @@ struct ScheduleRecord {
     WCHAR dueStamp[16];         // YYYYMMDDhhmm
     WCHAR messageText[161];     // at most 160 characters
     BYTE alignment[2];
-    std::int32_t status;  // 0 pending, 1 sent, 2 failed
+    std::int32_t status;  // 0 pending, 1 sent, 2 failed, 3 being sent
 };
 
 static_assert(sizeof(WCHAR) == 2);
@@ -35,3 +35,7 @@ static_assert(offsetof(PendingSend, fileIndex) == 504);
 constexpr std::int32_t kStatusPending = 0;
 constexpr std::int32_t kStatusSent = 1;
 constexpr std::int32_t kStatusFailed = 2;
+// Written just before a send and replaced by its outcome as soon as the send returns: a record
+// still holding it was cut short (a crash) and may have gone out. It is never sent by itself
+// again, and older readers, which send only status 0, leave it alone too.
+constexpr std::int32_t kStatusSending = 3;

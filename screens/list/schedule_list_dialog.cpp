@@ -17,7 +17,10 @@ constexpr DWORD kTableListStyles = LVS_EX_NOHSCROLL | LVS_EX_FULLROWSELECT | LVS
 }  // namespace
 
 ScheduleListDialog::~ScheduleListDialog() {
-    for (HICON icon : {iconPending, iconSent, iconFailed}) {
+    // However the screen ended (a close request included), the file learns how the last
+    // send went before the program ends.
+    dispatcher.finish(scheduleFile);
+    for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed}) {
         if (icon) {
             DestroyIcon(icon);
         }
@@ -103,8 +106,9 @@ LRESULT ScheduleListDialog::onInitDialog() {
     iconPending = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PENDING));
     iconSent = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SENT));
     iconFailed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_FAILED));
+    iconMissed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MISSED));
     createFonts();
-    dispatcher.idle = 1;
+    dispatcher.start();
     SetTimer(window, kDispatcherTimer, kDispatcherPeriodMs, nullptr);
     return 0;
 }

@@ -12,7 +12,8 @@
 class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
   public:
     ScheduleListDialog() = default;
-    // Releases the icons, the fonts and the timer, then the schedule file object.
+    // Writes a send's outcome still owed to the file, then releases the icons, the fonts and
+    // the timer, then the schedule file object.
     ~ScheduleListDialog();
 
     bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
@@ -29,6 +30,8 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     HICON iconPending = nullptr;
     HICON iconSent = nullptr;
     HICON iconFailed = nullptr;
+    // A pending row whose minute passed before the program started.
+    HICON iconMissed = nullptr;
     ListControl scheduleList;
     ScheduleFile scheduleFile;
     HFONT rowNameFont = nullptr;

@@ -47,9 +47,17 @@ class ScheduleRowPainter final : public RowPainter {
         lstrcpynW(date_, kStampTemplate, 17);
         ScheduleListDialog::formatDueStamp(date_, stamp_);
         int code = cellNumber(status);
-        icon_ = code == kStatusSent     ? screen_.iconSent
-                : code == kStatusFailed ? screen_.iconFailed
-                                        : screen_.iconPending;
+        // A record marked as being sent (its send cut short) may or may not have gone out:
+        // it shows as failed, for the user to send again by an edit.
+        if (code == kStatusSent) {
+            icon_ = screen_.iconSent;
+        } else if (code == kStatusFailed || code == kStatusSending) {
+            icon_ = screen_.iconFailed;
+        } else if (code == kStatusPending && screen_.dispatcher.missed(stamp_)) {
+            icon_ = screen_.iconMissed;
+        } else {
+            icon_ = screen_.iconPending;
+        }
     }
     void drawRowContents(const DRAWITEMSTRUCT& item, COLORREF textColour) override {
         const RECT& r = item.rcItem;

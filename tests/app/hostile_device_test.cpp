@@ -25,9 +25,8 @@ TEST_F(ProgramTest, AScheduleFileThatIsAFifoIsRefusedAndTheProgramStartsAndEnds)
 }
 
 TEST_F(ProgramTest, AStatusWriteBackNeverFollowsALinkOutOfTheDevice) {
-    // The gateway answers a second late: while the send waits for it, the program has long
-    // read its table from the real folder, and the folder becomes a link before the status
-    // is written back on a later tick.
+    // The gateway answers a second late: while the send waits for it, the record has been
+    // marked in the real folder, and the folder becomes a link before the outcome is written.
     platform::testing::SmppPeer peer("slow:1000");
     ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});
@@ -45,13 +44,14 @@ TEST_F(ProgramTest, AStatusWriteBackNeverFollowsALinkOutOfTheDevice) {
     while ((answered = peer.next()) && answered->fields["what"] != "submit") {
     }
     ASSERT_TRUE(answered) << "the send did not end";
-    // The caption reads "Sending..." from the send to its write-back.
-    ASSERT_TRUE(waitForTree("Dialog \"Vantrelo\"", 20));
+    // The outcome cannot be written through the link: the program says so and holds on.
+    ASSERT_TRUE(waitForTree("Dialog \"Status not saved\"", 20));
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
     std::filesystem::remove(device() + "/ipsm/windows");
     std::filesystem::rename(elsewhere, device() + "/ipsm/windows");
-    EXPECT_EQ(schedule_files::statuses(device()), std::vector<std::int32_t>{0});
+    // The mark written before the send, in the real folder; nothing went through the link.
+    EXPECT_EQ(schedule_files::statuses(device()), std::vector<std::int32_t>{kStatusSending});
 }
 
 // What the program cannot take from its settings stops it at start with one line, at once.

@@ -67,9 +67,8 @@ TEST_F(ProgramTest, ASendWhileMinimisedLeavesTheProgramOutOfSightAndTheKeysOnThe
     ASSERT_EQ(key("back"), 0);
     ASSERT_TRUE(waitForTree("minimised"));
     ASSERT_TRUE(outbox().empty()) << "the send came before the program was minimised";
-    for (int i = 0; i < 500 && schedule_files::statuses(device())[0] == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The table shows the status once the write-back tick reloaded it.
+    ASSERT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\"", 20));
     ASSERT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 0}));
     std::string after = tree();
     EXPECT_NE(after.find("minimised"), std::string::npos) << after;
@@ -116,6 +115,30 @@ TEST_F(ProgramTest, ACloseRequestEndsTheProgramAtOnceFromAnyScreenMenuOrQuestion
         EXPECT_EQ(program->wait(), 2) << c.what;
         EXPECT_EQ(schedule_files::read(device()).size(), 2u) << c.what;
     }
+}
+
+TEST_F(ProgramTest, AMessageSentJustBeforeAShutdownIsNotSentAgainAfterARestart) {
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
+                                     record(u"Q", u"+4915102", u"202612221001", u"to Q")});
+    // A real-time clock: "Sending..." stays for five seconds after P went out.
+    auto first = start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=1"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    ASSERT_TRUE(waitForTree("Dialog \"Sending...\"", 20));
+    first->sendSignal(SIGTERM);
+    EXPECT_EQ(first->wait(), 2);
+    ASSERT_EQ(outbox().size(), 1u);
+
+    // Back in the same minute: Q, below P, goes out; P does not go again.
+    auto second = start({"VANTRELO_CLOCK=2026-12-22T10:01:10", "VANTRELO_CLOCK_RATE=20"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    EXPECT_TRUE(waitForTree("\"to Q\" \"202612221001\" \"Q\" \"+4915102\" \"1\" \"1\"", 20));
+    second->sendSignal(SIGTERM);
+    EXPECT_EQ(second->wait(), 2);
+    auto sent = outbox();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].text, "to P");
+    EXPECT_EQ(sent[1].text, "to Q");
+    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 1}));
 }
 
 TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZero) {

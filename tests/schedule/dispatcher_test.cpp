@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "../ui/ui_test.h"
 #include "platform/commctrl.h"
@@ -14,6 +16,7 @@
 #include "schedule_files.h"
 #include "shell/tray.h"
 #include "sms/outbox/outbox_store.h"
+#include "testing/smpp_peer.h"
 #include "ui/screen_dialog.h"
 #include "ui/screen_frame.h"
 #include "ui/table_cells.h"
@@ -66,7 +69,7 @@ class DispatchScreen final : public ScreenDialog, public DispatcherHost {
         file.loadTable(table.window);
         table.selectRow(0);
         SetFocus(table.window);
-        dispatcher.idle = 1;
+        dispatcher.start();
         SetTimer(window, kDispatcherTimer, kDispatcherPeriodMs, nullptr);
         return 0;
     }
@@ -89,8 +92,11 @@ class DispatcherTest : public UiTest {
         lastSendOk = 0;
     }
     void TearDown() override {
-        unsetenv("VANTRELO_SMS_REFUSE");
-        unsetenv("VANTRELO_SMS_NETWORK");
+        for (const char* name :
+             {"VANTRELO_SMS_REFUSE", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_PROVIDER",
+              "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT", "VANTRELO_SMS_TIMEOUT"}) {
+            unsetenv(name);
+        }
         UiTest::TearDown();
     }
     // Runs the screen; the script's steps run in between, and the last one ends it.
@@ -190,12 +196,13 @@ TEST_F(DispatcherTest, OnlyPendingRowsOfTheCurrentMinuteWithWholeStampsGo) {
                                          record(u"long", u"4", u"2026122210000", u"13 characters"),
                                          record(u"later", u"5", kMinute1, u"next minute"),
                                          record(u"other", u"6", kMinute0, u"status 7", 7),
+                                         record(u"cut", u"8", kMinute0, u"cut short", 3),
                                          record(u"due", u"7", kMinute0, u"due")});
     at(0, 55);
     run();
     EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:00:05", "due"}}));
     EXPECT_EQ(schedule_files::statuses(deviceRoot()),
-              (std::vector<std::int32_t>{1, 2, 0, 0, 0, 7, 1}));
+              (std::vector<std::int32_t>{1, 2, 0, 0, 0, 7, 3, 1}));
 }
 
 TEST_F(DispatcherTest, AFailedSendBecomesStatusTwoOnTheNextTick) {
@@ -208,7 +215,7 @@ TEST_F(DispatcherTest, AFailedSendBecomesStatusTwoOnTheNextTick) {
     EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{2, 1}));
 }
 
-TEST_F(DispatcherTest, AnEmptyTableOnlyRedrawsTheHeaderAndAWriteBackWaitsForRows) {
+TEST_F(DispatcherTest, AnEmptyTableOnlyRedrawsTheHeaderAndTheWriteBackTickWaitsForRows) {
     schedule_files::write(deviceRoot(), {record(u"A", u"1", kMinute0, u"A")});
     at(0, 5, [&] {
         SetWindowTextW(screen.window, u"Untouched");
@@ -216,8 +223,7 @@ TEST_F(DispatcherTest, AnEmptyTableOnlyRedrawsTheHeaderAndAWriteBackWaitsForRows
     });
     at(0, 20, [&] {
         EXPECT_EQ(title(), u"Untouched");
-        EXPECT_EQ(screen.dispatcher.idle, 0);
-        EXPECT_EQ(schedule_files::statuses(deviceRoot()), std::vector<std::int32_t>{0});
+        EXPECT_EQ(screen.dispatcher.idle, 0);  // the write-back tick has not come
         screen.file.loadTable(screen.table.window);
     });
     at(0, 25, [&] { EXPECT_EQ(title(), u"Vantrelo"); });
@@ -277,48 +283,124 @@ TEST_F(DispatcherTest, TheSelectionMarkAfterAWriteBack) {
     }
 }
 
-TEST_F(DispatcherTest, AStatusThatCannotBeWrittenNeverSendsTheRowAgain) {
+TEST_F(DispatcherTest, AnOutcomeIsInTheFileAsSoonAsTheSendReturns) {
     schedule_files::write(deviceRoot(),
                           {record(u"A", u"1", kMinute0, u"A"), record(u"B", u"2", kMinute0, u"B")});
-    std::string path = schedule_files::hostPath(deviceRoot());
-    at(0, 5, [&] { std::filesystem::rename(path, path + ".away"); });
-    at(0, 30, [&] {
-        EXPECT_EQ(outbox().size(), 1u);
-        EXPECT_EQ(screen.dispatcher.idle, 0);  // still awaiting its write-back
-        EXPECT_EQ(title(), u"Vantrelo");
-        std::filesystem::rename(path + ".away", path);
+    at(0, 5, [&] {
+        EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 0}));
+        EXPECT_EQ(cell(0, 5), u"0");  // the table shows it from the next tick on
+        EXPECT_EQ(title(), u"Sending...");
+        EXPECT_TRUE(platform::user::waitCursorShown());
     });
-    at(0, 45);
+    at(0, 10, [&] {
+        EXPECT_EQ(cell(0, 5), u"1");
+        EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 1}));
+    });
     run();
-    // A's status landed once the file was back; then B went, with the kept stamp.
-    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:00:05", "A"},
-                                                                          {"10:00:35", "B"}}));
-    EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 1}));
 }
 
-TEST_F(DispatcherTest, TheWriteBackFindsTheSentRecordWhenTheFileChanged) {
-    const auto x = record(u"X", u"9", kMinute1, u"new first");
-    const auto a = record(u"A", u"1", kMinute1, u"A");
-    const auto b = record(u"B", u"2", kMinute0, u"B");
-    struct Case {
-        const char* what;
-        std::vector<ScheduleRecord> afterSend;
-        std::vector<std::int32_t> statuses;
-    };
-    const Case cases[] = {
-        {"moved down by an insert", {x, a, b}, {0, 0, 1}},
-        {"moved up by a delete", {b}, {1}},
-        {"gone", {x, a}, {0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        DispatchScreen host;
-        schedule_files::write(deviceRoot(), {a, b});
-        script().advance(5000).then([&] { schedule_files::write(deviceRoot(), c.afterSend); });
-        script().advance(5000).press(VK_TSOFT1);
-        EXPECT_EQ(runModal(&host, IDD_SCHEDULE_LIST, nullptr, 0), IDM_SOFTKEY_LEFT);
-        EXPECT_EQ(schedule_files::statuses(deviceRoot()), c.statuses);
+// Lines of the device log that hold `part`.
+int linesWith(const std::string& log, const std::string& part) {
+    int n = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) {
+        ++n;
     }
+    return n;
+}
+
+// A gateway that never answers keeps the send open for the provider's timeout: meanwhile the
+// record is marked, and the file is taken away so that the outcome cannot be written.
+TEST_F(DispatcherTest, AnOutcomeThatCannotBeWrittenHoldsSendingAndSaysSo) {
+    platform::testing::SmppPeer peer("silent");
+    ASSERT_TRUE(peer.listening());
+    peer.useForSms();
+    setenv("VANTRELO_SMS_TIMEOUT", "3", 1);
+    schedule_files::write(deviceRoot(),
+                          {record(u"A", u"1", kMinute0, u"A"), record(u"B", u"2", kMinute0, u"B")});
+    const std::string path = schedule_files::hostPath(deviceRoot());
+    std::vector<std::int32_t> duringSend;
+    std::atomic<int> submits = 0;
+    std::thread gateway([&] {
+        while (auto event = peer.next(20000)) {
+            if (event->name != "submit") {
+                continue;
+            }
+            if (++submits == 1) {
+                duringSend = schedule_files::statuses(deviceRoot());
+                std::filesystem::rename(path, path + ".away");
+            } else {
+                break;
+            }
+        }
+    });
+    ::testing::internal::CaptureStderr();
+    at(0, 10, [&] {
+        EXPECT_EQ(title(), u"Status not saved");
+        EXPECT_EQ(screen.dispatcher.idle, 0);  // New Schedule, Edit, Delete, About greyed
+        EXPECT_FALSE(platform::user::waitCursorShown());
+    });
+    at(0, 15, [&] {
+        EXPECT_EQ(submits, 1);  // nothing else went out meanwhile
+        std::filesystem::rename(path + ".away", path);
+    });
+    at(0, 20, [&] {
+        EXPECT_EQ(title(), u"Sending...");  // A's outcome landed, and B went
+        EXPECT_EQ(cell(0, 5), u"2");
+    });
+    at(0, 25, [&] { EXPECT_EQ(title(), u"Vantrelo"); });
+    run();
+    gateway.join();
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(duringSend, (std::vector<std::int32_t>{kStatusSending, 0}));
+    EXPECT_EQ(submits, 2);
+    // The gateway never answered: both failed, each handed over once.
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{2, 2}));
+    EXPECT_EQ(linesWith(log, "status not saved"), 1) << log;
+    EXPECT_EQ(linesWith(log, "sending goes on"), 1) << log;
+}
+
+TEST_F(DispatcherTest, ARowThatCannotBeMarkedWaitsAndGoesOutOnceTheFileIsBack) {
+    schedule_files::write(deviceRoot(), {record(u"A", u"1", kMinute0, u"A")});
+    const std::string path = schedule_files::hostPath(deviceRoot());
+    ::testing::internal::CaptureStderr();
+    at(0, 2, [&] { std::filesystem::rename(path, path + ".away"); });
+    at(0, 5, [&] {
+        EXPECT_EQ(title(), u"Status not saved");
+        EXPECT_EQ(screen.dispatcher.idle, 1);  // nothing went out, nothing awaits a write
+    });
+    at(1, 2, [&] { std::filesystem::rename(path + ".away", path); });
+    at(1, 5, [&] { EXPECT_EQ(title(), u"Sending..."); });
+    at(1, 10, [&] { EXPECT_EQ(title(), u"Vantrelo"); });
+    run();
+    std::string log = ::testing::internal::GetCapturedStderr();
+    // Its minute passed while the program ran: it goes out late, once.
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:01:05", "A"}}));
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()), std::vector<std::int32_t>{1});
+    EXPECT_EQ(linesWith(log, "status not saved"), 1) << log;
+    EXPECT_EQ(linesWith(log, "sending goes on"), 1) << log;
+}
+
+TEST_F(DispatcherTest, RowsHeldUpByAChainGoOutAndMissedRowsNever) {
+    clock().advance(45000);  // the screen starts at 10:00:45; ticks at :50, :55, 10:01:00, ...
+    scriptMs = 45000;
+    std::vector<ScheduleRecord> records = {record(u"M", u"9", u"202612220959", u"missed"),
+                                           record(u"X", u"8", kMinute1, u"held up")};
+    for (int i = 0; i < 15; ++i) {
+        std::u16string n(1, static_cast<char16_t>(u'a' + i));
+        records.push_back(record(n, u"1", kMinute0, n));
+    }
+    schedule_files::write(deviceRoot(), records);
+    at(3, 0);
+    run();
+    auto sent = outbox();
+    ASSERT_EQ(sent.size(), 16u);
+    // The chain of 10:00 runs to 10:02:00 with its kept stamp; X of 10:01 goes on the first
+    // idle tick after it. M's minute passed before the start: it waits for the user.
+    EXPECT_EQ(sent[14], (std::pair<std::string, std::string>{"10:02:00", "o"}));
+    EXPECT_EQ(sent[15], (std::pair<std::string, std::string>{"10:02:10", "held up"}));
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()).front(), kStatusPending);
+    EXPECT_TRUE(screen.dispatcher.missed(u"202612220959"));
+    EXPECT_FALSE(screen.dispatcher.missed(kMinute0.c_str()));
 }
 
 TEST_F(DispatcherTest, PositionsPastNineThousandNineHundredNinetyNine) {

@@ -110,6 +110,27 @@ TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     EXPECT_EQ(separators[1].points.at(1).x, 176);
 }
 
+TEST_F(ListRenderingTest, MissedAndCutShortRowsHaveTheirOwnLooks) {
+    // The screen starts at 10:00: a row of 09:59 was missed, one of 10:00 is due.
+    records({row(u"Missed", 0, u"202612220959"), row(u"Cut short", kStatusSending),
+             row(u"Due", 0, u"202612221000"), row(u"Sent", kStatusSent, u"202612220959")});
+    std::vector<DrawCall> calls;
+    script().then([&] {
+        calls = recordedFor(screen.scheduleList.window, [&] {
+            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
+            UpdateWindow(screen.scheduleList.window);
+        });
+    });
+    run();
+    std::vector<HICON> icons;
+    for (const DrawCall& call : only(calls, "DrawIconEx")) {
+        icons.push_back(call.icon);
+    }
+    ASSERT_NE(screen.iconMissed, nullptr);
+    EXPECT_EQ(icons, (std::vector<HICON>{screen.iconMissed, screen.iconMissed, screen.iconFailed,
+                                         screen.iconPending, screen.iconSent}));
+}
+
 TEST_F(ListRenderingTest, EverySeparatorShowsAndFourWholeRowsFit) {
     records({row(u"A"), row(u"B"), row(u"C"), row(u"D"), row(u"E"), row(u"F")});
     std::vector<DrawCall> calls;

@@ -14,6 +14,7 @@
 #include "list_screen_test.h"
 #include "platform/aygshell.h"
 #include "runtime/close_request.h"
+#include "screens/editor/schedule_editor_dialog.h"
 
 namespace {
 
@@ -264,6 +265,39 @@ TEST_F(ListScreenTest, ADeleteThatCannotBeWrittenSaysSoAndKeepsFileAndRow) {
         EXPECT_NE(log.find("vantrelo: "), std::string::npos) << log;
         EXPECT_NE(log.find("delete"), std::string::npos) << log;
     }
+}
+
+// Through the real editor: a missed row, and one whose send was cut short, each edited to a
+// later minute, go out in that minute.
+TEST_F(ListScreenTest, EditingAMissedOrCutShortRowToALaterMinuteSendsItThen) {
+    records({row(u"Missed", kStatusPending, u"202612220959"),
+             row(u"Cut short", kStatusSending, u"202612221000")});
+    screen.editorRunner = [](ScheduleEditorInputs& inputs, HWND owner) {
+        return runScheduleEditor(inputs, owner, nullptr);
+    };
+    auto editTo = [&](int minute) {
+        script().press(VK_TSOFT2).press('2').then([minute] {
+            SYSTEMTIME t{2026, 12, 2, 22, 10, static_cast<WORD>(minute), 0, 0};
+            HWND editor = GetActiveWindow();
+            SendMessageW(GetDlgItem(editor, IDC_TIME), DTM_SETSYSTEMTIME, GDT_VALID,
+                         reinterpret_cast<LPARAM>(&t));
+        });
+        script().press(VK_TSOFT1);  // "OK"
+    };
+    script().advance(30000);  // ticks of 10:00: neither goes by itself
+    std::vector<std::int32_t> before;
+    script().then([&] { before = schedule_files::statuses(deviceRoot()); });
+    editTo(1);  // row 0; the edit goes to the end of the file
+    editTo(2);  // row 0 again: the cut-short one
+    script().advance(150000);
+    run();
+    EXPECT_EQ(before, (std::vector<std::int32_t>{kStatusPending, kStatusSending}));
+    auto after = schedule_files::read(deviceRoot());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(std::u16string(after[0].dueStamp), u"202612221001");
+    EXPECT_EQ(std::u16string(after[1].dueStamp), u"202612221002");
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()),
+              (std::vector<std::int32_t>{kStatusSent, kStatusSent}));
 }
 
 TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
