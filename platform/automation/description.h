@@ -15,12 +15,24 @@ struct DescribeOptions {
     bool allRows = false;  // every row of a list, not only the rows in view
 };
 
+// What an owner-drawn row's last paint drew: a text, an icon or a check box.
+struct DrawnDescription {
+    enum class Kind { Text, Icon, CheckBox };
+    Kind kind = Kind::Text;
+    std::string text;      // a text
+    int resource = 0;      // an icon's resource number (0: not from a numbered resource)
+    bool checked = false;  // a check box
+};
+
 struct RowDescription {
     int index = 0;
     std::vector<std::string> cells;
     unsigned stateImage = 0;
     bool selected = false;
     bool focused = false;
+    // Owner-drawn lists: what the row showed at its last paint, in drawing order (nothing for
+    // a row not drawn in view).
+    std::optional<std::vector<DrawnDescription>> drawn;
 };
 
 struct ListDescription {

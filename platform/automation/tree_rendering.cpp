@@ -139,12 +139,34 @@ class JsonWriter {
 };
 
 template <class Out>
+void describeFields(Out& out, const DrawnDescription& drawn) {
+    using Kind = DrawnDescription::Kind;
+    switch (drawn.kind) {
+        case Kind::Text:
+            out.string("kind", "text", Show::Bare);
+            out.string("text", drawn.text, Show::Quoted);
+            break;
+        case Kind::Icon:
+            out.string("kind", "icon", Show::Bare);
+            out.number("resource", drawn.resource, Show::Named);
+            break;
+        case Kind::CheckBox:
+            out.string("kind", "checkBox", Show::Bare);
+            out.flag("checked", drawn.checked, "checked", "unchecked");
+            break;
+    }
+}
+
+template <class Out>
 void describeFields(Out& out, const RowDescription& row) {
     out.number("index", row.index, Show::Ordinal);
     out.strings("cells", row.cells);
     out.number("stateImage", row.stateImage, Show::Named);
     out.flag("selected", row.selected, "selected", "");
     out.flag("focused", row.focused, "focused", "");
+    if (row.drawn) {
+        out.objects("drawn", "drawn", *row.drawn);
+    }
 }
 
 template <class Out>

@@ -22,7 +22,8 @@ Contexts& contexts() {
 
 }  // namespace
 
-HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPaint) {
+HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPaint,
+                  std::weak_ptr<DrawnItemSink> drawnItems) {
     Contexts& c = contexts();
     HDC dc = reinterpret_cast<HDC>(c.next);
     c.next += 4;
@@ -31,6 +32,7 @@ HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPa
     context->origin = origin;
     context->clip = std::move(clip);
     context->fromPaint = fromPaint;
+    context->drawnItems = std::move(drawnItems);
     context->font = systemFont();
     context->brush = GetStockObject(WHITE_BRUSH);
     context->pen = GetStockObject(BLACK_PEN);

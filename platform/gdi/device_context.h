@@ -2,8 +2,10 @@
 // on, and the drawing state (objects, colours, background mode).
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "gdi/drawn_items.h"
 #include "platform/gdi.h"
 
 namespace platform::gdi {
@@ -19,9 +21,11 @@ struct DeviceContext {
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backgroundColor = RGB(255, 255, 255);
     int backgroundMode = OPAQUE;
+    std::weak_ptr<DrawnItemSink> drawnItems;  // the window's, when it keeps what is drawn
 };
 
-HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPaint);
+HDC createContext(HWND window, POINT origin, std::vector<RECT> clip, bool fromPaint,
+                  std::weak_ptr<DrawnItemSink> drawnItems = {});
 DeviceContext* contextOf(HDC dc);
 // As contextOf, and sets ERROR_INVALID_HANDLE when there is none.
 DeviceContext* requireContext(HDC dc);

@@ -81,6 +81,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (brushColor(brush, &color)) {
         call.value = color;
         fillClient(*c, *rect, pixelOf(color));
+        noteCovered(*c, *rect);
     }
     recorder().add(*c, std::move(call));
     return 1;
@@ -136,6 +137,11 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
     int left = rect->left + (rect->right - rect->left - size) / 2;
     int top = rect->top + (rect->bottom - rect->top - size) / 2;
     RECT box{left, top, left + size, top + size};
+    DrawnItem drawn;
+    drawn.kind = DrawnItem::Kind::CheckBox;
+    drawn.rect = box;
+    drawn.checked = (state & DFCS_CHECKED) != 0;
+    noteDrawn(*c, std::move(drawn));
     std::uint32_t frame = pixelOf(GetSysColor(COLOR_WINDOWTEXT));
     fillClient(*c, box, frame);
     fillClient(*c, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},

@@ -142,7 +142,12 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
         call.flags = flags;
         recorder().add(*c, std::move(call));
     }
-    drawIconImage(*c, image, x, y, width ? width : image.width, height ? height : image.height,
-                  flags ? flags : DI_NORMAL);
+    int w = width ? width : image.width, h = height ? height : image.height;
+    DrawnItem drawn;
+    drawn.kind = DrawnItem::Kind::Icon;
+    drawn.rect = RECT{x, y, x + w, y + h};
+    drawn.resourceId = i->resourceId;
+    noteDrawn(*c, std::move(drawn));
+    drawIconImage(*c, image, x, y, w, h, flags ? flags : DI_NORMAL);
     return TRUE;
 }

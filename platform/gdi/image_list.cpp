@@ -17,6 +17,7 @@ struct ImageList {
     int cy;
     UINT flags;
     std::vector<platform::gdi::IconImage> images;
+    std::vector<int> resourceIds;  // each image's icon's, for what automation tells of a row
 };
 
 struct Lists {
@@ -55,7 +56,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int) {
     }
     auto handle = reinterpret_cast<HIMAGELIST>(lists().next);
     lists().next += 4;
-    auto list = std::make_unique<ImageList>(ImageList{cx, cy, flags, {}});
+    auto list = std::make_unique<ImageList>(ImageList{cx, cy, flags, {}, {}});
     list->images.reserve(static_cast<size_t>(initial));
     lists().open.emplace(handle, std::move(list));
     return handle;
@@ -91,9 +92,11 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
     }
     if (index == -1) {
         list->images.push_back(std::move(cell));
+        list->resourceIds.push_back(source->resourceId);
         return static_cast<int>(list->images.size() - 1);
     }
     list->images[static_cast<size_t>(index)] = std::move(cell);
+    list->resourceIds[static_cast<size_t>(index)] = source->resourceId;
     return index;
 }
 
@@ -118,6 +121,11 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc, int x, int y, UINT) {
     if (!list || !c || index < 0 || index >= static_cast<int>(list->images.size())) {
         return FALSE;
     }
+    platform::gdi::DrawnItem drawn;
+    drawn.kind = platform::gdi::DrawnItem::Kind::Icon;
+    drawn.rect = RECT{x, y, x + list->cx, y + list->cy};
+    drawn.resourceId = list->resourceIds[static_cast<size_t>(index)];
+    platform::gdi::noteDrawn(*c, std::move(drawn));
     platform::gdi::drawIconImage(*c, list->images[static_cast<size_t>(index)], x, y, list->cx,
                                  list->cy, DI_NORMAL);
     return TRUE;

@@ -38,6 +38,7 @@ struct IconImage {
 struct Icon {
     std::vector<IconImage> images;
     size_t primary = 0;  // the image DrawIconEx draws at the icon's own size
+    int resourceId = 0;  // the number it was loaded by; 0 for a named or made icon
     const IconImage& image() const { return images[primary]; }
     // The image of exactly that size, else the primary one.
     const IconImage& imageOfSize(int width, int height) const;

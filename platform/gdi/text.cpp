@@ -74,6 +74,20 @@ void drawRun(const DeviceContext& c, FontInstance& font, int x, int y, std::u16s
     }
 }
 
+// A text as a person sees it: the part of its cell not clipped away.
+void noteText(const DeviceContext& c, std::u16string_view run, const RECT& cell,
+              const RECT* bounds) {
+    RECT seen = bounds ? intersect(cell, *bounds) : cell;
+    if (run.empty() || isEmpty(seen)) {
+        return;
+    }
+    DrawnItem drawn;
+    drawn.kind = DrawnItem::Kind::Text;
+    drawn.rect = seen;
+    drawn.text = std::u16string(run);
+    noteDrawn(c, std::move(drawn));
+}
+
 }  // namespace
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
@@ -95,6 +109,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 
     if ((options & ETO_OPAQUE) && rect) {
         fillClient(*c, *rect, pixelOf(c->backgroundColor));
+        noteCovered(*c, *rect);
     }
     FontInstance* font = fontIn(*c);
     if (run.empty() || !font) {
@@ -104,8 +119,11 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     RECT cell{x, y, x + width, y + font->cellHeight()};
     const RECT* bounds = (options & ETO_CLIPPED) && rect ? rect : nullptr;
     if (c->backgroundMode == OPAQUE && !(options & ETO_OPAQUE)) {
-        fillClient(*c, bounds ? intersect(cell, *bounds) : cell, pixelOf(c->backgroundColor));
+        RECT filled = bounds ? intersect(cell, *bounds) : cell;
+        fillClient(*c, filled, pixelOf(c->backgroundColor));
+        noteCovered(*c, filled);
     }
+    noteText(*c, run, cell, bounds);
     drawRun(*c, *font, x, y, run, bounds);
     return TRUE;
 }
@@ -149,10 +167,13 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         y = rect->bottom - height;
     }
     const RECT* bounds = (format & DT_NOCLIP) ? nullptr : rect;
+    RECT cell{x, y, x + width, y + height};
     if (c->backgroundMode == OPAQUE) {
-        RECT cell{x, y, x + width, y + height};
-        fillClient(*c, bounds ? intersect(cell, *bounds) : cell, pixelOf(c->backgroundColor));
+        RECT filled = bounds ? intersect(cell, *bounds) : cell;
+        fillClient(*c, filled, pixelOf(c->backgroundColor));
+        noteCovered(*c, filled);
     }
+    noteText(*c, run, cell, bounds);
     drawRun(*c, *font, x, y, run, bounds);
     return height;
 }

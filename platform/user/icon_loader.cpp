@@ -15,5 +15,8 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
+    if (IS_INTRESOURCE(name)) {
+        icon->resourceId = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
+    }
     return platform::gdi::addIcon(std::move(*icon));
 }

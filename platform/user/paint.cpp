@@ -205,8 +205,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
             clip.push_back(part);
         }
     }
-    paint->hdc =
-        platform::gdi::createContext(window, POINT{screen.left, screen.top}, std::move(clip), true);
+    paint->hdc = platform::gdi::createContext(window, POINT{screen.left, screen.top},
+                                              std::move(clip), true, w->drawnItems);
     paint->fErase = FALSE;
     if (erase) {
         paint->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0)
@@ -221,12 +221,14 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND window) {
-    if (!windows().require(window)) {
+    platform::user::Window* w = windows().require(window);
+    if (!w) {
         return nullptr;
     }
     RECT screen = platform::user::screenRectOf(window);
     return platform::gdi::createContext(window, POINT{screen.left, screen.top},
-                                        platform::user::visibleRectsOf(window), false);
+                                        platform::user::visibleRectsOf(window), false,
+                                        w->drawnItems);
 }
 
 int ReleaseDC(HWND, HDC dc) {

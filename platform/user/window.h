@@ -7,6 +7,10 @@
 
 #include "platform/user.h"
 
+namespace platform::gdi {
+class DrawnItemSink;
+}
+
 namespace platform::user {
 
 struct WindowClass;
@@ -47,6 +51,8 @@ struct Window {
     unsigned invalidations = 0;  // counts InvalidateRect calls, to tell a paint that settled
     HWND lastFocus = nullptr;    // top-level windows: the focus to give back on activation
     bool destroying = false;
+    // What is drawn through its contexts goes here too (owner-drawn lists keep their rows').
+    std::weak_ptr<gdi::DrawnItemSink> drawnItems;
 };
 
 }  // namespace platform::user

@@ -4,10 +4,47 @@
 
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 using schedule_files::record;
+
+// The table's rows are drawn by the screen itself: the tree says what each row shows, once
+// however many times it was painted over (the selected look is drawn over the plain one).
+TEST_F(ProgramTest, TheTreeShowsWhatEachRowOfTheTableDraws) {
+    using schedule_files::record;
+    schedule_files::write(
+        device(), {record(u"Ada", u"+4915101", u"202612221001", u"to Ada"),
+                   record(u"Bruno", u"+4915102", u"202612231830", u"Dinner?", kStatusFailed)});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T09:00:00"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    const std::string ada = "      drawn icon resource=" + std::to_string(IDI_PENDING) +
+                            "\n      drawn text \"Ada\"\n      drawn text \"to Ada\"\n"
+                            "      drawn text \"12/22/2026 10:01\"\n";
+    const std::string bruno = "      drawn icon resource=" + std::to_string(IDI_FAILED) +
+                              "\n      drawn text \"Bruno\"\n      drawn text \"Dinner?\"\n"
+                              "      drawn text \"12/23/2026 18:30\"\n";
+    std::string table = tree();
+    EXPECT_NE(table.find("stateImage=1 selected focused\n" + ada + "    row 1:"), std::string::npos)
+        << table;
+    EXPECT_NE(table.find("stateImage=1\n" + bruno), std::string::npos) << table;
+    // The selection moves: both rows are drawn again, each in its other look.
+    ASSERT_EQ(key("down"), 0);
+    table = tree();
+    EXPECT_NE(table.find("stateImage=1\n" + ada + "    row 1:"), std::string::npos) << table;
+    EXPECT_NE(table.find("stateImage=1 selected focused\n" + bruno), std::string::npos) << table;
+    std::string json = tool({"tree", "--json"}).out;
+    EXPECT_NE(
+        json.find("\"drawn\": [{\"kind\": \"icon\", \"resource\": " + std::to_string(IDI_FAILED) +
+                  "}, {\"kind\": \"text\", \"text\": \"Bruno\"}, {\"kind\": \"text\", "
+                  "\"text\": \"Dinner?\"}, {\"kind\": \"text\", \"text\": "
+                  "\"12/23/2026 18:30\"}]"),
+        std::string::npos)
+        << json;
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(), 2);
+}
 
 TEST_F(ProgramTest, ASecondStartEndsWithZeroAndBringsTheRunningCopyForward) {
     auto first = start();

@@ -5,6 +5,7 @@
 
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -117,6 +118,32 @@ TEST_F(PickerProgramTest, SearchKeysNarrowTheListAndBackWidensIt) {
     EXPECT_NE(editor.find("row 0: \"Voicemail\" \"+491760000000\""), std::string::npos) << editor;
     keys({"right-soft", "3", "left-soft"});  // the editor's Cancel, answered Yes
     EXPECT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
+}
+
+// The picker draws its own rows: the tree says what each shows, and a check box toggled with
+// Right (which redraws the box alone) shows its new state.
+TEST_F(PickerProgramTest, TheTreeShowsWhatThePickersRowsDraw) {
+    keys({"right-soft", "1"});       // New Schedule
+    keys({"right-soft", "1", "1"});  // Add Recipient, Individual
+    keys({"down", "right"});         // Bruno checked
+    std::string picker = tree();
+    std::string json = tool({"tree", "--json"}).out;
+    EXPECT_NE(
+        picker.find("drawn icon resource=" + std::to_string(IDI_CONTACT) +
+                    "\n      drawn text \"Bruno Calvet\"\n      drawn checkBox checked\n"),
+        std::string::npos)
+        << picker;
+    EXPECT_NE(picker.find("drawn text \"Ada Brennholt\"\n      drawn checkBox unchecked\n"),
+              std::string::npos)
+        << picker;
+    EXPECT_NE(json.find("{\"kind\": \"icon\", \"resource\": " + std::to_string(IDI_SIM) +
+                        "}, {\"kind\": \"text\", \"text\": \"Voicemail\"}, {\"kind\": "
+                        "\"checkBox\", \"checked\": false}"),
+              std::string::npos)
+        << json;
+    keys({"left"});  // unchecked again
+    EXPECT_NE(tree().find("drawn text \"Bruno Calvet\"\n      drawn checkBox unchecked\n"),
+              std::string::npos);
 }
 
 }  // namespace

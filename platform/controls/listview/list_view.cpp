@@ -18,6 +18,22 @@ void describeList(HWND window, const automation::DescribeOptions& options,
     }
 }
 
+std::vector<automation::DrawnDescription> describeDrawn(const std::vector<gdi::DrawnItem>& items) {
+    using Kind = automation::DrawnDescription::Kind;
+    std::vector<automation::DrawnDescription> out;
+    for (const gdi::DrawnItem& item : items) {
+        automation::DrawnDescription d;
+        d.kind = item.kind == gdi::DrawnItem::Kind::Text   ? Kind::Text
+                 : item.kind == gdi::DrawnItem::Kind::Icon ? Kind::Icon
+                                                           : Kind::CheckBox;
+        d.text = toUtf8(item.text);
+        d.resource = item.resourceId;
+        d.checked = item.checked;
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
 }  // namespace
 
 void ListView::registerClass() {
@@ -77,11 +93,8 @@ automation::ListDescription ListView::describe(bool allRows) {
     d.itemCount = count();
     d.topIndex = top_;
     d.selectionMark = mark_;
-    RECT client;
-    GetClientRect(window_, &client);
-    int inView = (std::max<int>(client.bottom, 0) + rowHeight() - 1) / rowHeight();
     int first = allRows ? 0 : top_;
-    int end = allRows ? count() : std::min(count(), top_ + inView);
+    int end = allRows ? count() : std::min(count(), top_ + shownRows());
     int columns = std::max<int>(1, static_cast<int>(columnWidths_.size()));
     for (int i = first; i < end; ++i) {
         automation::RowDescription row;
@@ -97,9 +110,21 @@ automation::ListDescription ListView::describe(bool allRows) {
         row.stateImage = (state & LVIS_STATEIMAGEMASK) >> 12;
         row.selected = state & LVIS_SELECTED;
         row.focused = state & LVIS_FOCUSED;
+        if (const auto* items = drawn_ ? drawn_->itemsOf(i) : nullptr) {
+            row.drawn = describeDrawn(*items);
+        }
         d.rows.push_back(std::move(row));
     }
     return d;
+}
+
+ListView::ListView(HWND window, DWORD style) : window_(window), style_(style) {
+    if (ownerDrawn()) {
+        drawn_ = std::make_shared<DrawnRows>();
+        if (user::Window* w = user::windows().find(window_)) {
+            w->drawnItems = drawn_;
+        }
+    }
 }
 
 ListView::~ListView() {
@@ -194,6 +219,9 @@ LRESULT ListView::onInsertItem(const LVITEMW* given) {
         row.state |= INDEXTOSTATEIMAGEMASK(1);
     }
     rows_.insert(rows_.begin() + at, std::move(row));
+    if (drawn_) {
+        drawn_->inserted(at);
+    }
     if (mark_ >= at) {
         ++mark_;  // the mark stays on its row
     }
@@ -341,6 +369,9 @@ LRESULT ListView::onSetItemCount(int rows) {
         return TRUE;
     }
     ownerDataStates_.resize(static_cast<size_t>(rows));
+    if (drawn_) {
+        drawn_->clear();  // the parent's rows behind the count are others now
+    }
     mark_ = std::min(mark_, count() - 1);
     clampTop();
     InvalidateRect(window_, nullptr, TRUE);
@@ -360,6 +391,9 @@ LRESULT ListView::onDeleteItem(int row) {
     } else {
         rows_.erase(rows_.begin() + row);
     }
+    if (drawn_) {
+        drawn_->deleted(row);
+    }
     if (mark_ > row || mark_ >= count()) {
         --mark_;
     }
@@ -372,6 +406,9 @@ LRESULT ListView::onDeleteItem(int row) {
 
 LRESULT ListView::onDeleteAllItems() {
     rows_.clear();
+    if (drawn_) {
+        drawn_->clear();
+    }
     ownerDataStates_.clear();
     mark_ = -1;
     top_ = 0;

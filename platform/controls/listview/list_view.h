@@ -3,10 +3,12 @@
 // parent through WM_DRAWITEM. Its state lives here in typed members.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "automation/description.h"
+#include "controls/listview/drawn_rows.h"
 #include "platform/commctrl.h"
 #include "user/window_object.h"
 
@@ -17,7 +19,7 @@ class ListView : public user::WindowObject {
     static void registerClass();
     static ListView* of(HWND window);
 
-    explicit ListView(HWND window, DWORD style) : window_(window), style_(style) {}
+    ListView(HWND window, DWORD style);
     // The list owns its image list unless it was made with LVS_SHAREIMAGELISTS.
     ~ListView() override;
     ListView(const ListView&) = delete;
@@ -97,6 +99,7 @@ class ListView : public user::WindowObject {
     int mark_ = -1;
     int top_ = 0;
     HIMAGELIST smallImages_ = nullptr;
+    std::shared_ptr<DrawnRows> drawn_;  // owner-drawn lists: what their rows were drawn with
 };
 
 }  // namespace platform::controls

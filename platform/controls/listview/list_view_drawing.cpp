@@ -98,7 +98,13 @@ void ListView::drawOwnerDrawnRow(HDC dc, int row, UINT action, ULONG_PTR itemDat
     draw.hDC = dc;
     draw.rcItem = rowRect(row);
     draw.itemData = itemData;
+    if (drawn_) {
+        drawn_->beginRow(row, draw.rcItem, (action & ODA_DRAWENTIRE) != 0);
+    }
     SendMessageW(GetParent(window_), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+    if (drawn_) {
+        drawn_->endRow();
+    }
 }
 
 // An owner-data row is the parent's: it is asked for the row's item parameter first, and may
@@ -179,6 +185,9 @@ LRESULT ListView::onPaint() {
     int last = std::min(count(), top_ + shownRows());
     for (int row = top_; row < last && alive(); ++row) {
         drawRow(dc, row, ODA_DRAWENTIRE);
+    }
+    if (drawn_) {
+        drawn_->keepOnly(top_, last);
     }
     RECT below{0, (last - top_) * rowHeight(), client.right, client.bottom};
     if (alive() && below.top < below.bottom) {

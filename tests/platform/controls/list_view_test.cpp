@@ -1,10 +1,15 @@
 // The report list view through its messages, keys and owner-draw requests.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../user/user_test.h"
+#include "controls/listview/list_view.h"
 #include "gdi/screen.h"
 #include "platform/commctrl.h"
 #include "platform/kernel.h"
+#include "platform/module.h"
+#include "testing/tiny_icon.h"
 
 namespace platform::testing {
 namespace {
@@ -54,6 +59,9 @@ class ListViewTest : public UserTest {
                 }
                 if (m == WM_DRAWITEM) {
                     draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+                    if (drawRow) {
+                        drawRow(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+                    }
                     return 1;
                 }
                 return std::nullopt;
@@ -123,6 +131,7 @@ class ListViewTest : public UserTest {
     int dispInfoRequests = 0;
     std::vector<int> requests;  // the rows an owner-data list asked for
     int selectWhenAsked = -1;   // a row the parent selects when the list asks for it
+    std::function<void(const DRAWITEMSTRUCT&)> drawRow;  // how the parent draws a row
 };
 
 TEST_F(ListViewTest, CellsAreTextReadBackWithinTheBuffer) {
@@ -489,6 +498,77 @@ TEST_F(ListViewTest, AHiddenListKeepsItsCheckStates) {
               static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
     EXPECT_EQ(mark(l), 1);
     EXPECT_TRUE(draws.empty());
+}
+
+// What the tree says of owner-drawn rows: what the parent drew into each, in order; what was
+// painted over is gone, what fell outside the row is not the row's, and a box drawn again
+// later through the list's own context replaces the one under it.
+TEST_F(ListViewTest, EachOwnerDrawnRowShowsWhatItsLastPaintDrew) {
+    std::vector<BYTE> ico = tinyIcon();
+    ResourceEntry entry{14, 117, ico.data(), static_cast<DWORD>(ico.size())};
+    ResourceTable table{&entry, 1};
+    HICON icon = LoadIconW(RegisterModuleResources(&table), MAKEINTRESOURCEW(117));
+    HIMAGELIST images = ImageList_Create(16, 19, ILC_MASK, 1, 1);
+    ASSERT_EQ(ImageList_ReplaceIcon(images, -1, icon), 0);
+    HWND l = list(LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER, 0, {0, 0, 176, 60});
+    SendMessageW(l, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+    drawRow = [&](const DRAWITEMSTRUCT& item) {
+        const RECT& r = item.rcItem;
+        HDC dc = item.hDC;
+        RECT stray{r.left, r.bottom + 30, r.right, r.bottom + 44};
+        DrawTextW(dc, u"painted over", -1, const_cast<RECT*>(&r), DT_SINGLELINE);
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+        ImageList_Draw(images, 0, dc, r.left + 2, r.top, ILD_NORMAL);
+        std::u16string name =
+            u"Row " + std::u16string(1, static_cast<char16_t>(u'0' + item.itemID));
+        RECT text{r.left + 20, r.top, r.right - 20, r.bottom};
+        DrawTextW(dc, name.c_str(), -1, &text, DT_SINGLELINE);
+        DrawTextW(dc, u"elsewhere", -1, &stray, DT_SINGLELINE);
+        RECT box{r.right - 18, r.top + 1, r.right - 2, r.bottom - 1};
+        DrawFrameControl(dc, &box, DFC_BUTTON, item.itemID == 1 ? DFCS_CHECKED : DFCS_BUTTONCHECK);
+    };
+    for (int i = 0; i < 5; ++i) {
+        insert(l, i, u"row");
+    }
+    pump();
+    using Kind = automation::DrawnDescription::Kind;
+    auto drawnOf = [&](int row) {
+        std::string out;
+        for (const auto& r : controls::ListView::of(l)->describe(true).rows) {
+            if (r.index == row && r.drawn) {
+                for (const auto& d : *r.drawn) {
+                    out += d.kind == Kind::Text ? "text " + d.text + "; "
+                           : d.kind == Kind::Icon
+                               ? "icon " + std::to_string(d.resource) + "; "
+                               : std::string(d.checked ? "checked; " : "unchecked; ");
+                }
+                return out;
+            }
+        }
+        return std::string("none");
+    };
+    // Three rows of 20 pixels in view; the rows below were never drawn.
+    EXPECT_EQ(drawnOf(0), "icon 117; text Row 0; unchecked; ");
+    EXPECT_EQ(drawnOf(1), "icon 117; text Row 1; checked; ");
+    EXPECT_EQ(drawnOf(3), "none");
+
+    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(l, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds));
+    HDC dc = GetDC(l);
+    RECT box{bounds.right - 18, bounds.top + 1, bounds.right - 2, bounds.bottom - 1};
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_CHECKED);
+    ReleaseDC(l, dc);
+    EXPECT_EQ(drawnOf(0), "icon 117; text Row 0; checked; ");
+
+    // A row inserted above: until the list is painted again, each row keeps what it showed.
+    insert(l, 0, u"new");
+    EXPECT_EQ(drawnOf(0), "none");
+    EXPECT_EQ(drawnOf(1), "icon 117; text Row 0; checked; ");
+    pump();
+    EXPECT_EQ(drawnOf(1), "icon 117; text Row 1; checked; ");
+    EXPECT_EQ(drawnOf(0), "icon 117; text Row 0; unchecked; ");
+    ImageList_Destroy(images);
+    DestroyIcon(icon);
 }
 
 }  // namespace
