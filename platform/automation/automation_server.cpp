@@ -11,6 +11,7 @@
 #include "display/png_writer.h"
 #include "gdi/screen.h"
 #include "kernel/device_root.h"
+#include "kernel/device_services.h"
 #include "kernel/device_socket.h"
 #include "kernel/hex.h"
 #include "kernel/utf.h"
@@ -23,9 +24,12 @@ namespace {
 constexpr int kIdleTimeoutMs = 10000;
 constexpr int kMaxWaitMs = 3'600'000;
 
+struct Server {
+    std::unique_ptr<DeviceSocketServer> socket;
+};
+
 std::unique_ptr<DeviceSocketServer>& server() {
-    static std::unique_ptr<DeviceSocketServer> s;
-    return s;
+    return device().get<Server>().socket;
 }
 
 // In the order of the keypad, as the tool lists them.

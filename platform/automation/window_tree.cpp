@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "kernel/device_services.h"
 #include "kernel/utf.h"
 #include "user/cursor.h"
 #include "user/paint.h"
@@ -11,9 +12,13 @@
 namespace platform::automation {
 namespace {
 
+// Registered with their window classes, which are the device's.
+struct Describers {
+    std::map<std::u16string, Describer> byClass;
+};
+
 std::map<std::u16string, Describer>& describers() {
-    static std::map<std::u16string, Describer> d;
-    return d;
+    return device().get<Describers>().byClass;
 }
 
 WindowDescription describe(HWND handle, bool topLevel, const DescribeOptions& options) {

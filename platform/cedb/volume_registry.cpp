@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 
 namespace platform::cedb {
@@ -20,8 +21,7 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    return device().get<Registry>();
 }
 
 }  // namespace
@@ -73,10 +73,6 @@ std::shared_ptr<Volume> volumeOf(const CEGUID* guid) {
         return nullptr;
     }
     return it->second.volume;
-}
-
-void resetVolumes() {
-    registry().byId.clear();
 }
 
 }  // namespace platform::cedb

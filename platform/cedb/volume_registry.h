@@ -12,6 +12,5 @@ namespace platform::cedb {
 bool mount(const std::string& hostPath, bool create, CEGUID* guid);
 bool unmount(const CEGUID* guid);
 std::shared_ptr<Volume> volumeOf(const CEGUID* guid);
-void resetVolumes();
 
 }  // namespace platform::cedb

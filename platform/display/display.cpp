@@ -7,6 +7,7 @@
 #include "display/sdl/sdl_backend.h"
 #include "gdi/screen.h"
 #include "kernel/device_log.h"
+#include "kernel/device_services.h"
 #include "user/message_queue.h"
 #include "user/window_manager.h"
 
@@ -19,8 +20,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    return device().get<State>();
 }
 
 // A program window someone could see: visible, top-level, not the shell's tray.

@@ -13,6 +13,7 @@
 
 #include "files/device_location.h"
 #include "files/host_errors.h"
+#include "kernel/device_services.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 
@@ -31,8 +32,7 @@ struct OpenStreams {
 };
 
 OpenStreams& openStreams() {
-    static OpenStreams instance;
-    return instance;
+    return platform::device().get<OpenStreams>();
 }
 
 Stream* streamOf(FILE* file) {

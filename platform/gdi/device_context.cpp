@@ -5,6 +5,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/screen.h"
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 
 namespace platform::gdi {
@@ -16,8 +17,7 @@ struct Contexts {
 };
 
 Contexts& contexts() {
-    static Contexts instance;
-    return instance;
+    return device().get<Contexts>();
 }
 
 }  // namespace
@@ -55,10 +55,6 @@ DeviceContext* requireContext(HDC dc) {
 
 bool releaseContext(HDC dc) {
     return contexts().open.erase(dc) > 0;
-}
-
-void resetContexts() {
-    contexts().open.clear();
 }
 
 bool visible(const DeviceContext& dc, int x, int y) {

@@ -30,7 +30,6 @@ DeviceContext* contextOf(HDC dc);
 // As contextOf, and sets ERROR_INVALID_HANDLE when there is none.
 DeviceContext* requireContext(HDC dc);
 bool releaseContext(HDC dc);
-void resetContexts();
 
 // Writes one pixel of a context at client coordinates, within its clip.
 void plot(const DeviceContext& dc, int x, int y, std::uint32_t pixel);

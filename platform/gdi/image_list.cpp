@@ -7,6 +7,7 @@
 
 #include "gdi/device_context.h"
 #include "gdi/icons.h"
+#include "kernel/device_services.h"
 #include "platform/commctrl.h"
 #include "platform/kernel.h"
 
@@ -26,8 +27,7 @@ struct Lists {
 };
 
 Lists& lists() {
-    static Lists l;
-    return l;
+    return platform::device().get<Lists>();
 }
 
 ImageList* listOf(HIMAGELIST handle) {
@@ -41,13 +41,7 @@ ImageList* listOf(HIMAGELIST handle) {
 
 }  // namespace
 
-namespace platform::gdi {
-
-void resetImageLists() {
-    lists().open.clear();
-}
-
-}  // namespace platform::gdi
+namespace platform::gdi {}  // namespace platform::gdi
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int) {
     if (cx <= 0 || cy <= 0 || initial < 0) {

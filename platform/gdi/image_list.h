@@ -1,8 +1,4 @@
 // Image lists kept by this process.
 #pragma once
 
-namespace platform::gdi {
-
-void resetImageLists();
-
-}  // namespace platform::gdi
+namespace platform::gdi {}  // namespace platform::gdi

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "gdi/font_engine.h"
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 
 namespace platform::gdi {
@@ -18,8 +19,7 @@ struct Table {
 };
 
 Table& table() {
-    static Table t;
-    return t;
+    return device().get<Table>();
 }
 
 HGDIOBJ add(Object object, bool stock = false) {
@@ -39,7 +39,7 @@ const T* find(HGDIOBJ object) {
     return it == table().objects.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
-// Stock objects are made on first use, after every reset.
+// Stock objects are made on first use, in each device.
 struct Stock {
     HGDIOBJ brushes[6] = {};
     HGDIOBJ pens[3] = {};
@@ -47,8 +47,7 @@ struct Stock {
 };
 
 Stock& stock() {
-    static Stock s;
-    return s;
+    return device().get<Stock>();
 }
 
 }  // namespace
@@ -112,12 +111,6 @@ HFONT systemFont() {
 
 HGDIOBJ blackPen() {
     return GetStockObject(BLACK_PEN);
-}
-
-void resetObjects() {
-    table().objects.clear();
-    table().stock.clear();
-    stock() = Stock{};
 }
 
 }  // namespace platform::gdi

@@ -59,6 +59,4 @@ bool deleteObject(HGDIOBJ object, ObjectKind kind);
 
 HFONT systemFont();
 
-void resetObjects();
-
 }  // namespace platform::gdi

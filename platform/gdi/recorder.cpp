@@ -1,12 +1,12 @@
 #include "gdi/recorder.h"
 
 #include "gdi/objects.h"
+#include "kernel/device_services.h"
 
 namespace platform::gdi {
 
 DrawRecorder& DrawRecorder::instance() {
-    static DrawRecorder r;
-    return r;
+    return device().get<DrawRecorder>();
 }
 
 void DrawRecorder::start() {

@@ -1,4 +1,5 @@
 #include "gdi/screen.h"
+#include "kernel/device_services.h"
 
 #include <algorithm>
 
@@ -15,18 +16,11 @@ COLORREF colorOf(std::uint32_t pixel) {
 }
 
 Screen& Screen::instance() {
-    static Screen screen;
-    return screen;
+    return device().get<Screen>();
 }
 
-Screen::Screen() {
-    reset();
-}
-
-void Screen::reset() {
-    pixels_.assign(static_cast<size_t>(kScreenWidth * kScreenHeight), 0);
-    dirty_ = kScreenRect;
-}
+Screen::Screen()
+    : pixels_(static_cast<size_t>(kScreenWidth * kScreenHeight), 0), dirty_(kScreenRect) {}
 
 void Screen::touch(int left, int top, int right, int bottom) {
     RECT r{left, top, right, bottom};

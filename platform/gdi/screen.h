@@ -23,7 +23,8 @@ COLORREF colorOf(std::uint32_t pixel);
 
 class Screen {
   public:
-    static Screen& instance();
+    static Screen& instance();  // the device's
+    Screen();
 
     std::uint32_t pixel(int x, int y) const {
         return pixels_[static_cast<size_t>(y * kScreenWidth + x)];
@@ -38,10 +39,8 @@ class Screen {
     // The changed area since the last take, as one rectangle (empty when nothing changed).
     RECT takeDirty();
     void markAllDirty() { dirty_ = kScreenRect; }
-    void reset();
 
   private:
-    Screen();
     void touch(int left, int top, int right, int bottom);
 
     std::vector<std::uint32_t> pixels_;

@@ -3,12 +3,16 @@
 #include <ctime>
 
 #include "kernel/civil_time.h"
+#include "kernel/device_services.h"
 
 namespace platform {
 namespace {
+struct InstalledClock {
+    std::unique_ptr<DeviceClock> clock = std::make_unique<HostClock>();
+};
+
 std::unique_ptr<DeviceClock>& installed() {
-    static std::unique_ptr<DeviceClock> clock = std::make_unique<HostClock>();
-    return clock;
+    return device().get<InstalledClock>().clock;
 }
 }  // namespace
 

@@ -8,13 +8,17 @@
 #include <cstring>
 
 #include "kernel/device_log.h"
+#include "kernel/device_services.h"
 
 namespace platform {
 namespace {
 
+struct DeviceRootPath {
+    std::string path;
+};
+
 std::string& rootStorage() {
-    static std::string root;
-    return root;
+    return device().get<DeviceRootPath>().path;
 }
 
 bool makeDirectories(const std::string& path, std::string* error) {

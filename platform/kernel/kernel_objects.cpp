@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 
 namespace platform::kernel {
@@ -15,8 +16,7 @@ struct ObjectTable {
 };
 
 ObjectTable& table() {
-    static ObjectTable instance;
-    return instance;
+    return device().get<ObjectTable>();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "kernel/device_root.h"
+#include "kernel/device_services.h"
 #include "kernel/hex.h"
 #include "kernel/kernel_objects.h"
 #include "kernel/utf.h"
@@ -61,8 +62,7 @@ struct OpenNames {
 };
 
 OpenNames& openNames() {
-    static OpenNames instance;
-    return instance;
+    return platform::device().get<OpenNames>();
 }
 
 class FileLock {

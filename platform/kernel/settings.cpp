@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kernel/device_log.h"
+#include "kernel/device_services.h"
 #include "kernel/settings_file.h"
 
 namespace platform {
@@ -20,8 +21,7 @@ std::string_view trim(std::string_view s) {
 }
 
 Settings& current() {
-    static Settings settings;
-    return settings;
+    return device().get<Settings>();
 }
 
 }  // namespace
@@ -170,10 +170,6 @@ bool loadDeviceSettings(const std::string& root, std::string* error) {
         deviceLog("device.ini " + problem + " (line ignored)");
     }
     return true;
-}
-
-void resetDeviceSettings() {
-    current() = Settings();
 }
 
 std::optional<std::string> deviceSetting(std::string_view section, std::string_view key,

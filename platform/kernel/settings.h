@@ -55,7 +55,6 @@ bool isSecretSetting(std::string_view section, std::string_view key);
 // Loads <root>/device.ini (a missing file is an empty one); problem lines go to the device
 // log. False with `error` set when the file is there but cannot be read (see settings_file.h).
 bool loadDeviceSettings(const std::string& root, std::string* error);
-void resetDeviceSettings();
 
 // The value of an environment variable when set, else of the device.ini entry.
 std::optional<std::string> deviceSetting(std::string_view section, std::string_view key,

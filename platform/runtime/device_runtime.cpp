@@ -3,31 +3,22 @@
 #include <cstdlib>
 
 #include "automation/automation_server.h"
-#include "cedb/volume_registry.h"
 #include "controls/edit/edit_control.h"
 #include "controls/static/static_control.h"
 #include "display/display.h"
-#include "gdi/device_context.h"
-#include "gdi/image_list.h"
-#include "gdi/objects.h"
-#include "gdi/screen.h"
 #include "kernel/clock_settings.h"
 #include "kernel/device_root.h"
+#include "kernel/device_services.h"
 #include "kernel/settings.h"
 #include "runtime/close_request.h"
 #include "shell/chrome.h"
 #include "shell/soft_key_bar.h"
 #include "shell/tray.h"
 #include "sms/provider_settings.h"
-#include "user/cursor.h"
 #include "user/dialog_manager.h"
-#include "user/menus.h"
 #include "user/message_queue.h"
 #include "user/peer_windows.h"
-#include "user/resources.h"
 #include "user/shell_listener.h"
-#include "user/timers.h"
-#include "user/window_class.h"
 #include "user/window_manager.h"
 
 namespace platform {
@@ -68,6 +59,7 @@ bool startDevice(DeviceOptions options, std::string* error) {
     if (!prepareDeviceRoot(options.root, error)) {
         return false;
     }
+    beginDeviceServices();
     setDeviceRoot(options.root);
     if (!loadDeviceSettings(options.root, error) || !sms::checkProviderSettings(error)) {
         return false;
@@ -89,35 +81,21 @@ bool startDevice(DeviceOptions options, std::string* error) {
     return !options.display || startDisplay(options.displayBackend, error);
 }
 
+// What must end in order goes first: the threads that hand work to the UI thread, then the
+// windows, which hear of their end, then the display. The rest ends with the device.
 void stopDevice() {
     // Work waiting for the UI thread is dropped first, so the socket threads waiting on it
     // answer at once and can be stopped.
     user::queue().reset();
     automation::stopAutomation();
-    user::setShellListener(nullptr);
     user::stopPeerWindowService();
     for (HWND top : std::vector<HWND>(user::windows().zOrder())) {
         if (user::windows().find(top)) {
             DestroyWindow(top);
         }
     }
-    user::windows().reset();
-    user::timers().reset();
-    user::queue().reset();
-    user::resetClasses();
-    user::resetModules();
-    user::resetCursor();
-    gdi::resetContexts();
-    gdi::resetObjects();
-    gdi::resetImageLists();
-    gdi::screen().reset();
-    cedb::resetVolumes();
-    shell::resetTray();
-    user::resetMenus();
-    shell::resetChrome();
     display::shutdownDisplay();
-    resetDeviceSettings();
-    installClock(std::make_unique<HostClock>());
+    endDeviceServices();
 }
 
 }  // namespace platform

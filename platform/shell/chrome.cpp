@@ -8,6 +8,7 @@
 #include "gdi/device_context.h"
 #include "gdi/screen.h"
 #include "kernel/civil_time.h"
+#include "kernel/device_services.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -29,8 +30,7 @@ struct Shown {
 };
 
 Shown& shown() {
-    static Shown s;
-    return s;
+    return device().get<Shown>();
 }
 
 HFONT chromeFont(LONG height, LONG weight) {
@@ -155,10 +155,6 @@ void refreshChrome() {
         drawHomeScreen(now, time);
     }
     before = now;
-}
-
-void resetChrome() {
-    shown() = Shown{};
 }
 
 void installHomeScreenKeys() {

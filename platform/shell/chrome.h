@@ -6,8 +6,6 @@ namespace platform::shell {
 
 // Redraws what changed since the last call (caption, minute, wait cursor, home screen).
 void refreshChrome();
-// Forgets what was drawn, so the next refresh draws everything.
-void resetChrome();
 
 // Action on the home screen brings back the most recently minimised window.
 void installHomeScreenKeys();

@@ -1,13 +1,17 @@
 #include "shell/tray.h"
 
+#include "kernel/device_services.h"
 #include "user/window_class.h"
 
 namespace platform::shell {
 namespace {
 
+struct Tray {
+    int notifications = 0;
+};
+
 int& notifications() {
-    static int count = 0;
-    return count;
+    return device().get<Tray>().notifications;
 }
 
 LRESULT trayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -31,10 +35,6 @@ HWND createTrayWindow() {
 
 int trayNotificationCount() {
     return notifications();
-}
-
-void resetTray() {
-    notifications() = 0;
 }
 
 }  // namespace platform::shell

@@ -8,6 +8,5 @@ namespace platform::shell {
 
 HWND createTrayWindow();
 int trayNotificationCount();
-void resetTray();
 
 }  // namespace platform::shell

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "kernel/device_log.h"
+#include "kernel/device_services.h"
 #include "kernel/settings.h"
 #include "platform/sms.h"
 #include "platform/wide_string.h"
@@ -34,8 +35,7 @@ struct OpenConnections {
 };
 
 OpenConnections& connections() {
-    static OpenConnections open;
-    return open;
+    return platform::device().get<OpenConnections>();
 }
 
 std::unique_ptr<Provider> openProvider(HRESULT* result) {

@@ -2,6 +2,7 @@
 
 #include "user/shell_listener.h"
 
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -11,9 +12,12 @@ HCURSOR cursorFor(UINT_PTR id) {
     return reinterpret_cast<HCURSOR>(id << 1);
 }
 
+struct ShownCursor {
+    HCURSOR cursor = nullptr;
+};
+
 HCURSOR& current() {
-    static HCURSOR cursor = nullptr;
-    return cursor;
+    return platform::device().get<ShownCursor>().cursor;
 }
 
 }  // namespace
@@ -22,10 +26,6 @@ namespace platform::user {
 
 bool waitCursorShown() {
     return current() == cursorFor(32514);
-}
-
-void resetCursor() {
-    current() = nullptr;
 }
 
 }  // namespace platform::user

@@ -4,6 +4,5 @@
 namespace platform::user {
 
 bool waitCursorShown();
-void resetCursor();
 
 }  // namespace platform::user

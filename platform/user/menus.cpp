@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 
 namespace platform::user {
@@ -14,8 +15,7 @@ struct Menus {
 };
 
 Menus& menus() {
-    static Menus m;
-    return m;
+    return device().get<Menus>();
 }
 
 HMENU addMenu() {
@@ -110,10 +110,6 @@ MenuItem* findById(HMENU menu, UINT id) {
 Menu* menuOf(HMENU menu) {
     auto it = menus().open.find(menu);
     return it == menus().open.end() ? nullptr : it->second.get();
-}
-
-void resetMenus() {
-    menus().open.clear();
 }
 
 }  // namespace platform::user

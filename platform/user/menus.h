@@ -21,6 +21,5 @@ struct Menu {
 };
 
 Menu* menuOf(HMENU menu);
-void resetMenus();
 
 }  // namespace platform::user

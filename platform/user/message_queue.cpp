@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/device_clock.h"
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 #include "user/paint.h"
 #include "user/timers.h"
@@ -30,8 +31,7 @@ bool MessageFilter::acceptsWindow(HWND handle) const {
 }
 
 MessageQueue& MessageQueue::instance() {
-    static MessageQueue queue;
-    return queue;
+    return device().get<MessageQueue>();
 }
 
 void MessageQueue::post(const MSG& message) {

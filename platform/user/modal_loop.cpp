@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/device_services.h"
 #include "user/window_manager.h"
 
 namespace platform::user {
@@ -14,9 +15,12 @@ struct RunningLoop {
 };
 
 // The modal loops now running, outermost first; each lives on its caller's stack.
+struct RunningLoops {
+    std::vector<RunningLoop*> loops;
+};
+
 std::vector<RunningLoop*>& runningLoops() {
-    static std::vector<RunningLoop*> loops;
-    return loops;
+    return device().get<RunningLoops>().loops;
 }
 
 bool closedBelow(const RunningLoop* loop) {

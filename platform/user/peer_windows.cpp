@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/device_root.h"
+#include "kernel/device_services.h"
 #include "kernel/device_socket.h"
 #include "kernel/hex.h"
 #include "kernel/utf.h"
@@ -40,8 +41,7 @@ struct Service {
 };
 
 Service& service() {
-    static Service instance;
-    return instance;
+    return device().get<Service>();
 }
 
 std::string socketPathFor(DWORD process) {

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
 namespace platform::user {
 namespace {
 
+struct Modules {
+    std::vector<const ResourceTable*> tables;  // in registration order
+};
+
 std::vector<const ResourceTable*>& modules() {
-    static std::vector<const ResourceTable*> list;
-    return list;
+    return device().get<Modules>().tables;
 }
 
 }  // namespace
@@ -24,10 +28,6 @@ const ResourceTable* resourcesOf(HINSTANCE instance) {
     }
     size_t index = (value - 0x400000) / 0x10000;
     return index < modules().size() ? modules()[index] : nullptr;
-}
-
-void resetModules() {
-    modules().clear();
 }
 
 }  // namespace platform::user

@@ -6,6 +6,5 @@
 namespace platform::user {
 
 const ResourceTable* resourcesOf(HINSTANCE instance);
-void resetModules();
 
 }  // namespace platform::user

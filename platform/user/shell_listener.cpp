@@ -1,11 +1,15 @@
 #include "user/shell_listener.h"
+#include "kernel/device_services.h"
 
 namespace platform::user {
 namespace {
 
+struct ShellListener {
+    std::function<void()> listener;
+};
+
 std::function<void()>& listener() {
-    static std::function<void()> l;
-    return l;
+    return device().get<ShellListener>().listener;
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "kernel/device_clock.h"
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 #include "user/window_manager.h"
 
 namespace platform::user {
 
 Timers& Timers::instance() {
-    static Timers instance;
-    return instance;
+    return device().get<Timers>();
 }
 
 void Timers::set(HWND window, UINT_PTR id, UINT period) {

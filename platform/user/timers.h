@@ -25,8 +25,6 @@ class Timers {
     // Tick time at which the next timer falls due, if any runs.
     std::optional<std::int64_t> nextDue() const;
 
-    void reset() { timers_.clear(); }
-
   private:
     struct Timer {
         HWND window;

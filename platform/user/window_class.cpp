@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 
 namespace platform::user {
@@ -17,9 +18,13 @@ std::u16string foldCase(std::u16string_view name) {
     return out;
 }
 
+struct Classes {
+    std::map<std::u16string, std::shared_ptr<WindowClass>> byName;  // folded case
+    ATOM nextAtom = 0xC000;
+};
+
 std::map<std::u16string, std::shared_ptr<WindowClass>>& classes() {
-    static std::map<std::u16string, std::shared_ptr<WindowClass>> registry;
-    return registry;
+    return device().get<Classes>().byName;
 }
 
 }  // namespace
@@ -33,10 +38,6 @@ bool registerSystemClass(const WindowClass& windowClass) {
     auto [it, inserted] =
         classes().emplace(foldCase(windowClass.name), std::make_shared<WindowClass>(windowClass));
     return inserted;
-}
-
-void resetClasses() {
-    classes().clear();
 }
 
 }  // namespace platform::user
@@ -57,6 +58,5 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
-    static ATOM next = 0xC000;
-    return next++;
+    return platform::device().get<platform::user::Classes>().nextAtom++;
 }

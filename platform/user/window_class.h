@@ -23,7 +23,6 @@ struct WindowClass {
 // Classes compare case-insensitively (ASCII), as the device's do.
 std::shared_ptr<WindowClass> findClass(std::u16string_view name);
 bool registerSystemClass(const WindowClass& windowClass);
-void resetClasses();
 
 constexpr char16_t kDialogClass[] = u"Dialog";
 

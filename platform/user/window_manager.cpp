@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "kernel/device_services.h"
 #include "platform/kernel.h"
 
 namespace platform::user {
 
-// Window handles are (process id << 32) | (serial << 1): even, never reused in a process,
+// Window handles are (process id << 32) | (serial << 1): even, never reused on a device,
 // and another process on the device can tell whose window a handle names.
 HWND WindowManager::newHandle() {
     ULONG_PTR value = (static_cast<ULONG_PTR>(GetCurrentProcessId()) << 32) | (nextSerial_++ << 1);
@@ -18,8 +19,7 @@ DWORD processOfHandle(HWND handle) {
 }
 
 WindowManager& WindowManager::instance() {
-    static WindowManager manager;
-    return manager;
+    return device().get<WindowManager>();
 }
 
 Window* WindowManager::find(HWND handle) const {
@@ -122,15 +122,6 @@ std::vector<HWND> WindowManager::allWindows() const {
         out.push_back(handle);
     }
     return out;
-}
-
-void WindowManager::reset() {
-    lastHandle_ = nullptr;
-    windows_.clear();
-    lastHandle_ = nullptr;
-    zOrder_.clear();
-    focus = nullptr;
-    active = nullptr;
 }
 
 }  // namespace platform::user

@@ -37,9 +37,6 @@ class WindowManager {
     HWND focus = nullptr;
     HWND active = nullptr;
 
-    // Destroys every window and forgets focus and activation (between tests).
-    void reset();
-
   private:
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
     // The window found last: messages mostly go to the window the one before went to (a

@@ -1,10 +1,12 @@
 #include "kernel/settings.h"
+#include "kernel/device_services.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
 
+#include "kernel/device_services.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
@@ -95,7 +97,7 @@ TEST(Settings, EnvironmentOverridesTheDevicesFile) {
     setenv("VANTRELO_TEST_SETTING", "from-environment", 1);
     EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-environment");
     unsetenv("VANTRELO_TEST_SETTING");
-    resetDeviceSettings();
+    endDeviceServices();  // the settings end with their device
     EXPECT_FALSE(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"));
 }
 
