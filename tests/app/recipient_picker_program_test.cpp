@@ -128,10 +128,9 @@ TEST_F(PickerProgramTest, TheTreeShowsWhatThePickersRowsDraw) {
     keys({"down", "right"});         // Bruno checked
     std::string picker = tree();
     std::string json = tool({"tree", "--json"}).out;
-    EXPECT_NE(
-        picker.find("drawn icon resource=" + std::to_string(IDI_CONTACT) +
-                    "\n      drawn text \"Bruno Calvet\"\n      drawn checkBox checked\n"),
-        std::string::npos)
+    EXPECT_NE(picker.find("drawn icon resource=" + std::to_string(IDI_CONTACT) +
+                          "\n      drawn text \"Bruno Calvet\"\n      drawn checkBox checked\n"),
+              std::string::npos)
         << picker;
     EXPECT_NE(picker.find("drawn text \"Ada Brennholt\"\n      drawn checkBox unchecked\n"),
               std::string::npos)
