@@ -93,6 +93,10 @@ TEST_F(PickerProgramTest, SearchKeysNarrowTheListAndBackWidensIt) {
     keys({"3", "6"});  // "en" in Ada Brennholt, "em" in Voicemail
     std::string narrowed = tree();
     EXPECT_EQ(matchCount(narrowed), 2) << narrowed;
+    // What the rows drew: the name, then its matched letters over the highlight.
+    EXPECT_NE(narrowed.find("drawn text \"Ada Brennholt\"\n      drawn text \"en\"\n"),
+              std::string::npos)
+        << narrowed;
     // The hidden list's working cells: the candidate each view row shows, the matched
     // letters and where they start.
     EXPECT_NE(narrowed.find("row 0: \"Ada Brennholt\" \"+491701000001\" \"0\" \"en\" \"7\""),
