@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -60,21 +61,15 @@ Picture readXwd(const std::string& d) {
 
 TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     ASSERT_TRUE(std::filesystem::exists("/usr/bin/Xvfb")) << "the bootstrap installs xvfb";
-    int display = 80 + static_cast<int>(::getpid() % 100);
+    // Xvfb picks a free display itself and names it once it takes connections: a fixed
+    // number can meet a socket left behind by a server that was killed.
     ChildProcess::Options x;
-    x.arguments = {"/usr/bin/Xvfb",
-                   ":" + std::to_string(display),
-                   "-screen",
-                   "0",
-                   "800x600x24",
-                   "-nolisten",
-                   "tcp"};
+    x.arguments = {"/usr/bin/Xvfb", "-displayfd", "1",  "-screen", "0",
+                   "800x600x24",    "-nolisten",  "tcp"};
     ChildProcess xvfb(x);
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(std::filesystem::exists(socket));
+    std::optional<std::string> displayLine = xvfb.readLine();
+    ASSERT_TRUE(displayLine.has_value()) << "Xvfb named no display";
+    int display = std::stoi(*displayLine);
 
     TempDir root;
     ChildProcess::Options options;
@@ -126,6 +121,7 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     EXPECT_EQ(tool({"key", "back"}), 0);
     EXPECT_EQ(program.wait(), 2);
     xvfb.sendSignal(SIGTERM);
+    EXPECT_TRUE(xvfb.wait().has_value());
 }
 
 }  // namespace
