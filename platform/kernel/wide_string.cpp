@@ -1,5 +1,7 @@
 #include "platform/wide_string.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,19 @@ bool narrowIntegerFormat(LPCWSTR format, std::string* out) {
         }
     }
     return true;
+}
+
+// "%d" alone, the format of every index and status cell a table is filled with: written
+// straight, as the C library would write it.
+int formatDecimal(LPWSTR buffer, int size, int value) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    int written = std::min(static_cast<int>(end - digits), size - 1);
+    for (int i = 0; i < written; ++i) {
+        buffer[i] = static_cast<WCHAR>(digits[i]);
+    }
+    buffer[written] = 0;
+    return written;
 }
 
 }  // namespace
@@ -75,6 +90,13 @@ int wnsprintfW(LPWSTR buffer, int size, LPCWSTR format, ...) {
         return -1;
     }
     buffer[0] = 0;
+    if (format && format[0] == u'%' && format[1] == u'd' && format[2] == 0) {
+        va_list arguments;
+        va_start(arguments, format);
+        int value = va_arg(arguments, int);
+        va_end(arguments);
+        return formatDecimal(buffer, size, value);
+    }
     std::string narrow;
     if (!format || !narrowIntegerFormat(format, &narrow)) {
         return -1;

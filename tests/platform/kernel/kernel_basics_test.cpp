@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -65,6 +67,18 @@ TEST(WideFormatting, NumbersOnlyWithinTheBuffer) {
     // Cut to the buffer, always terminated.
     EXPECT_EQ(wnsprintfW(text, 5, u"%d", 1234567), 4);
     EXPECT_EQ(std::u16string(text), u"1234");
+    // "%d" alone, as tables are filled, gives what the C library gives, cut the same way.
+    for (int value : {0, 7, -3, 2147483647, -2147483647 - 1}) {
+        for (int size : {1, 2, 16}) {
+            char expected[16];
+            std::snprintf(expected, static_cast<size_t>(size), "%d", value);
+            EXPECT_EQ(wnsprintfW(text, size, u"%d", value),
+                      static_cast<int>(std::strlen(expected)));
+            EXPECT_EQ(std::u16string(text),
+                      std::u16string(expected, expected + std::strlen(expected)))
+                << value << " in " << size;
+        }
+    }
     // Anything but an int conversion, or a format outside ASCII, is refused.
     for (const char16_t* format : {u"%s", u"%ld", u"%*d", u"%f", u"\u00E9%d", u"%"}) {
         EXPECT_EQ(wnsprintfW(text, 16, format, 1), -1);
