@@ -13,6 +13,9 @@
 
 namespace platform {
 
+class DeviceServices;
+DeviceServices& device();
+
 class DeviceServices {
   public:
     ~DeviceServices();
@@ -26,6 +29,16 @@ class DeviceServices {
             return *made;
         }
         return make<Service>();
+    }
+
+    // The same for the current device, without asking which device that is: once the
+    // service is made, one load finds it (the window manager is asked on every message).
+    template <typename Service>
+    static Service& ofCurrentDevice() {
+        if (Service* made = current<Service>.load(std::memory_order_acquire)) {
+            return *made;
+        }
+        return device().get<Service>();
     }
 
   private:

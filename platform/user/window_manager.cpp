@@ -4,6 +4,7 @@
 
 #include "kernel/device_services.h"
 #include "platform/kernel.h"
+#include "user/window_object.h"
 
 namespace platform::user {
 
@@ -18,14 +19,7 @@ DWORD processOfHandle(HWND handle) {
     return static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(handle) >> 32);
 }
 
-WindowManager& WindowManager::instance() {
-    return device().get<WindowManager>();
-}
-
-Window* WindowManager::find(HWND handle) const {
-    if (handle && handle == lastHandle_) {
-        return lastWindow_;
-    }
+Window* WindowManager::findInTable(HWND handle) const {
     auto it = windows_.find(handle);
     if (it == windows_.end()) {
         return nullptr;
@@ -35,12 +29,9 @@ Window* WindowManager::find(HWND handle) const {
     return lastWindow_;
 }
 
-Window* WindowManager::require(HWND handle) const {
-    Window* w = find(handle);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    }
-    return w;
+Window* WindowManager::refuseHandle() {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
 }
 
 Window& WindowManager::add(std::unique_ptr<Window> window) {
@@ -72,7 +63,14 @@ void WindowManager::remove(HWND handle) {
     // The window is out of the table before its typed state goes: whatever that state's end
     // does sees no half-removed window.
     lastHandle_ = nullptr;
+    if (w->object && w->object->messagesInHand > 0) {
+        objectsInHand_.push_back(w->object);
+    }
     auto gone = windows_.extract(handle);
+}
+
+void WindowManager::releaseKeptObject(const WindowObject& object) {
+    std::erase_if(objectsInHand_, [&](const auto& kept) { return kept.get() == &object; });
 }
 
 void WindowManager::raise(HWND topLevel) {

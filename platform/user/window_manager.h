@@ -6,22 +6,35 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/device_services.h"
 #include "user/window.h"
 
 namespace platform::user {
 
 class WindowManager {
   public:
-    static WindowManager& instance();
+    static WindowManager& instance() { return DeviceServices::ofCurrentDevice<WindowManager>(); }
 
     // The window behind a handle of this process, or null.
-    Window* find(HWND handle) const;
+    Window* find(HWND handle) const {
+        return handle && handle == lastHandle_ ? lastWindow_ : findInTable(handle);
+    }
     // As find, and sets ERROR_INVALID_WINDOW_HANDLE when there is none.
-    Window* require(HWND handle) const;
+    Window* require(HWND handle) const {
+        Window* w = find(handle);
+        return w ? w : refuseHandle();
+    }
 
     Window& add(std::unique_ptr<Window> window);
     void remove(HWND handle);
     HWND newHandle();
+    // The typed object of a window removed while one of its messages was handled is kept
+    // until that message returns, and let go here.
+    void releaseObjectOfGoneWindow(const WindowObject& object) {
+        if (!objectsInHand_.empty()) {
+            releaseKeptObject(object);
+        }
+    }
 
     // Top-level windows, topmost first. Read-only: a loop that may send a message walks a
     // copy, since the handlers can make, destroy and raise windows.
@@ -38,12 +51,17 @@ class WindowManager {
     HWND active = nullptr;
 
   private:
+    Window* findInTable(HWND handle) const;
+    static Window* refuseHandle();
+    void releaseKeptObject(const WindowObject& object);
+
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
     // The window found last: messages mostly go to the window the one before went to (a
     // table filled or read row by row). Forgotten whenever a window leaves the table.
     mutable HWND lastHandle_ = nullptr;
     mutable Window* lastWindow_ = nullptr;
     std::vector<HWND> zOrder_;
+    std::vector<std::shared_ptr<WindowObject>> objectsInHand_;  // of windows already gone
     ULONG_PTR nextSerial_ = 1;
 };
 

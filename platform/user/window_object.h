@@ -14,6 +14,31 @@ class WindowObject {
   public:
     virtual ~WindowObject() = default;
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+    // Messages of this object being handled now. Windows live on the UI thread alone, so a
+    // plain count serves: a table read cell by cell passes thousands of messages here.
+    int messagesInHand = 0;
+};
+
+// Counts one message in hand for as long as it is handled. The window manager keeps the
+// object of a window destroyed meanwhile, and lets it go when the last message returns.
+class MessageInHand {
+  public:
+    MessageInHand(WindowManager& manager, WindowObject& object)
+        : manager_(manager), object_(object) {
+        ++object_.messagesInHand;
+    }
+    ~MessageInHand() {
+        if (--object_.messagesInHand == 0) {
+            manager_.releaseObjectOfGoneWindow(object_);
+        }
+    }
+    MessageInHand(const MessageInHand&) = delete;
+    MessageInHand& operator=(const MessageInHand&) = delete;
+
+  private:
+    WindowManager& manager_;
+    WindowObject& object_;
 };
 
 // The window procedure of a class whose windows each hold an `Object`: a WindowObject made
@@ -35,7 +60,8 @@ class WindowObjects {
     }
 
     static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        Window* w = windows().find(window);
+        WindowManager& manager = windows();
+        Window* w = manager.find(window);
         if (!w) {
             return 0;
         }
@@ -43,12 +69,14 @@ class WindowObjects {
             auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
             w->object = std::make_shared<Object>(window, static_cast<DWORD>(create->style));
         }
-        // Each message holds the object: the parent may destroy the window from a
-        // notification sent while this message is handled, and the handler still returns
-        // through the object's members. It goes when the last message in hand returns.
-        std::shared_ptr<WindowObject> object = w->object;
-        return object ? object->handle(message, wParam, lParam)
-                      : DefWindowProcW(window, message, wParam, lParam);
+        // The parent may destroy the window from a notification sent while this message is
+        // handled, and the handler still returns through the object's members.
+        WindowObject* object = w->object.get();
+        if (!object) {
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+        MessageInHand inHand(manager, *object);
+        return object->handle(message, wParam, lParam);
     }
 };
 
