@@ -60,9 +60,7 @@ UINT ListView::stateOf(int row) const {
 // Owner data asks the parent for every text it shows.
 std::u16string ListView::cellText(int row, int column) {
     if (!ownerData()) {
-        const auto& cells = rows_[static_cast<size_t>(row)].cells;
-        return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)]
-                                                          : u"";
+        return std::u16string(storedCell(row, column));
     }
     WCHAR buffer[256] = {};
     NMLVDISPINFOW info{};
@@ -77,6 +75,12 @@ std::u16string ListView::cellText(int row, int column) {
     }
     buffer[255] = 0;
     return info.item.pszText ? std::u16string(info.item.pszText) : u"";
+}
+
+std::u16string_view ListView::storedCell(int row, int column) const {
+    return static_cast<size_t>(column) < cellColumns_.size()
+               ? cellColumns_[static_cast<size_t>(column)][static_cast<size_t>(row)].view()
+               : std::u16string_view();
 }
 
 LRESULT ListView::notify(UINT code, NMHDR* header) {
@@ -99,10 +103,8 @@ automation::ListDescription ListView::describe(bool allRows) {
     for (int i = first; i < end; ++i) {
         automation::RowDescription row;
         row.index = i;
-        int cells = ownerData() ? columns
-                                : std::max<int>(
-                                      columns,
-                                      static_cast<int>(rows_[static_cast<size_t>(i)].cells.size()));
+        int cells =
+            ownerData() ? columns : std::max<int>(columns, static_cast<int>(cellColumns_.size()));
         for (int c = 0; c < cells; ++c) {
             row.cells.push_back(toUtf8(cellText(i, c)));
         }
@@ -208,17 +210,22 @@ LRESULT ListView::onInsertItem(const LVITEMW* given) {
     const LVITEMW& item = *given;
     int at = std::min(item.iItem, count());  // past the end appends
     Row row;
-    row.cells.reserve(std::max<size_t>(1, columnWidths_.size()));
-    if (item.mask & LVIF_TEXT) {
-        row.cells.emplace_back(item.pszText ? item.pszText : u"");
-    }
     row.image = (item.mask & LVIF_IMAGE) ? item.iImage : 0;
     row.param = (item.mask & LVIF_PARAM) ? item.lParam : 0;
     row.state = (item.mask & LVIF_STATE) ? (item.state & item.stateMask) : 0;
     if ((exStyle_ & LVS_EX_CHECKBOXES) && !(row.state & LVIS_STATEIMAGEMASK)) {
         row.state |= INDEXTOSTATEIMAGEMASK(1);
     }
-    rows_.insert(rows_.begin() + at, std::move(row));
+    rows_.insert(rows_.begin() + at, row);
+    if (cellColumns_.empty()) {
+        cellColumns_.resize(std::max<size_t>(1, columnWidths_.size()),
+                            std::vector<CompactText>(rows_.size() - 1));
+    }
+    for (size_t c = 0; c < cellColumns_.size(); ++c) {
+        bool text = c == 0 && (item.mask & LVIF_TEXT) && item.pszText;
+        cellColumns_[c].insert(cellColumns_[c].begin() + at,
+                               text ? CompactText(item.pszText) : CompactText());
+    }
     if (drawn_) {
         drawn_->inserted(at);
     }
@@ -286,10 +293,12 @@ bool ListView::setItem(const LVITEMW& item) {
     if (!ownerData()) {
         Row& row = rows_[static_cast<size_t>(item.iItem)];
         if (item.mask & LVIF_TEXT) {
-            if (row.cells.size() <= static_cast<size_t>(item.iSubItem)) {
-                row.cells.resize(static_cast<size_t>(item.iSubItem) + 1);
+            auto column = static_cast<size_t>(item.iSubItem);
+            if (cellColumns_.size() <= column) {
+                cellColumns_.resize(column + 1, std::vector<CompactText>(rows_.size()));
             }
-            row.cells[static_cast<size_t>(item.iSubItem)] = item.pszText ? item.pszText : u"";
+            cellColumns_[column][static_cast<size_t>(item.iItem)] =
+                CompactText(item.pszText ? item.pszText : u"");
         }
         if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) {
             row.image = item.iImage;
@@ -319,10 +328,7 @@ int ListView::copyText(int row, int column, LVITEMW& item) {
     };
     if (!ownerData()) {
         // Straight from the stored cell: reading a table cell by cell stays cheap.
-        const auto& cells = rows_[static_cast<size_t>(row)].cells;
-        return copy(static_cast<size_t>(column) < cells.size()
-                        ? std::u16string_view(cells[static_cast<size_t>(column)])
-                        : std::u16string_view());
+        return copy(storedCell(row, column));
     }
     return copy(cellText(row, column));
 }
@@ -390,6 +396,9 @@ LRESULT ListView::onDeleteItem(int row) {
         ownerDataStates_.erase(ownerDataStates_.begin() + row);
     } else {
         rows_.erase(rows_.begin() + row);
+        for (auto& cells : cellColumns_) {
+            cells.erase(cells.begin() + row);
+        }
     }
     if (drawn_) {
         drawn_->deleted(row);
@@ -406,6 +415,7 @@ LRESULT ListView::onDeleteItem(int row) {
 
 LRESULT ListView::onDeleteAllItems() {
     rows_.clear();
+    cellColumns_.clear();
     if (drawn_) {
         drawn_->clear();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/description.h"
+#include "controls/listview/compact_text.h"
 #include "controls/listview/drawn_rows.h"
 #include "platform/commctrl.h"
 #include "user/window_object.h"
@@ -33,7 +34,6 @@ class ListView : public user::WindowObject {
 
   private:
     struct Row {
-        std::vector<std::u16string> cells;
         int image = 0;
         LPARAM param = 0;
         UINT state = 0;
@@ -47,6 +47,8 @@ class ListView : public user::WindowObject {
     bool valid(int row) const { return row >= 0 && row < count(); }
     UINT stateOf(int row) const;
     std::u16string cellText(int row, int column);
+    // A stored row's cell; empty for a column never set.
+    std::u16string_view storedCell(int row, int column) const;
 
     // One handler per message, its parameters cracked (list_view.cpp).
     LRESULT onInsertColumn(int at, const LVCOLUMNW* column);
@@ -95,6 +97,9 @@ class ListView : public user::WindowObject {
     DWORD exStyle_ = 0;
     std::vector<int> columnWidths_;
     std::vector<Row> rows_;
+    // The cells by column, one per row each: reading a column down a long table walks one
+    // array (the scheduler reads the due stamps of every row each tick).
+    std::vector<std::vector<CompactText>> cellColumns_;
     std::vector<UINT> ownerDataStates_;  // owner data: a count, and each row's state
     int mark_ = -1;
     int top_ = 0;

@@ -152,6 +152,49 @@ TEST_F(ListViewTest, CellsAreTextReadBackWithinTheBuffer) {
     EXPECT_EQ(SendMessageW(l, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&bad)), -1);
 }
 
+// Short cells are kept inside the list and long ones apart: every length, through rows
+// inserted before others, cells changed from short to long and back, and rows deleted,
+// reads back as the rows of a plain model of the table.
+TEST_F(ListViewTest, CellsOfEveryLengthStayWithTheirRows) {
+    HWND l = list(LVS_SINGLESEL);
+    std::vector<std::vector<std::u16string>> model;
+    auto text = [](int length, char16_t letter) { return std::u16string(length, letter); };
+    auto insertRow = [&](int at, const std::u16string& first) {
+        ASSERT_EQ(insert(l, at, first.c_str()), at);
+        model.insert(model.begin() + at, std::vector<std::u16string>(4));
+        model[static_cast<size_t>(at)][0] = first;
+    };
+    auto set = [&](int row, int column, const std::u16string& value) {
+        setCell(l, row, column, value.c_str());
+        model[static_cast<size_t>(row)][static_cast<size_t>(column)] = value;
+    };
+    for (int length : {0, 1, 11, 12, 13, 160}) {
+        int row = static_cast<int>(model.size());
+        insertRow(row, text(length, u'a'));
+        set(row, 1, text(length, u'b'));
+        set(row, 3, text(160 - length, u'c'));
+    }
+    insertRow(0, text(13, u'd'));  // before every other row
+    insertRow(3, text(12, u'e'));
+    set(3, 2, text(200, u'f'));
+    set(3, 2, text(5, u'g'));   // long to short
+    set(1, 1, text(40, u'h'));  // short to long
+    set(5, 0, u"");
+    ASSERT_TRUE(SendMessageW(l, LVM_DELETEITEM, 2, 0));
+    model.erase(model.begin() + 2);
+    ASSERT_TRUE(SendMessageW(l, LVM_DELETEITEM, 0, 0));
+    model.erase(model.begin());
+
+    ASSERT_EQ(SendMessageW(l, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(model.size()));
+    for (size_t row = 0; row < model.size(); ++row) {
+        for (size_t column = 0; column < 4; ++column) {
+            EXPECT_EQ(cell(l, static_cast<int>(row), static_cast<int>(column), 256),
+                      model[row][column])
+                << "row " << row << " column " << column;
+        }
+    }
+}
+
 TEST_F(ListViewTest, CheckBoxesAreStateImagesOneAndTwo) {
     HWND l = list(LVS_SINGLESEL, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     insert(l, 0, u"Anna");
