@@ -114,18 +114,19 @@ bool Dispatcher::findDueRow(DispatcherHost& host, LPCWSTR thisMinute, bool catch
     HWND table = list.window;
     bool catchUpRange = catchUp && wholeStamp(startStamp);
     for (int row = 0; row < list.rowCount(); ++row) {
-        // Status and due stamp decide; the other cells are read only for the row that is
-        // due, so a tick over a long table reads two cells a row.
+        // Due stamp and status decide, the stamp first since in a quiet minute it already
+        // rules out nearly every row: a tick over a long table reads one cell a row, and the
+        // other cells only for the row that is due.
         WCHAR stamp[16], status[kStatusRoom + 1];
         readCell(table, row, 1, stamp, 15);
-        readCell(table, row, 5, status, kStatusRoom);
-        if (cellNumber(status) != kStatusPending) {
-            continue;
-        }
         bool due = lstrcmpW(stamp, nowStamp) == 0 ||
                    (catchUpRange && wholeStamp(stamp) && lstrcmpW(stamp, startStamp) >= 0 &&
                     lstrcmpW(stamp, thisMinute) <= 0);
         if (!due) {
+            continue;
+        }
+        readCell(table, row, 5, status, kStatusRoom);
+        if (cellNumber(status) != kStatusPending) {
             continue;
         }
         WCHAR message[161], name[56], number[16], index[kIndexRoom + 1];
