@@ -33,7 +33,8 @@ int ListView::visibleRows() const {
 int ListView::shownRows() const {
     RECT client;
     GetClientRect(window_, &client);
-    return std::max(1, static_cast<int>((client.bottom + rowHeight() - 1) / rowHeight()));
+    int height = rowHeight();
+    return std::max(1, static_cast<int>((client.bottom + height - 1) / height));
 }
 
 RECT ListView::rowRect(int row) const {
@@ -169,7 +170,8 @@ void ListView::drawRow(HDC dc, int row, UINT action) {
 
 // Draws one row at once through the list's own context, as a selection change does.
 void ListView::redrawRow(int row, UINT action) {
-    if (!drawing() || !IsWindowVisible(window_) || row < top_ || row >= top_ + shownRows()) {
+    // The view first: a table filled row by row sets thousands of cells below it.
+    if (row < top_ || row >= top_ + shownRows() || !drawing() || !IsWindowVisible(window_)) {
         return;
     }
     HDC dc = GetDC(window_);
