@@ -233,6 +233,53 @@ TEST_F(ContactSourcesTest, AMissingDatabaseLeavesOnlyItsOwnRowsOut) {
     }
 }
 
+// What a list is sent while the sources fill it: whether its redrawing is on, and whether the
+// wait cursor shows as each row goes in.
+struct FillWatch {
+    static inline std::vector<std::string> events;
+    static inline WNDPROC listProcedure = nullptr;
+
+    static HCURSOR currentCursor() {
+        HCURSOR shown = SetCursor(nullptr);
+        SetCursor(shown);
+        return shown;
+    }
+    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_SETREDRAW) {
+            events.push_back(wParam ? "redraw on" : "redraw off");
+        } else if (message == LVM_INSERTITEMW) {
+            bool wait = currentCursor() == LoadCursorW(nullptr, IDC_WAIT);
+            events.push_back(wait ? "row, waiting" : "row");
+        }
+        return CallWindowProcW(listProcedure, window, message, wParam, lParam);
+    }
+    static void watch(HWND list) {
+        listProcedure = reinterpret_cast<WNDPROC>(GetWindowLongW(list, GWL_WNDPROC));
+        SetWindowLongW(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure));
+        events.clear();
+    }
+};
+
+TEST_F(ContactSourcesTest, RowsGoInBehindTheWaitCursorWithRedrawingOff) {
+    phone_book_fill::contacts({{u"Anton", u"0301234", {1}}, {u"Bea", u"0402", {1}}});
+    phone_book_fill::sim({{u"Sim Zora", u"+441234"}});
+    phone_book_fill::groups({{1, u"One"}});
+    const std::vector<std::string> filled{"redraw off", "row, waiting", "row, waiting",
+                                          "row, waiting", "redraw on"};
+    FillWatch::watch(candidates.window);
+    loadCandidates(PickMode::Individual, candidates, matches);
+    EXPECT_EQ(FillWatch::events, filled);
+    EXPECT_EQ(FillWatch::currentCursor(), nullptr);
+
+    loadCandidates(PickMode::Group, candidates, matches);
+    ASSERT_EQ(candidates.rowCount(), 1);
+    candidates.setCheck(0, true);
+    FillWatch::watch(recipients.window);
+    expandCheckedGroups(candidates, 0, recipients);
+    EXPECT_EQ(FillWatch::events, (std::vector<std::string>{"row, waiting", "row, waiting"}));
+    EXPECT_EQ(FillWatch::currentCursor(), nullptr);
+}
+
 TEST_F(ContactSourcesTest, LoadingAgainReplacesTheRowsAndLeavesNoVolumeMounted) {
     phone_book_fill::contacts({{u"Anton", u"0301234", {}}});
     loadCandidates(PickMode::Individual, candidates, matches);
