@@ -4,22 +4,11 @@
 // "error: ..." in one line.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <vector>
-
-#include "platform/types.h"
 
 namespace platform::automation {
 
 std::string socketPath(const std::string& deviceRoot);
-
-// The names a "key" request takes, in the order of the keypad: each key's one name in lower
-// case, a dash for the space ("action" for the key the keypad and the home screen call
-// Action); digits, star and hash show their faces on the keypad instead.
-const std::vector<std::string>& keyNames();
-// The key a name stands for.
-std::optional<UINT> keyCode(const std::string& name);
 
 // Listens unless another live program of the device already does.
 bool startAutomation();

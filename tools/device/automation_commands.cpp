@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "automation/automation_request.h"
 #include "automation/automation_server.h"
 #include "device/command.h"
 #include "kernel/device_socket.h"

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "automation/automation_server.h"
+#include "automation/automation_request.h"
 #include "kernel/utf.h"
 
 namespace platform::testing {
