@@ -123,7 +123,9 @@ bool startAutomation() {
         return false;  // another program of this device answers already
     }
     auto s = std::make_unique<DeviceSocketServer>();
-    if (!s->start(path, handleRequest)) {
+    std::string tooLong = errorLine("a request is at most " +
+                                    std::to_string(DeviceSocketServer::kMaxRequest) + " bytes");
+    if (!s->start(path, handleRequest, tooLong)) {
         return false;
     }
     server() = std::move(s);

@@ -20,6 +20,7 @@ class DeviceSocketServer {
     static constexpr int kWriteMs = 10000;
     static constexpr int kAnswerMs = 10000;  // an answer that comes later, unless allowed more
     static constexpr size_t kMaxConnections = 32;
+    static constexpr size_t kMaxRequest = 4096;  // bytes of a request line, without its break
 
     struct Shared;
     // The answer to one request. Copies share it; it may outlive the connection and the server.
@@ -49,8 +50,10 @@ class DeviceSocketServer {
     DeviceSocketServer(const DeviceSocketServer&) = delete;
     DeviceSocketServer& operator=(const DeviceSocketServer&) = delete;
 
-    // Listens at `path`, owner-only (a stale socket file there is replaced).
-    bool start(const std::string& path, Handler handler);
+    // Listens at `path`, owner-only (a stale socket file there is replaced). A request line
+    // longer than kMaxRequest is answered `tooLong` once it has ended, or, without that, the
+    // connection closes.
+    bool start(const std::string& path, Handler handler, std::string tooLong = {});
     bool start(const std::string& path, Answer answer);
     // Answers already given are still sent, as far as they go at once; then every connection
     // closes.

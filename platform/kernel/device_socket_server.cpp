@@ -23,8 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kMaxRequest = 4096;
-
 // The socket is bound in a fresh directory of its own (mkdtemp makes it 0700), made
 // owner-only there and then renamed over `path`, replacing a stale socket: it is never
 // reachable with a wider mode, and the file mode mask, which every thread of the process
@@ -104,8 +102,11 @@ void DeviceSocketServer::Reply::allow(int ms, std::string otherwise) const {
 
 class DeviceSocketServer::Loop {
   public:
-    Loop(int listener, Handler handler, std::shared_ptr<Shared> shared)
-        : listener_(listener), handler_(std::move(handler)), shared_(std::move(shared)) {}
+    Loop(int listener, Handler handler, std::string tooLong, std::shared_ptr<Shared> shared)
+        : listener_(listener),
+          handler_(std::move(handler)),
+          tooLong_(std::move(tooLong)),
+          shared_(std::move(shared)) {}
     ~Loop() {
         for (Connection& c : connections_) {
             ::close(c.fd);
@@ -128,6 +129,7 @@ class DeviceSocketServer::Loop {
         std::string out;
         size_t written = 0;
         std::string otherwise;  // Answering: what goes when the deadline passes
+        bool overlong = false;  // Reading: past kMaxRequest, the rest of the line is dropped
         bool done = false;
     };
 
@@ -144,6 +146,7 @@ class DeviceSocketServer::Loop {
 
     int listener_;
     Handler handler_;
+    std::string tooLong_;
     std::shared_ptr<Shared> shared_;
     std::vector<Connection> connections_;
     std::uint64_t nextId_ = 1;
@@ -245,15 +248,24 @@ void DeviceSocketServer::Loop::read(Connection& c, Clock::time_point now) {
             c.done = true;
             return;
         }
+        if (c.overlong) {
+            c.in.clear();
+        }
         size_t before = c.in.size();
         c.in.append(buffer, static_cast<size_t>(n));
         size_t end = c.in.find('\n', before);
-        if (end != std::string::npos) {
-            handle(c, c.in.substr(0, end), now);
+        c.overlong = c.overlong || std::min(end, c.in.size()) > kMaxRequest;
+        if (c.overlong && tooLong_.empty()) {
+            c.done = true;
             return;
         }
-        if (c.in.size() > kMaxRequest) {
-            c.done = true;
+        if (end != std::string::npos) {
+            if (c.overlong) {
+                c.in.clear();
+                startWriting(c, tooLong_, now);
+            } else {
+                handle(c, c.in.substr(0, end), now);
+            }
             return;
         }
     }
@@ -373,7 +385,7 @@ bool DeviceSocketServer::start(const std::string& path, Answer answer) {
                  });
 }
 
-bool DeviceSocketServer::start(const std::string& path, Handler handler) {
+bool DeviceSocketServer::start(const std::string& path, Handler handler, std::string tooLong) {
     auto shared = std::make_shared<Shared>();
     int fd = bindOwnerOnly(path);
     if (fd < 0 || ::listen(fd, 16) != 0 || ::pipe2(shared->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -386,7 +398,7 @@ bool DeviceSocketServer::start(const std::string& path, Handler handler) {
     }
     path_ = path;
     shared_ = std::move(shared);
-    loop_ = std::make_unique<Loop>(fd, std::move(handler), shared_);
+    loop_ = std::make_unique<Loop>(fd, std::move(handler), std::move(tooLong), shared_);
     thread_ = std::thread([loop = loop_.get()] { loop->run(); });
     return true;
 }

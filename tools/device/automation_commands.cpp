@@ -65,12 +65,31 @@ int key(const Invocation& in) {
     return ask(in, request, &payload) ? kDone : kFailed;
 }
 
+// A request line is bounded: a long text goes in several requests, each cut between whole
+// UTF-8 characters so that none is split into two halves the device cannot read.
 int text(const Invocation& in) {
     if (in.args.size() != 1) {
         return usage("text \"TEXT\"");
     }
-    std::string payload;
-    return ask(in, "text " + platform::hexEncode(in.args[0]), &payload) ? kDone : kFailed;
+    const std::string& all = in.args[0];
+    const std::string head = "text ";
+    const size_t most = (platform::DeviceSocketServer::kMaxRequest - head.size()) / 2;
+    auto continuation = [&](size_t at) {
+        return at < all.size() && (static_cast<unsigned char>(all[at]) & 0xC0) == 0x80;
+    };
+    for (size_t at = 0; at < all.size();) {
+        size_t end = std::min(all.size(), at + most);
+        for (int back = 0; back < 3 && continuation(end); ++back) {
+            --end;
+        }
+        std::string payload;
+        if (!ask(in, head + platform::hexEncode(std::string_view(all).substr(at, end - at)),
+                 &payload)) {
+            return kFailed;
+        }
+        at = end;
+    }
+    return kDone;
 }
 
 int screenshot(const Invocation& in) {

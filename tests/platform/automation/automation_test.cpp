@@ -149,6 +149,20 @@ TEST_F(AutomationTest, KeysAndTextChangeWhatTheTreeShows) {
     EXPECT_EQ(program->wait(), 2);
 }
 
+// One request line holds about 2000 bytes of text: a longer text, or none, still types
+// exactly what was given.
+TEST_F(AutomationTest, LongAndEmptyTextsArriveWhole) {
+    std::string accents;
+    for (int i = 0; i < 1500; ++i) {
+        accents += "\u00e9";  // two bytes each: a cut by bytes would halve one
+    }
+    ToolRun typed = tool({"text", accents});
+    EXPECT_EQ(typed.code, 0) << typed.out;
+    EXPECT_EQ(tool({"text", ""}).code, 0);
+    ToolRun tree = tool({"tree"});
+    EXPECT_NE(tree.out.find("echo \"" + accents + "\" id=7"), std::string::npos) << tree.out;
+}
+
 TEST_F(AutomationTest, TheJsonTreeIsWellFormed) {
     tool({"text", "quote \" and \\ back"});
     ToolRun json = tool({"tree", "--json"});
@@ -322,6 +336,25 @@ TEST_F(DemoScreenTest, AMalformedRequestIsOneErrorLineAndTheProgramGoesOn) {
     EXPECT_EQ(tree.code, 0);
     EXPECT_NE(tree.out.find("row 0: \"Ada Brennholt\""), std::string::npos) << tree.out;
     EXPECT_EQ(tool({"text", "41"}).code, 0);  // the tool's own hex still arrives whole
+}
+
+TEST_F(DemoScreenTest, ARequestLineOverItsLimitIsOneErrorLine) {
+    start();
+    std::string path = root.path() + "/run/automation.sock";
+    struct Case {
+        std::string request;
+        std::string reply;
+    };
+    std::string tooLong = "error: a request is at most 4096 bytes\n";
+    for (const Case& c : {Case{"wait-idle" + std::string(4087, ' '), "ok\n"},
+                          Case{"wait-idle" + std::string(4088, ' '), tooLong},
+                          Case{"text " + std::string(100000, '4'), tooLong}}) {
+        std::string reply;
+        ASSERT_EQ(deviceSocketRequest(path, c.request, 5000, &reply), RequestOutcome::Answered)
+            << c.request.size();
+        EXPECT_EQ(reply, c.reply) << c.request.size();
+    }
+    EXPECT_EQ(tool({"key", "down"}).code, 0);
 }
 
 // Clients that connect and say nothing, trickle a byte at a time, or never read a large

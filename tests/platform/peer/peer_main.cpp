@@ -136,9 +136,10 @@ int dialog(const std::string& caption, bool cover, bool minimise) {
 
 LRESULT CALLBACK echoField(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     auto append = [w](const std::u16string& more) {
-        WCHAR text[256] = {};
-        GetWindowTextW(w, text, 256);
-        SetWindowTextW(w, (std::u16string(text) + more).c_str());
+        std::u16string text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, u'\0');
+        text.resize(
+            static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+        SetWindowTextW(w, (text + more).c_str());
         InvalidateRect(w, nullptr, TRUE);
     };
     if (message == WM_CHAR) {
