@@ -1,7 +1,11 @@
 // The commands that talk to a running device program through its control socket.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "automation/automation_request.h"
 #include "automation/automation_server.h"
@@ -92,22 +96,46 @@ int text(const Invocation& in) {
     return kDone;
 }
 
+// A whole decimal number within [low, high]; nothing for anything else ("2x", an overflow).
+std::optional<int> wholeNumber(const std::string& text, int low, int high) {
+    int value = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Seconds as the device's milliseconds, rounded up: more than 0, at most its longest wait.
+std::optional<int> waitMilliseconds(const std::string& seconds) {
+    char* end = nullptr;
+    double value = std::strtod(seconds.c_str(), &end);
+    if (seconds.empty() || *end != '\0' || !(value > 0)) {
+        return std::nullopt;  // also "nan"
+    }
+    double ms = std::ceil(value * 1000);
+    if (ms > platform::automation::kMaxWaitMs) {
+        return std::nullopt;  // also "inf"
+    }
+    return static_cast<int>(ms);
+}
+
 int screenshot(const Invocation& in) {
     std::vector<std::string> args = in.args;
-    int scale = 1;
+    std::optional<int> scale = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--scale" && i + 1 < args.size()) {
-            scale = std::atoi(args[i + 1].c_str());
+            scale = wholeNumber(args[i + 1], 1, platform::automation::kMaxScale);
             args.erase(args.begin() + static_cast<long>(i),
                        args.begin() + static_cast<long>(i) + 2);
             break;
         }
     }
-    if (args.size() != 1 || scale < 1) {
+    if (args.size() != 1 || !scale) {
         return usage("screenshot FILE.png [--scale N]");
     }
     std::string png;
-    if (!ask(in, "screenshot " + std::to_string(scale), &png)) {
+    if (!ask(in, "screenshot " + std::to_string(*scale), &png)) {
         return kFailed;
     }
     std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
@@ -136,18 +164,18 @@ int tree(const Invocation& in) {
 }
 
 int waitIdle(const Invocation& in) {
-    double seconds = 10;
+    std::optional<int> ms = platform::automation::kIdleTimeoutMs;
     if (in.args.size() == 2 && in.args[0] == "--timeout") {
-        seconds = std::atof(in.args[1].c_str());
+        ms = waitMilliseconds(in.args[1]);
     } else if (!in.args.empty()) {
-        return usage("wait-idle [--timeout S]");
+        ms.reset();
     }
-    if (seconds <= 0) {
-        return usage("wait-idle [--timeout S]");
+    if (!ms) {
+        return usage("wait-idle [--timeout S] (S more than 0, at most " +
+                     std::to_string(platform::automation::kMaxWaitMs / 1000) + ")");
     }
-    int ms = static_cast<int>(seconds * 1000);
     std::string payload;
-    return ask(in, "wait-idle " + std::to_string(ms), &payload, ms + 1000) ? kDone : kFailed;
+    return ask(in, "wait-idle " + std::to_string(*ms), &payload, *ms + 1000) ? kDone : kFailed;
 }
 
 }  // namespace

@@ -203,13 +203,19 @@ TEST_F(AutomationTest, WrongArgumentsAndNoDeviceAreOneClearLine) {
           Case{{"key", "down", "foo"}, empty.path(), 2, "unknown key \"foo\""},
           Case{{"key"}, "", 2, "usage: key"}, Case{{"screenshot"}, "", 2, "usage: screenshot"},
           Case{{"tree"}, empty.path(), 1, "no device program is running at"},
-          Case{{"wait-idle", "--timeout", "2"}, empty.path(), 1, "no device program"}}) {
+          Case{{"wait-idle", "--timeout", "2"}, empty.path(), 1, "no device program"},
+          Case{{"wait-idle", "--timeout", "1e10"}, "", 2, "usage: wait-idle"},
+          Case{{"wait-idle", "--timeout", "nan"}, "", 2, "usage: wait-idle"},
+          Case{{"wait-idle", "--timeout", "2s"}, "", 2, "usage: wait-idle"},
+          Case{{"screenshot", "x.png", "--scale", "99999999999"}, "", 2, "usage: screenshot"},
+          Case{{"screenshot", "x.png", "--scale", "9"}, "", 2, "usage: screenshot"}}) {
         ToolRun run = tool(c.args, c.device);
         EXPECT_EQ(run.code, c.code) << run.out;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
         EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
     }
     EXPECT_EQ(tool({"wait-idle", "--timeout", "2"}).code, 0);
+    EXPECT_EQ(tool({"wait-idle", "--timeout", "0.0001"}).code, 0);  // rounded up to 1 ms
 }
 
 // The demo screen as a second program: a list, a soft-key bar, a menu and a message box.
