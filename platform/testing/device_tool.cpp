@@ -1,5 +1,8 @@
 #include "testing/device_tool.h"
 
+#include <chrono>
+#include <thread>
+
 #include "testing/child_process.h"
 
 namespace platform::testing {
@@ -19,13 +22,20 @@ ToolRun runDeviceTool(const std::string& tool, const std::string& root,
     return run;
 }
 
-bool waitForDeviceProgram(const std::string& tool, const std::string& root) {
-    for (int i = 0; i < 100; ++i) {
+bool waitForDeviceProgram(const std::string& tool, const std::string& root, int seconds) {
+    // Bounded by the clock, not by a count of tries: while nothing listens yet each try ends
+    // at once, and a program slow to start (a loaded machine, the sanitizer build) would
+    // otherwise be given up on within half a second.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
         if (runDeviceTool(tool, root, {"wait-idle", "--timeout", "1"}).code == 0) {
             return true;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
 }
 
 }  // namespace platform::testing

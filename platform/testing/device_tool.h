@@ -16,7 +16,7 @@ ToolRun runDeviceTool(const std::string& tool, const std::string& root,
                       const std::vector<std::string>& args);
 
 // Waits until the program running on the device answers on its control socket (it opens
-// once the first window shows); false after about ten seconds.
-bool waitForDeviceProgram(const std::string& tool, const std::string& root);
+// once the first window shows); false when it has not after `seconds`.
+bool waitForDeviceProgram(const std::string& tool, const std::string& root, int seconds = 60);
 
 }  // namespace platform::testing

@@ -68,6 +68,10 @@ std::optional<SmppPeer::Event> SmppPeer::next(int timeoutMs) {
     return parse(*line);
 }
 
+void SmppPeer::answerHeldSubmit() {
+    process_->writeInput("answer\n");
+}
+
 void SmppPeer::useForSms() const {
     setenv("VANTRELO_SMS_PROVIDER", "smpp", 1);
     setenv("VANTRELO_SMPP_HOST", "127.0.0.1", 1);

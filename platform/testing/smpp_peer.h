@@ -27,6 +27,8 @@ class SmppPeer {
     std::optional<Event> next(int timeoutMs = 10000);
     // Points the device's SMS service at this peer (through the environment).
     void useForSms() const;
+    // In "held" mode: lets the peer answer the oldest submit_sm it holds (or the next one).
+    void answerHeldSubmit();
 
   private:
     std::unique_ptr<ChildProcess> process_;

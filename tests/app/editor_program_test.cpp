@@ -12,8 +12,10 @@ class EditorProgramTest : public RunningProgramTest {
   protected:
     void SetUp() override {
         ASSERT_EQ(tool({"contacts", "add", "Ann Smith", "+4917011"}).code, 0);
-        // Twenty device seconds to the second: the minute of the send comes soon.
-        launch({"VANTRELO_CLOCK=2026-12-22T10:00:00", "VANTRELO_CLOCK_RATE=20"});
+        // Ten device seconds to the second: 10:03, the minute of the send, comes fifteen
+        // seconds after the start. The editor must be done before then (a passed minute is
+        // refused), also on a loaded machine.
+        launch({"VANTRELO_CLOCK=2026-12-22T10:00:30", "VANTRELO_CLOCK_RATE=10"});
     }
 };
 
@@ -41,7 +43,7 @@ TEST_F(EditorProgramTest, ANewScheduleIsSavedAndSentInItsMinute) {
     EXPECT_EQ(saved[0].status, kStatusPending);
 
     ASSERT_TRUE(
-        waitForTree("\"Hi there\" \"202612221003\" \"Ann Smith\" \"+4917011\" \"0\" \"1\"", 30));
+        waitForTree("\"Hi there\" \"202612221003\" \"Ann Smith\" \"+4917011\" \"0\" \"1\""));
     auto sent = outbox();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].number, "+4917011");

@@ -25,27 +25,30 @@ TEST_F(ProgramTest, AScheduleFileThatIsAFifoIsRefusedAndTheProgramStartsAndEnds)
 }
 
 TEST_F(ProgramTest, AStatusWriteBackNeverFollowsALinkOutOfTheDevice) {
-    // The gateway answers a second late: while the send waits for it, the record has been
-    // marked in the real folder, and the folder becomes a link before the outcome is written.
-    platform::testing::SmppPeer peer("slow:1000");
+    // The gateway holds its answer until the test lets it go: while the send waits for it,
+    // the record has been marked in the real folder, and the folder becomes a link before the
+    // outcome is written. The provider's own timeout is long enough never to end it first.
+    platform::testing::SmppPeer peer("held");
     ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});
-    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=2",
-                          "VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
-                          "VANTRELO_SMPP_PORT=" + std::to_string(peer.port())});
+    auto program =
+        start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=2",
+               "VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
+               "VANTRELO_SMPP_PORT=" + std::to_string(peer.port()), "VANTRELO_SMS_TIMEOUT=600"});
     std::optional<platform::testing::SmppPeer::Event> submitted;
-    while ((submitted = peer.next(20000)) && submitted->name != "submit") {
+    while ((submitted = peer.next(60000)) && submitted->name != "submit") {
     }
     ASSERT_TRUE(submitted) << "nothing was sent";
     std::string elsewhere = root.path() + "/elsewhere";
     std::filesystem::rename(device() + "/ipsm/windows", elsewhere);
     std::filesystem::create_directory_symlink(elsewhere, device() + "/ipsm/windows");
+    peer.answerHeldSubmit();
     std::optional<platform::testing::SmppPeer::Event> answered;
-    while ((answered = peer.next()) && answered->fields["what"] != "submit") {
+    while ((answered = peer.next(60000)) && answered->fields["what"] != "submit") {
     }
     ASSERT_TRUE(answered) << "the send did not end";
     // The outcome cannot be written through the link: the program says so and holds on.
-    ASSERT_TRUE(waitForTree("Dialog \"Status not saved\"", 20));
+    ASSERT_TRUE(waitForTree("Dialog \"Status not saved\""));
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
     std::filesystem::remove(device() + "/ipsm/windows");

@@ -38,15 +38,24 @@ class ProgramTest : public ::testing::Test {
     platform::testing::ToolRun tool(const std::vector<std::string>& args) {
         return platform::testing::runDeviceTool(TOOL, device(), args);
     }
-    // Polls the window tree until it holds `text`; false after about `seconds`.
-    bool waitForTree(const std::string& text, int seconds = 10) {
-        for (int i = 0; i < seconds * 50; ++i) {
-            if (tree().find(text) != std::string::npos) {
-                return true;
+    // Polls the window tree until it holds `text`; a failure, with the last tree, once
+    // `seconds` have passed. The bound is the clock's, not a count of polls: each poll starts
+    // a program, which on a loaded machine can take long enough to stretch a count of them
+    // into minutes.
+    ::testing::AssertionResult waitForTree(const std::string& text, int seconds = 30) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            std::string now = tree();
+            if (now.find(text) != std::string::npos) {
+                return ::testing::AssertionSuccess();
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return ::testing::AssertionFailure()
+                       << "no " << text << " within " << seconds << " s in\n"
+                       << now;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
     }
     static size_t count(const std::string& text, const std::string& part) {
         size_t n = 0;
@@ -54,6 +63,25 @@ class ProgramTest : public ::testing::Test {
             ++n;
         }
         return n;
+    }
+    // Polls the device's outbox until it holds `entries` messages; a failure once `seconds`
+    // have passed. A read that fails meanwhile (the program may be writing) is tried again.
+    ::testing::AssertionResult waitForOutbox(size_t entries, int seconds = 30) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            std::vector<platform::sms::OutboxEntry> now;
+            std::string error;
+            bool read = platform::sms::readOutbox(device(), &now, &error);
+            if (read && now.size() == entries) {
+                return ::testing::AssertionSuccess();
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return ::testing::AssertionFailure()
+                       << "the outbox holds " << now.size() << " messages, not " << entries
+                       << ", after " << seconds << " s" << (read ? "" : ": " + error);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     std::vector<platform::sms::OutboxEntry> outbox() {
         std::vector<platform::sms::OutboxEntry> entries;

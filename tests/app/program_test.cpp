@@ -5,6 +5,7 @@
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
 #include "resources/resource_ids.h"
+#include "testing/smpp_peer.h"
 
 namespace {
 
@@ -65,16 +66,19 @@ TEST_F(ProgramTest, ASecondStartEndsWithZeroAndBringsTheRunningCopyForward) {
 }
 
 TEST_F(ProgramTest, DueRowsGoOutInOrderOnePerTickAndTheTableShowsTheirStatus) {
-    // The device clock starts at 10:00:50 and runs twenty times faster: ticks every 0.25 s.
+    // The device clock starts in the rows' minute and runs four times faster: a tick every
+    // 1.25 s, the first one after the window shows. "Sending..." reads from the first tick to
+    // the fourth, long enough to be seen on a loaded machine; and however slowly the program
+    // starts, it starts in that minute, so the rows are due, not missed.
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
                                      record(u"Q", u"+4915102", u"202612221001", u"to Q"),
                                      record(u"X", u"+4415103", u"202612221001", u"refused"),
                                      record(u"R", u"+4915104", u"202612221002", u"to R")});
-    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:50", "VANTRELO_CLOCK_RATE=20",
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:01:00", "VANTRELO_CLOCK_RATE=4",
                           "VANTRELO_SMS_REFUSE=+44*"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
-    EXPECT_TRUE(waitForTree("Dialog \"Sending...\"", 20));
-    EXPECT_TRUE(waitForTree("\"to R\" \"202612221002\" \"R\" \"+4915104\" \"3\" \"1\"", 20));
+    EXPECT_TRUE(waitForTree("Dialog \"Sending...\""));
+    EXPECT_TRUE(waitForTree("\"to R\" \"202612221002\" \"R\" \"+4915104\" \"3\" \"1\""));
     std::string table = tree();
     EXPECT_NE(table.find("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\""),
               std::string::npos)
@@ -95,17 +99,18 @@ TEST_F(ProgramTest, DueRowsGoOutInOrderOnePerTickAndTheTableShowsTheirStatus) {
 }
 
 TEST_F(ProgramTest, ASendWhileMinimisedLeavesTheProgramOutOfSightAndTheKeysOnTheHomeScreen) {
-    // The clock runs ten times faster: the send comes two seconds after the start, its
-    // write-back half a second later.
+    // A real-time clock in P's minute: the send comes with the first tick, five seconds after
+    // the window shows (time to minimise it first, also on a loaded machine), and the table
+    // shows its status from the tick after.
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
                                      record(u"Q", u"+4915102", u"202612240900", u"later")});
-    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:40", "VANTRELO_CLOCK_RATE=10"});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:01:00", "VANTRELO_CLOCK_RATE=1"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     ASSERT_EQ(key("back"), 0);
     ASSERT_TRUE(waitForTree("minimised"));
     ASSERT_TRUE(outbox().empty()) << "the send came before the program was minimised";
     // The table shows the status once the write-back tick reloaded it.
-    ASSERT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\"", 20));
+    ASSERT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\""));
     ASSERT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 0}));
     std::string after = tree();
     EXPECT_NE(after.find("minimised"), std::string::npos) << after;
@@ -157,18 +162,20 @@ TEST_F(ProgramTest, ACloseRequestEndsTheProgramAtOnceFromAnyScreenMenuOrQuestion
 TEST_F(ProgramTest, AMessageSentJustBeforeAShutdownIsNotSentAgainAfterARestart) {
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
                                      record(u"Q", u"+4915102", u"202612221001", u"to Q")});
-    // A real-time clock: "Sending..." stays for five seconds after P went out.
+    // A real-time clock: Q would go five seconds after P, and the close request comes as soon
+    // as P is in the outbox.
     auto first = start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=1"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
-    ASSERT_TRUE(waitForTree("Dialog \"Sending...\"", 20));
+    ASSERT_TRUE(waitForOutbox(1));
     first->sendSignal(SIGTERM);
     EXPECT_EQ(first->wait(), 2);
     ASSERT_EQ(outbox().size(), 1u);
 
-    // Back in the same minute: Q, below P, goes out; P does not go again.
-    auto second = start({"VANTRELO_CLOCK=2026-12-22T10:01:10", "VANTRELO_CLOCK_RATE=20"});
+    // Back in the same minute: Q, below P, goes out; P does not go again. A clock four times
+    // faster leaves the program a good twelve seconds to start within that minute.
+    auto second = start({"VANTRELO_CLOCK=2026-12-22T10:01:10", "VANTRELO_CLOCK_RATE=4"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
-    EXPECT_TRUE(waitForTree("\"to Q\" \"202612221001\" \"Q\" \"+4915102\" \"1\" \"1\"", 20));
+    EXPECT_TRUE(waitForTree("\"to Q\" \"202612221001\" \"Q\" \"+4915102\" \"1\" \"1\""));
     second->sendSignal(SIGTERM);
     EXPECT_EQ(second->wait(), 2);
     auto sent = outbox();
@@ -179,14 +186,31 @@ TEST_F(ProgramTest, AMessageSentJustBeforeAShutdownIsNotSentAgainAfterARestart) 
 }
 
 TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZero) {
-    // A slow clock: the caption stays "Sending..." for five device seconds after a send.
+    // The gateway holds its answer until the test lets it go, so the send, and the caption
+    // "Sending..." with it, lasts as long as the second start takes. A clock at half speed in
+    // P's minute: the send comes with the first tick, ten seconds after the window shows, by
+    // when the program has been minimised.
+    platform::testing::SmppPeer peer("held");
+    ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});
-    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=1"});
+    auto program =
+        start({"VANTRELO_CLOCK=2026-12-22T10:01:00", "VANTRELO_CLOCK_RATE=0.5",
+               "VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
+               "VANTRELO_SMPP_PORT=" + std::to_string(peer.port()), "VANTRELO_SMS_TIMEOUT=600"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     ASSERT_EQ(key("back"), 0);
-    ASSERT_TRUE(waitForTree("Dialog \"Sending...\"", 20));
+    ASSERT_TRUE(waitForTree("minimised"));
+    ASSERT_FALSE(peer.next(1)) << "the send came before the program was minimised";
+    std::optional<platform::testing::SmppPeer::Event> submitted;
+    while ((submitted = peer.next(60000)) && submitted->name != "submit") {
+    }
+    ASSERT_TRUE(submitted) << "nothing was sent";
+
     auto second = start();
-    EXPECT_EQ(second->wait(), 0);
+    EXPECT_EQ(second->wait(60000), 0);
+    peer.answerHeldSubmit();
+    // The tree is read once the program is idle again: a bring-forward asked for while it
+    // sent would have been done by then.
     std::string after = tree();
     EXPECT_EQ(count(after, "Dialog \""), 1u) << after;
     EXPECT_NE(after.find("minimised"), std::string::npos) << after;  // not brought forward
