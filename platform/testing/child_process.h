@@ -32,8 +32,10 @@ class ChildProcess {
     void writeInput(const std::string& text);
     void closeInput();
     void sendSignal(int signal);
-    // Exit code (or 128 + signal), waiting at most `timeoutMs`; nothing on time-out.
-    std::optional<int> wait(int timeoutMs = 10000);
+    // Exit code (or 128 + signal), waiting at most `timeoutMs`; nothing on time-out. The
+    // default is only against a process that hangs: an end that comes late on a loaded
+    // machine (the sanitizer build's leak check at exit) is still an end.
+    std::optional<int> wait(int timeoutMs = 60000);
 
   private:
     pid_t pid_ = -1;

@@ -15,10 +15,12 @@ ToolRun runDeviceTool(const std::string& tool, const std::string& root,
     options.mergeErrors = true;
     ChildProcess p(options);
     ToolRun run;
-    while (auto line = p.readLine()) {
+    // The tool bounds its own requests; these bounds are only against one that hangs, and
+    // far enough out that a device slow to answer on a loaded machine is not cut short.
+    while (auto line = p.readLine(60000)) {
         run.out += *line + "\n";
     }
-    run.code = p.wait().value_or(-1);
+    run.code = p.wait(60000).value_or(-1);
     return run;
 }
 

@@ -85,7 +85,9 @@ GammuDaemon::GammuDaemon(Filing filing) {
     options.arguments = {onPath("gammu-smsd"), "-c", daemonConfiguration};
     options.mergeErrors = true;
     daemon_ = std::make_unique<ChildProcess>(options);
-    for (int i = 0; i < 200 && !running_; ++i) {
+    // A minute by the clock: the daemon starts slowly on a loaded machine.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!running_ && std::chrono::steady_clock::now() < deadline) {
         running_ =
             fileText(spool + "/smsd.log").find("Starting phone communication") != std::string::npos;
         if (!running_) {

@@ -67,7 +67,7 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     x.arguments = {"/usr/bin/Xvfb", "-displayfd", "1",  "-screen", "0",
                    "800x600x24",    "-nolisten",  "tcp"};
     ChildProcess xvfb(x);
-    std::optional<std::string> displayLine = xvfb.readLine();
+    std::optional<std::string> displayLine = xvfb.readLine(60000);
     ASSERT_TRUE(displayLine.has_value()) << "Xvfb named no display";
     int display = std::stoi(*displayLine);
 
@@ -81,7 +81,7 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
                            "VANTRELO_DISPLAY=sdl", "VANTRELO_SCALE=2",
                            "ASAN_OPTIONS=detect_leaks=0"};
     ChildProcess program(options);
-    ASSERT_TRUE(program.waitForLine("ready"));
+    ASSERT_TRUE(program.waitForLine("ready", 60000));
 
     auto tool = [&](std::vector<std::string> args) {
         return runDeviceTool(DEVICE_TOOL, root.path(), args).code;
@@ -93,9 +93,11 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     ASSERT_EQ(device.width, 352);
 
     // The window shows the frame once the display has presented it: under load that can
-    // come a little after the screenshot, so the window is read again for a while.
+    // come a while after the screenshot, so the window is read again until it does, for up
+    // to half a minute by the clock.
     int differing = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
         ChildProcess::Options dump;
         dump.arguments = {"/usr/bin/xwd",    "-display", ":" + std::to_string(display), "-name",
                           "Vantrelo device", "-out",     root.path() + "/window.xwd"};
@@ -111,7 +113,7 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
                              device.pixels[static_cast<size_t>(y * 352 + x)];
             }
         }
-        if (differing < 352 * 40) {
+        if (differing < 352 * 40 || std::chrono::steady_clock::now() >= deadline) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
