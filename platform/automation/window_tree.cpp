@@ -5,7 +5,7 @@
 #include "kernel/device_services.h"
 #include "kernel/utf.h"
 #include "user/cursor.h"
-#include "user/paint.h"
+#include "user/window_area.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 
@@ -28,7 +28,7 @@ WindowDescription describe(HWND handle, bool topLevel, const DescribeOptions& op
     d.className = toUtf8(w->windowClass->name);
     d.text = toUtf8(w->text);
     d.id = w->id;
-    d.rect = user::screenRectOf(handle);
+    d.rect = user::windowScreenRect(handle);
     d.visible = IsWindowVisible(handle) != FALSE;
     d.enabled = !(w->style & WS_DISABLED);
     d.focused = user::windows().focus == handle;

@@ -5,6 +5,7 @@
 #include "platform/kernel.h"
 #include "user/input.h"
 #include "user/message_queue.h"
+#include "user/paint.h"
 #include "user/peer_windows.h"
 #include "user/shell_listener.h"
 #include "user/window_class.h"
@@ -87,6 +88,10 @@ LRESULT DispatchMessageW(const MSG* message) {
     // A WM_PAINT handler may draw without BeginPaint; unless the window was invalidated
     // again meanwhile, its paint request is settled when the handler returns.
     unsigned before = w->invalidations;
+    platform::user::paintFrameIfInvalid(message->hwnd);
+    if (!windows().find(message->hwnd)) {
+        return 0;
+    }
     LRESULT result = SendMessageW(message->hwnd, WM_PAINT, message->wParam, message->lParam);
     if (platform::user::Window* after = windows().find(message->hwnd);
         after && after->invalidations == before) {
@@ -148,6 +153,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             FillRect(reinterpret_cast<HDC>(wParam), &client, w->windowClass->background);
             return 1;
         }
+        case WM_NCPAINT:
+            platform::user::drawFrame(window);
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);

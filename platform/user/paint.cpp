@@ -5,6 +5,7 @@
 #include "gdi/device_context.h"
 #include "gdi/screen.h"
 #include "platform/kernel.h"
+#include "user/window_area.h"
 #include "user/window_manager.h"
 
 namespace platform::user {
@@ -14,16 +15,12 @@ using gdi::intersect;
 using gdi::isEmpty;
 using gdi::unite;
 
-RECT clientRectOf(const Window& w) {
-    return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
-}
-
 bool findIn(HWND handle, MSG* out, const MessageFilter& filter) {
     Window* w = windows().find(handle);
     if (!w || !windows().isPaintable(handle)) {
         return false;
     }
-    if (w->invalid && filter.acceptsWindow(handle)) {
+    if ((w->invalid || w->frameInvalid) && filter.acceptsWindow(handle)) {
         *out = MSG{handle, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
         return true;
     }
@@ -46,9 +43,10 @@ void addInvalid(Window& w, const RECT& area, bool erase) {
     w.eraseBackground = w.eraseBackground || erase;
 }
 
-// The parts of the screen a window may draw on: its client area inside every ancestor's,
-// below the title bar, minus the top-level windows in front of its own.
-std::vector<RECT> visibleRectsOf(HWND handle) {
+// The parts of the screen a window may draw on: its client area (or the whole window, frame
+// included) inside every ancestor's client area, below the title bar, minus the top-level
+// windows in front of its own.
+std::vector<RECT> visibleRectsOf(HWND handle, bool wholeWindow = false) {
     std::vector<RECT> rects;
     if (!IsWindowVisible(handle)) {
         return rects;
@@ -58,10 +56,11 @@ std::vector<RECT> visibleRectsOf(HWND handle) {
     if (!topWindow || topWindow->minimized) {
         return rects;
     }
-    RECT area = gdi::intersect(screenRectOf(handle), gdi::kProgramArea);
+    RECT own = wholeWindow ? windowScreenRect(handle) : clientScreenRect(handle);
+    RECT area = gdi::intersect(own, gdi::kProgramArea);
     for (Window* w = windows().find(windows().find(handle)->parent); w;
          w = windows().find(w->parent)) {
-        area = gdi::intersect(area, screenRectOf(w->handle));
+        area = gdi::intersect(area, clientScreenRect(w->handle));
     }
     if (gdi::isEmpty(area)) {
         return rects;
@@ -77,7 +76,7 @@ std::vector<RECT> visibleRectsOf(HWND handle) {
         }
         std::vector<RECT> remaining;
         for (const RECT& r : rects) {
-            for (const RECT& piece : gdi::subtract(r, screenRectOf(above))) {
+            for (const RECT& piece : gdi::subtract(r, windowScreenRect(above))) {
                 if (!gdi::isEmpty(piece)) {
                     remaining.push_back(piece);
                 }
@@ -108,25 +107,33 @@ void invalidateTree(HWND handle) {
         return;
     }
     addInvalid(*w, clientRectOf(*w), true);
+    w->frameInvalid = frameWidth(*w) > 0;
     for (HWND child : w->children) {
         invalidateTree(child);
     }
 }
 
-RECT screenRectOf(HWND handle) {
-    RECT r{};
+void paintFrameIfInvalid(HWND handle) {
     Window* w = windows().find(handle);
-    if (!w) {
-        return r;
+    if (w && w->frameInvalid) {
+        w->frameInvalid = false;
+        SendMessageW(handle, WM_NCPAINT, 1, 0);
     }
-    r = w->rect;
-    for (Window* p = windows().find(w->parent); p; p = windows().find(p->parent)) {
-        r.left += p->rect.left;
-        r.right += p->rect.left;
-        r.top += p->rect.top;
-        r.bottom += p->rect.top;
+}
+
+void drawFrame(HWND handle) {
+    Window* w = windows().find(handle);
+    if (!w || frameWidth(*w) == 0) {
+        return;
     }
-    return r;
+    int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    auto frameBrush = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOWFRAME + 1));
+    HDC dc = GetWindowDC(handle);
+    for (const RECT& side : {RECT{0, 0, width, 1}, RECT{0, height - 1, width, height},
+                             RECT{0, 1, 1, height - 1}, RECT{width - 1, 1, width, height - 1}}) {
+        FillRect(dc, &side, frameBrush);
+    }
+    ReleaseDC(handle, dc);
 }
 
 }  // namespace platform::user
@@ -138,8 +145,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     if (!w) {
         return FALSE;
     }
-    RECT area =
-        rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    RECT area = rect ? *rect : platform::user::clientRectOf(*w);
     platform::user::addInvalid(*w, area, erase != FALSE);
     return TRUE;
 }
@@ -171,7 +177,8 @@ BOOL UpdateWindow(HWND window) {
     if (!w) {
         return FALSE;
     }
-    if (w->invalid && windows().isPaintable(window)) {
+    if ((w->invalid || w->frameInvalid) && windows().isPaintable(window)) {
+        platform::user::paintFrameIfInvalid(window);
         SendMessageW(window, WM_PAINT, 0, 0);
     }
     // Children are looked up again after each paint: a paint may create or destroy windows.
@@ -191,12 +198,17 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (!w || !paint) {
         return nullptr;
     }
+    platform::user::paintFrameIfInvalid(window);
+    w = windows().find(window);
+    if (!w) {
+        return nullptr;
+    }
     *paint = PAINTSTRUCT{};
     paint->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
     bool erase = w->eraseBackground;
     w->invalid = false;
     w->eraseBackground = false;
-    RECT screen = platform::user::screenRectOf(window);
+    RECT screen = platform::user::clientScreenRect(window);
     std::vector<RECT> clip;
     for (const RECT& r : platform::user::visibleRectsOf(window)) {
         RECT part = platform::gdi::intersect(
@@ -225,10 +237,20 @@ HDC GetDC(HWND window) {
     if (!w) {
         return nullptr;
     }
-    RECT screen = platform::user::screenRectOf(window);
+    RECT screen = platform::user::clientScreenRect(window);
     return platform::gdi::createContext(window, POINT{screen.left, screen.top},
                                         platform::user::visibleRectsOf(window), false,
                                         w->drawnItems);
+}
+
+// What is drawn on the frame is not a row's content: it goes to no list of drawn items.
+HDC GetWindowDC(HWND window) {
+    if (!windows().require(window)) {
+        return nullptr;
+    }
+    RECT screen = platform::user::windowScreenRect(window);
+    return platform::gdi::createContext(window, POINT{screen.left, screen.top},
+                                        platform::user::visibleRectsOf(window, true), false);
 }
 
 int ReleaseDC(HWND, HDC dc) {

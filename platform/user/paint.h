@@ -8,10 +8,15 @@ namespace platform::user {
 
 bool findPaintMessage(MSG* out, const MessageFilter& filter);
 
-// Marks a window and all its descendants for repainting (shown, restored, resized).
+// Marks a window and all its descendants for repainting (shown, restored, resized), their
+// frames included.
 void invalidateTree(HWND window);
 
-// The screen rectangle of a window's client area.
-RECT screenRectOf(HWND window);
+// Sends WM_NCPAINT when the window's frame waits to be drawn; a paint does so before it
+// erases and paints the client area.
+void paintFrameIfInvalid(HWND window);
+
+// The default WM_NCPAINT: the frame in the system's window-frame colour.
+void drawFrame(HWND window);
 
 }  // namespace platform::user

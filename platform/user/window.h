@@ -47,6 +47,7 @@ struct Window {
     bool redraw = true;
     bool invalid = false;
     bool eraseBackground = false;
+    bool frameInvalid = false;  // a child with WS_BORDER: its frame is to be drawn again
     RECT invalidRect{};
     unsigned invalidations = 0;  // counts InvalidateRect calls, to tell a paint that settled
     HWND lastFocus = nullptr;    // top-level windows: the focus to give back on activation

@@ -3,7 +3,13 @@
 // set with digits, OK; the record is in the file and the message goes out in its minute.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "../platform/display/png_decode.h"
 #include "../schedule/schedule_files.h"
+#include "platform/gdi.h"
 #include "program_fixture.h"
 
 namespace {
@@ -49,6 +55,59 @@ TEST_F(EditorProgramTest, ANewScheduleIsSavedAndSentInItsMinute) {
     EXPECT_EQ(sent[0].number, "+4917011");
     EXPECT_EQ(sent[0].text, "Hi there");
     EXPECT_EQ(sent[0].deviceTime.substr(0, 16), "2026-12-22 10:03");
+}
+
+// What a person sees of the empty editor: the recipient list and the message each stand in
+// a frame, and the list's grid lines show where recipients go.
+TEST_F(EditorProgramTest, TheEmptyRecipientListAndTheMessageShowTheirFrames) {
+    keys({"right-soft", "1"});  // New Schedule
+    ASSERT_TRUE(waitForTree("Dialog \"New Schedule\""));
+    std::string shown = tree();
+    auto rectOf = [&](const std::string& id) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(shown, m,
+                                      std::regex(" id=" + id + R"( rect=(\d+),(\d+),(\d+),(\d+))")))
+            << shown;
+        return m.empty() ? RECT{}
+                         : RECT{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    };
+    const RECT list = rectOf("51"), edit = rectOf("1007");
+    EXPECT_EQ(list.left, 27);
+    EXPECT_EQ(list.top, 21);
+
+    std::string file = root.path() + "/editor.png";
+    ASSERT_EQ(tool({"screenshot", file}).code, 0);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    platform::testing::Picture picture = platform::testing::decodePng(bytes.str());
+    ASSERT_EQ(picture.width, 176);
+    auto pixel = [&](LONG x, LONG y) {
+        return picture.pixels[static_cast<size_t>(y * picture.width + x)];
+    };
+    auto rgb = [](int color) {
+        COLORREF c = GetSysColor(color);
+        return static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+    };
+    const std::uint32_t frame = rgb(COLOR_WINDOWFRAME), window = rgb(COLOR_WINDOW),
+                        grid = rgb(COLOR_BTNFACE);
+    for (const RECT& r : {list, edit}) {
+        for (LONG x = r.left; x < r.right; ++x) {
+            ASSERT_EQ(pixel(x, r.top), frame) << x;
+            ASSERT_EQ(pixel(x, r.bottom - 1), frame) << x;
+        }
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            ASSERT_EQ(pixel(r.left, y), frame) << y;
+            ASSERT_EQ(pixel(r.right - 1, y), frame) << y;
+        }
+        EXPECT_EQ(pixel(r.left + 1, r.top + 1), window);
+        EXPECT_EQ(pixel(r.right - 2, r.bottom - 2), window);
+    }
+    // Inside the list's frame: a row place of 16 pixels, then its line.
+    for (LONG x = list.left + 1; x < list.right - 1; ++x) {
+        ASSERT_EQ(pixel(x, list.top + 1 + 15), window) << x;
+        ASSERT_EQ(pixel(x, list.top + 1 + 16), grid) << x;
+    }
 }
 
 }  // namespace

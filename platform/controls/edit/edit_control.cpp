@@ -174,14 +174,6 @@ LRESULT Edit::onPaint() {
     GetClientRect(window_, &client);
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    if (GetWindowLongW(window_, GWL_STYLE) & WS_BORDER) {
-        POINT frame[5] = {{0, 0},
-                          {client.right - 1, 0},
-                          {client.right - 1, client.bottom - 1},
-                          {0, client.bottom - 1},
-                          {0, 0}};
-        Polyline(dc, frame, 5);
-    }
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
     auto lines = layout();

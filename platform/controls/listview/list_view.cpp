@@ -200,6 +200,7 @@ LRESULT ListView::onInsertColumn(int at, const LVCOLUMNW* column) {
     }
     at = std::clamp(at, 0, static_cast<int>(columnWidths_.size()));
     columnWidths_.insert(columnWidths_.begin() + at, (column->mask & LVCF_WIDTH) ? column->cx : 60);
+    InvalidateRect(window_, nullptr, TRUE);  // the cells and the grid's column lines move
     return at;
 }
 
@@ -459,6 +460,10 @@ LRESULT ListView::onSetExtendedStyle(DWORD mask, DWORD style) {
     DWORD previous = exStyle_;
     mask = mask ? mask : 0xFFFFFFFF;
     exStyle_ = (exStyle_ & ~mask) | (style & mask);
+    if (exStyle_ != previous) {
+        clampTop();  // grid lines change the rows' pitch
+        InvalidateRect(window_, nullptr, TRUE);
+    }
     return previous;
 }
 

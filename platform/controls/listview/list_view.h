@@ -79,15 +79,22 @@ class ListView : public user::WindowObject {
     LRESULT notify(UINT code, NMHDR* header);
 
     bool drawing() const;
+    // A row's own height, and the distance from one row to the next: with grid lines a line
+    // follows each row, on a pixel row of its own below it.
     int rowHeight() const;
+    int rowPitch() const;
+    bool gridLines() const;
     // Rows wholly in view, and rows with any pixel in view.
     int visibleRows() const;
     int shownRows() const;
+    // The row's own pixels, without the grid line below it: what an owner is given to draw.
     RECT rowRect(int row) const;
     // The first row in view after the rows changed: never past the end.
     void clampTop();
     bool ensureVisible(int row, bool partialOk);
     void drawRow(HDC dc, int row, UINT action);
+    // The grid lines that cross `area` (client coordinates), over whatever the rows drew.
+    void drawGrid(HDC dc, const RECT& area);
     void drawOwnerDrawnRow(HDC dc, int row, UINT action, ULONG_PTR itemData);
     LPARAM requestRowParam(int row);
     void redrawRow(int row, UINT action);

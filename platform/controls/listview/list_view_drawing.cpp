@@ -24,23 +24,32 @@ int ListView::rowHeight() const {
     return 16;  // the system font's 14-pixel cell and a pixel above and below
 }
 
+// Lines between rows and columns belong to a report view only.
+bool ListView::gridLines() const {
+    return (exStyle_ & LVS_EX_GRIDLINES) && (style_ & LVS_REPORT);
+}
+
+int ListView::rowPitch() const {
+    return rowHeight() + (gridLines() ? 1 : 0);
+}
+
 int ListView::visibleRows() const {
     RECT client;
     GetClientRect(window_, &client);
-    return std::max(1, static_cast<int>(client.bottom / rowHeight()));
+    return std::max(1, static_cast<int>(client.bottom / rowPitch()));
 }
 
 int ListView::shownRows() const {
     RECT client;
     GetClientRect(window_, &client);
-    int height = rowHeight();
-    return std::max(1, static_cast<int>((client.bottom + height - 1) / height));
+    int pitch = rowPitch();
+    return std::max(1, static_cast<int>((client.bottom + pitch - 1) / pitch));
 }
 
 RECT ListView::rowRect(int row) const {
     RECT client;
     GetClientRect(window_, &client);
-    int top = (row - top_) * rowHeight();
+    int top = (row - top_) * rowPitch();
     return RECT{0, top, client.right, top + rowHeight()};
 }
 
@@ -60,7 +69,7 @@ bool ListView::ensureVisible(int row, bool partialOk) {
     if (row < top) {
         top = row;
     } else if (row >= top + full) {
-        bool partlyShown = (row - top) * rowHeight() < client.bottom;
+        bool partlyShown = (row - top) * rowPitch() < client.bottom;
         if (!(partialOk && partlyShown)) {
             top = row - full + 1;
         }
@@ -176,7 +185,47 @@ void ListView::redrawRow(int row, UINT action) {
     }
     HDC dc = GetDC(window_);
     drawRow(dc, row, action);
+    if (alive()) {
+        RECT r = rowRect(row);
+        r.bottom += rowPitch() - rowHeight();
+        drawGrid(dc, r);
+    }
     ReleaseDC(window_, dc);
+}
+
+// A line in the button-face colour below every row place down to the bottom of the view,
+// filled or not, so that an empty list shows where its rows go; and one at the right edge of
+// every column. The lines are drawn after the rows: an owner-drawn row that fills its whole
+// rectangle still shows the column lines across it, and its own pixels never cover a line
+// between rows, which lies outside the rectangle it is given.
+void ListView::drawGrid(HDC dc, const RECT& area) {
+    if (!gridLines()) {
+        return;
+    }
+    RECT client;
+    GetClientRect(window_, &client);
+    auto lineBrush = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+    auto draw = [&](RECT line) {
+        line.left = std::max(line.left, area.left);
+        line.top = std::max(line.top, area.top);
+        line.right = std::min(line.right, area.right);
+        line.bottom = std::min(line.bottom, area.bottom);
+        if (line.left < line.right && line.top < line.bottom) {
+            FillRect(dc, &line, lineBrush);
+        }
+    };
+    int pitch = rowPitch();
+    for (int y = pitch - 1; y < client.bottom; y += pitch) {
+        draw(RECT{0, y, client.right, y + 1});
+    }
+    int x = 0;
+    for (int width : columnWidths_) {
+        x += width;
+        if (x - 1 >= client.right) {
+            break;
+        }
+        draw(RECT{x - 1, 0, x, client.bottom});
+    }
 }
 
 LRESULT ListView::onPaint() {
@@ -191,11 +240,18 @@ LRESULT ListView::onPaint() {
     if (drawn_) {
         drawn_->keepOnly(top_, last);
     }
-    RECT below{0, (last - top_) * rowHeight(), client.right, client.bottom};
-    if (alive() && below.top < below.bottom) {
+    if (!alive()) {
+        EndPaint(window_, &ps);
+        return 0;
+    }
+    // The grid's lines between the rows span the whole width, so the rows and the fill below
+    // them leave no pixel of the view unpainted.
+    RECT below{0, (last - top_) * rowPitch(), client.right, client.bottom};
+    if (below.top < below.bottom) {
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &below, nullptr, 0, nullptr);
     }
+    drawGrid(dc, client);
     EndPaint(window_, &ps);
     return 0;
 }

@@ -38,6 +38,7 @@ constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_NCPAINT = 0x0085;  // the frame of a child with WS_BORDER
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_KEYDOWN = 0x0100;
@@ -220,6 +221,12 @@ BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL GetWindowRect(HWND window, LPRECT rect);
+// A child with WS_BORDER has a one-pixel frame: its client area starts inside it.
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
+// From one window's client coordinates to another's (null: the screen); answers the offset
+// added, x in the low word and y in the high word.
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
@@ -292,6 +299,8 @@ BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
+// The whole window, frame included: (0, 0) is the window's top left corner.
+HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 
 // Timers run on the device clock and are delivered by whichever message loop runs.

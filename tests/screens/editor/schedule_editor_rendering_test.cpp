@@ -35,9 +35,16 @@ TEST_F(EditorRenderingTest, RowsShowTheNameInTheirLookAndTheFocusOnlyWithTheList
     const RECT ann = fills[0].rect, bob = fills[1].rect;
     EXPECT_EQ(ann.left, 0);
     EXPECT_EQ(ann.top, 0);
-    EXPECT_EQ(bob.top, ann.bottom);
+    // A grid line of its own pixel row lies between the rows, outside what the rows are given.
+    EXPECT_EQ(bob.top, ann.bottom + 1);
     expectRect(fills[2].rect, bob.left, bob.top, bob.right, bob.bottom);
-    EXPECT_EQ(fills[3].rect.top, bob.bottom);
+    EXPECT_EQ(fills[3].rect.top, bob.bottom + 1);
+    auto lines = only(focused, "FillRect");
+    ASSERT_FALSE(lines.empty());
+    expectRect(lines[0].rect, 0, ann.bottom, ann.right, ann.bottom + 1);
+    expectRect(lines[1].rect, 0, bob.bottom, bob.right, bob.bottom + 1);
+    EXPECT_EQ(lines[0].value, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(focused.back().function, "FillRect");  // the grid comes after the rows
     EXPECT_EQ(fills[0].flags, ETO_OPAQUE);
     EXPECT_EQ(fills[0].backgroundColor, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(fills[1].backgroundColor, GetSysColor(COLOR_WINDOW));
@@ -78,9 +85,8 @@ TEST_F(EditorRenderingTest, TheFocusRectangleLeavesWithTheFocus) {
     auto rowEdge = [&] {
         RECT row{};  // left LVIR_BOUNDS: the whole row
         EXPECT_TRUE(SendMessageW(list(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
-        RECT onScreen{};
-        GetWindowRect(list(), &onScreen);  // the list has no frame: its client starts there
-        POINT corner{onScreen.left + row.left, onScreen.top + row.top + 1};
+        POINT corner{row.left, row.top + 1};
+        ClientToScreen(list(), &corner);  // inside the list's frame
         std::vector<std::uint32_t> pixels;
         for (int x = 0; x < 40; ++x) {
             pixels.push_back(platform::gdi::screen().pixel(corner.x + x, corner.y));
