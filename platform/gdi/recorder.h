@@ -12,7 +12,7 @@ namespace platform::gdi {
 struct DrawCall {
     std::string function;  // "ExtTextOutW", "DrawTextW", "Polyline", "SetBkColor", ...
     HWND window = nullptr;
-    RECT rect{};                // in the window's client coordinates
+    RECT rect{};  // in the context's coordinates: client, or the whole window's (GetWindowDC)
     std::vector<POINT> points;  // Polyline; the position of ExtTextOutW and DrawIconEx
     std::u16string text;
     UINT flags = 0;  // options or format
