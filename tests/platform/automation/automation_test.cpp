@@ -215,7 +215,16 @@ TEST_F(AutomationTest, WrongArgumentsAndNoDeviceAreOneClearLine) {
         EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
     }
     EXPECT_EQ(tool({"wait-idle", "--timeout", "2"}).code, 0);
-    EXPECT_EQ(tool({"wait-idle", "--timeout", "0.0001"}).code, 0);  // rounded up to 1 ms
+    // Rounded up to 1 ms, not down to none (which the device refuses). Whether the device gets
+    // to the request within that millisecond depends on how loaded the machine is; when it
+    // does not, it says so, naming the millisecond.
+    ToolRun shortest = tool({"wait-idle", "--timeout", "0.0001"});
+    if (shortest.code != 0) {
+        EXPECT_EQ(shortest.code, 1) << shortest.out;
+        EXPECT_NE(shortest.out.find("the device did not become idle within 1 ms"),
+                  std::string::npos)
+            << shortest.out;
+    }
 }
 
 // The demo screen as a second program: a list, a soft-key bar, a menu and a message box.
