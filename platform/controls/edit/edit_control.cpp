@@ -7,6 +7,7 @@
 #include "controls/edit/multi_tap.h"
 #include "gdi/font_engine.h"
 #include "gdi/objects.h"
+#include "kernel/utf.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "user/window_class.h"
@@ -54,7 +55,11 @@ class Edit : public user::WindowObject {
     size_t selectionEnd() const { return std::max(anchor_, caret_); }
     std::vector<Line> layout() const;
     size_t lineOf(size_t index) const;
+    size_t roomFor(size_t from, size_t to) const;
     void replace(size_t from, size_t to, std::u16string_view with);
+    bool takesUnit(char16_t c) const;
+    size_t unitsBefore(size_t at) const;
+    size_t unitsAfter(size_t at) const;
     void changed();
     void moveVertically(int step);
     int width(std::u16string_view text) const;
@@ -132,11 +137,16 @@ void Edit::changed() {
 }
 
 // Replaces [from, to) with as much of `with` as the limit lets in; the caret ends after it.
+size_t Edit::roomFor(size_t from, size_t to) const {
+    size_t kept = text_.size() - (to - from);
+    return limit_ > kept ? limit_ - kept : 0;
+}
+
 void Edit::replace(size_t from, size_t to, std::u16string_view with) {
-    size_t room = limit_ > text_.size() - (to - from) ? limit_ - (text_.size() - (to - from)) : 0;
-    std::u16string inserted(with.substr(0, std::min(room, with.size())));
-    if (!inserted.empty() && inserted.back() == u'\r' && inserted.size() < with.size()) {
-        inserted.pop_back();  // never half a line break
+    std::u16string inserted(with.substr(0, std::min(roomFor(from, to), with.size())));
+    if (!inserted.empty() && inserted.size() < with.size() &&
+        (inserted.back() == u'\r' || isHighSurrogate(inserted.back()))) {
+        inserted.pop_back();  // never half a line break or half a character
     }
     text_.replace(from, to - from, inserted);
     anchor_ = caret_ = from + inserted.size();
@@ -331,10 +341,42 @@ LRESULT Edit::onChar(char16_t c) {
     if (c == u'\r') {
         if (multiline_)
             replace(selectionStart(), selectionEnd(), u"\r\n");
-    } else if (c >= 0x20) {
+    } else if (c >= 0x20 && takesUnit(c)) {
         replace(selectionStart(), selectionEnd(), std::u16string_view(&c, 1));
     }
     return 0;
+}
+
+// A character beyond the basic plane comes as two units, one message each: its first goes in
+// only with room for both, and its second only right after a first, so no half of one is
+// ever left in the text.
+bool Edit::takesUnit(char16_t c) const {
+    if (isHighSurrogate(c)) {
+        return roomFor(selectionStart(), selectionEnd()) >= 2;
+    }
+    if (isLowSurrogate(c)) {
+        size_t at = selectionStart();
+        return at > 0 && isHighSurrogate(text_[at - 1]);
+    }
+    return true;
+}
+
+// Units of the character before and after `at`: a line break and a character of two units
+// each count as one.
+size_t Edit::unitsBefore(size_t at) const {
+    if (at >= 2 && (text_.compare(at - 2, 2, u"\r\n") == 0 ||
+                    (isHighSurrogate(text_[at - 2]) && isLowSurrogate(text_[at - 1])))) {
+        return 2;
+    }
+    return at > 0 ? 1 : 0;
+}
+
+size_t Edit::unitsAfter(size_t at) const {
+    if (at + 2 <= text_.size() && (text_.compare(at, 2, u"\r\n") == 0 ||
+                                   (isHighSurrogate(text_[at]) && isLowSurrogate(text_[at + 1])))) {
+        return 2;
+    }
+    return at < text_.size() ? 1 : 0;
 }
 
 // Back deletes the selection or the character before the caret (a line break as one);
@@ -344,24 +386,21 @@ LRESULT Edit::onKeyDown(UINT key, LPARAM flags) {
         return onKeypadText(key);
     }
     multiTap_.commit();
-    auto breakBefore = [&](size_t at) { return at >= 2 && text_.compare(at - 2, 2, u"\r\n") == 0; };
     switch (key) {
         case VK_TBACK:
             if (anchor_ != caret_) {
                 replace(selectionStart(), selectionEnd(), u"");
             } else if (caret_ > 0) {
-                replace(breakBefore(caret_) ? caret_ - 2 : caret_ - 1, caret_, u"");
+                replace(caret_ - unitsBefore(caret_), caret_, u"");
             }
             return 0;
         case VK_LEFT:
-            if (caret_ > 0)
-                caret_ -= breakBefore(caret_) ? 2 : 1;
+            caret_ -= unitsBefore(caret_);
             anchor_ = caret_;
             InvalidateRect(window_, nullptr, TRUE);
             return 0;
         case VK_RIGHT:
-            if (caret_ < text_.size())
-                caret_ += text_.compare(caret_, 2, u"\r\n") == 0 ? 2 : 1;
+            caret_ += unitsAfter(caret_);
             anchor_ = caret_;
             InvalidateRect(window_, nullptr, TRUE);
             return 0;

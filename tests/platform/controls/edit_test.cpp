@@ -46,6 +46,34 @@ TEST_F(EditTest, TypingAndBackWithinTheLimit) {
     EXPECT_EQ(text(), u"");  // Back in an empty edit does nothing
 }
 
+// A character beyond the basic plane is two units that come one message each: the arrows
+// step over both and Back takes both, and neither the limit nor a stray second half leaves
+// half of one in the text.
+TEST_F(EditTest, ACharacterOfTwoUnitsIsAlwaysWhole) {
+    const std::u16string smile = u"\U0001F600";
+    SendMessageW(edit, EM_LIMITTEXT, 4, 0);
+    script().type(u"a" + smile + u"b");
+    pump();
+    EXPECT_EQ(text(), u"a" + smile + u"b");
+    script().press(VK_LEFT).press(VK_LEFT).press(VK_TBACK);  // over b, then over the pair
+    pump();
+    EXPECT_EQ(text(), smile + u"b");
+    script().press(VK_RIGHT).press(VK_TBACK);
+    pump();
+    EXPECT_EQ(text(), u"b");
+    // Room for three units: one pair goes in, the second pair's first half finds no room
+    // for both, and its second half has no first before it.
+    script().type(smile + smile);
+    pump();
+    EXPECT_EQ(text(), smile + u"b");
+    SendMessageW(edit, WM_CHAR, smile[1], 0);
+    EXPECT_EQ(text(), smile + u"b");
+    SetWindowTextW(edit, u"");
+    SendMessageW(edit, EM_REPLACESEL, FALSE,
+                 reinterpret_cast<LPARAM>((u"abc" + smile).c_str()));  // cut at the limit
+    EXPECT_EQ(text(), u"abc");
+}
+
 TEST_F(EditTest, EnterBreaksTheLineAndLongTextWraps) {
     script().type(u"one").press(VK_RETURN).type(u"two");
     pump();
