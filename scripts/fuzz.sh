@@ -12,5 +12,6 @@ for target in build-fuzz/bin/*_fuzz; do
     seeds=()
     [ "$name" = vcard_fuzz ] && seeds=(tests/tools/fixtures samples)
     [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-    "$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -1
+    # One input running past 20 s is a hang, and fails the run like a crash.
+    "$target" -max_total_time="$seconds" -timeout=20 -max_len=4096 -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -1
 done
