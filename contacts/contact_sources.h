@@ -2,7 +2,7 @@
 // companion product's contact groups, and the members a chosen group stands for.
 #pragma once
 
-#include "screens/editor/recipient_picker_request.h"
+#include "contacts/pick_mode.h"
 #include "ui/list_control.h"
 
 // The row's image index: which source a candidate came from.

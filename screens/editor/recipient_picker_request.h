@@ -2,11 +2,10 @@
 // the row where picked recipients go, and the picker inserts them there before it returns.
 #pragma once
 
+#include "contacts/pick_mode.h"
 #include "platform/types.h"
 
 class ListControl;
-
-enum class PickMode { Individual = 0, Group = 1 };
 
 // Runs a fresh recipient picker modally over `owner` on the program's picker template; the
 // picked recipients are inserted into `recipientList` from `insertIndex` on.
