@@ -138,6 +138,14 @@ ListView::~ListView() {
 LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     auto* item = reinterpret_cast<LVITEMW*>(lParam);
     int row = static_cast<int>(static_cast<LONG_PTR>(wParam));
+    // The scheduler's tick reads the count and one cell of every row: these two are tested
+    // before the switch, whose jump between them is mispredicted.
+    if (message == LVM_GETITEMTEXTW) {
+        return onGetItemText(row, item);
+    }
+    if (message == LVM_GETITEMCOUNT) {
+        return count();
+    }
     switch (message) {
         case LVM_INSERTCOLUMNW:
             return onInsertColumn(row, reinterpret_cast<const LVCOLUMNW*>(lParam));
@@ -147,12 +155,8 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return onSetItem(item);
         case LVM_GETITEMW:
             return onGetItem(item);
-        case LVM_GETITEMTEXTW:
-            return onGetItemText(row, item);
         case LVM_SETITEMTEXTW:
             return onSetItemText(row, item);
-        case LVM_GETITEMCOUNT:
-            return count();
         case LVM_SETITEMCOUNT:
             return onSetItemCount(row);
         case LVM_DELETEITEM:
