@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ ChildProcess::ChildProcess(const Options& options) {
     }
     envp.push_back(nullptr);
 
+    pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(in[0], 0);
@@ -61,6 +63,12 @@ ChildProcess::ChildProcess(const Options& options) {
         if (options.runAsUser &&
             (::setgid(*options.runAsUser) != 0 || ::setuid(*options.runAsUser) != 0)) {
             ::_exit(126);
+        }
+        // The child ends with the test, also one killed on a time-out, whose destructors do
+        // not run: left over, it would go on loading the machine for later runs. Set after the
+        // switch of user, which clears it; a parent gone already is seen by getppid.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
+            ::_exit(125);
         }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
