@@ -65,9 +65,10 @@ ChildProcess::ChildProcess(const Options& options) {
             ::_exit(126);
         }
         // The child ends with the test, also one killed on a time-out, whose destructors do
-        // not run: left over, it would go on loading the machine for later runs. Set after the
-        // switch of user, which clears it; a parent gone already is seen by getppid.
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
+        // not run: left over, it would go on loading the machine for later runs. SIGTERM, so
+        // that it ends cleanly (the gammu daemon removes its shared-memory segment). Set
+        // after the switch of user, which clears it; a parent gone already shows in getppid.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
             ::_exit(125);
         }
         ::execve(argv[0], argv.data(), envp.data());
