@@ -179,8 +179,13 @@ void ListView::drawRow(HDC dc, int row, UINT action) {
 
 // Draws one row at once through the list's own context, as a selection change does.
 void ListView::redrawRow(int row, UINT action) {
-    // The view first: a table filled row by row sets thousands of cells below it.
-    if (row < top_ || row >= top_ + shownRows() || !drawing() || !IsWindowVisible(window_)) {
+    // The view first: a table filled row by row sets thousands of cells below it. A row is at
+    // least a pixel tall, so one further down than the view has pixels is out of it without
+    // asking for the rows' height.
+    RECT client;
+    GetClientRect(window_, &client);
+    if (row < top_ || row - top_ > client.bottom || row >= top_ + shownRows() || !drawing() ||
+        !IsWindowVisible(window_)) {
         return;
     }
     HDC dc = GetDC(window_);
