@@ -44,16 +44,6 @@ ParsedRequest refused(const std::string& what) {
     return {std::nullopt, errorLine(what)};
 }
 
-// A whole decimal number within [low, high]; nothing for anything else.
-std::optional<int> number(const std::string& text, int low, int high) {
-    int value = 0;
-    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 ParsedRequest keys(const Words& args) {
     if (args.empty()) {
         return refused("key needs at least one key name");
@@ -79,7 +69,7 @@ ParsedRequest text(const Words& args) {
 
 ParsedRequest screenshot(const Words& args) {
     std::optional<int> scale = args.empty()       ? 1
-                               : args.size() == 1 ? number(args[0], 1, kMaxScale)
+                               : args.size() == 1 ? wholeNumber(args[0], 1, kMaxScale)
                                                   : std::nullopt;
     if (!scale) {
         return refused("the scale must be 1 to " + std::to_string(kMaxScale));
@@ -103,7 +93,7 @@ ParsedRequest tree(const Words& args) {
 
 ParsedRequest waitIdle(const Words& args) {
     std::optional<int> ms = args.empty()       ? kIdleTimeoutMs
-                            : args.size() == 1 ? number(args[0], 1, kMaxWaitMs)
+                            : args.size() == 1 ? wholeNumber(args[0], 1, kMaxWaitMs)
                                                : std::nullopt;
     if (!ms) {
         return refused("wait-idle takes a time in milliseconds, 1 to " +
@@ -121,6 +111,15 @@ std::optional<UINT> keyCode(const std::string& name) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<int> wholeNumber(std::string_view text, int low, int high) {
+    int value = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 const std::vector<std::string>& keyNames() {

@@ -24,6 +24,8 @@ constexpr int kMaxScale = 8;
 const std::vector<std::string>& keyNames();
 // The key a name stands for.
 std::optional<UINT> keyCode(const std::string& name);
+// A whole decimal number within [low, high]; nothing for anything else ("2x", an overflow).
+std::optional<int> wholeNumber(std::string_view text, int low, int high);
 
 // "key NAME...": the keys pressed in turn.
 struct KeyPresses {

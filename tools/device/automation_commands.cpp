@@ -1,6 +1,5 @@
 // The commands that talk to a running device program through its control socket.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,16 +95,6 @@ int text(const Invocation& in) {
     return kDone;
 }
 
-// A whole decimal number within [low, high]; nothing for anything else ("2x", an overflow).
-std::optional<int> wholeNumber(const std::string& text, int low, int high) {
-    int value = 0;
-    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // Seconds as the device's milliseconds, rounded up: more than 0, at most its longest wait.
 std::optional<int> waitMilliseconds(const std::string& seconds) {
     char* end = nullptr;
@@ -125,7 +114,8 @@ int screenshot(const Invocation& in) {
     std::optional<int> scale = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--scale" && i + 1 < args.size()) {
-            scale = wholeNumber(args[i + 1], 1, platform::automation::kMaxScale);
+            scale =
+                platform::automation::wholeNumber(args[i + 1], 1, platform::automation::kMaxScale);
             args.erase(args.begin() + static_cast<long>(i),
                        args.begin() + static_cast<long>(i) + 2);
             break;
