@@ -99,8 +99,9 @@ std::vector<Edit::Line> Edit::layout() const {
         do {
             size_t fit = at;
             while (multiline_ && fit < paragraphEnd &&
-                   width(std::u16string_view(text_).substr(at, fit + 1 - at)) <= room) {
-                ++fit;
+                   width(std::u16string_view(text_).substr(at, fit + unitsAfter(fit) - at)) <=
+                       room) {
+                fit += unitsAfter(fit);
             }
             if (!multiline_ || fit >= paragraphEnd) {
                 lines.push_back(Line{at, paragraphEnd - at});
@@ -108,8 +109,9 @@ std::vector<Edit::Line> Edit::layout() const {
                 break;
             }
             size_t space = text_.rfind(u' ', fit);
-            size_t cut =
-                (space != std::u16string::npos && space > at) ? space + 1 : std::max(fit, at + 1);
+            size_t cut = (space != std::u16string::npos && space > at)
+                             ? space + 1
+                             : std::max(fit, at + unitsAfter(at));
             lines.push_back(Line{at, cut - at});
             at = cut;
         } while (at < paragraphEnd);
@@ -162,9 +164,9 @@ void Edit::moveVertically(int step) {
     int x = width(std::u16string_view(text_).substr(lines[line].start, caret_ - lines[line].start));
     const Line& to = lines[line + static_cast<size_t>(step)];
     size_t column = 0;
-    while (column < to.length &&
-           width(std::u16string_view(text_).substr(to.start, column + 1)) <= x) {
-        ++column;
+    while (column < to.length && width(std::u16string_view(text_).substr(
+                                     to.start, column + unitsAfter(to.start + column))) <= x) {
+        column += unitsAfter(to.start + column);
     }
     anchor_ = caret_ = to.start + column;
     InvalidateRect(window_, nullptr, TRUE);

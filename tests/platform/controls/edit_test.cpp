@@ -74,6 +74,31 @@ TEST_F(EditTest, ACharacterOfTwoUnitsIsAlwaysWhole) {
     EXPECT_EQ(text(), u"abc");
 }
 
+// Wrapping and Up/Down also step over such characters whole: a line never starts between the
+// two units of one, and the caret never stands between them.
+TEST_F(EditTest, WrappedLinesAndUpAndDownKeepCharactersOfTwoUnitsWhole) {
+    std::u16string row;
+    for (int i = 0; i < 40; ++i) {
+        row += u"\U0001F600";
+    }
+    SetWindowTextW(edit, row.c_str());
+    ASSERT_GT(SendMessageW(edit, EM_LINEINDEX, 1, 0), 0) << "the row wraps";
+    for (WPARAM line = 0; SendMessageW(edit, EM_LINEINDEX, line, 0) >= 0; ++line) {
+        EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, line, 0) % 2, 0) << "line " << line;
+    }
+    for (int column : {1, 3, 5}) {
+        SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(2 * column),
+                     static_cast<LPARAM>(2 * column));
+        script().press(VK_DOWN).press(VK_TBACK);
+        pump();
+        std::u16string now = text();
+        ASSERT_EQ(now.size() % 2, 0u) << "after Down from character " << column;
+        for (size_t i = 0; i < now.size(); i += 2) {
+            ASSERT_EQ(now.substr(i, 2), u"\U0001F600") << "at unit " << i;
+        }
+    }
+}
+
 TEST_F(EditTest, EnterBreaksTheLineAndLongTextWraps) {
     script().type(u"one").press(VK_RETURN).type(u"two");
     pump();
