@@ -70,7 +70,14 @@ void WindowManager::remove(HWND handle) {
 }
 
 void WindowManager::releaseKeptObject(const WindowObject& object) {
-    std::erase_if(objectsInHand_, [&](const auto& kept) { return kept.get() == &object; });
+    auto kept = std::find_if(objectsInHand_.begin(), objectsInHand_.end(),
+                             [&](const auto& held) { return held.get() == &object; });
+    if (kept == objectsInHand_.end()) {
+        return;
+    }
+    // Out of the list before it ends: whatever its end does may keep another object here.
+    std::shared_ptr<WindowObject> last = std::move(*kept);
+    objectsInHand_.erase(kept);
 }
 
 void WindowManager::raise(HWND topLevel) {
