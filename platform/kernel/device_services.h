@@ -14,6 +14,7 @@
 namespace platform {
 
 class DeviceServices;
+// The current device's services; a process that started no device gets a device of its own.
 DeviceServices& device();
 
 class DeviceServices {
@@ -25,10 +26,7 @@ class DeviceServices {
     // The device's `Service`, made (default-constructed) when first asked for. Any thread.
     template <typename Service>
     Service& get() {
-        if (Service* made = current<Service>.load(std::memory_order_acquire)) {
-            return *made;
-        }
-        return make<Service>();
+        return ofCurrentDevice<Service>();
     }
 
     // The same for the current device, without asking which device that is: once the
@@ -38,7 +36,7 @@ class DeviceServices {
         if (Service* made = current<Service>.load(std::memory_order_acquire)) {
             return *made;
         }
-        return device().get<Service>();
+        return device().make<Service>();
     }
 
   private:
@@ -84,9 +82,6 @@ class DeviceServices {
     std::vector<Made> made_;       // in the order made
     std::recursive_mutex making_;  // a service may ask for others while it is made
 };
-
-// The current device's services; a process that started no device gets a device of its own.
-DeviceServices& device();
 
 // Starting a device: a fresh set of services in place of any before.
 void beginDeviceServices();
