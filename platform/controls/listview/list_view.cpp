@@ -478,6 +478,8 @@ LRESULT ListView::onSetImageList(int which, HIMAGELIST images) {
     }
     HIMAGELIST previous = smallImages_;
     smallImages_ = images;
+    int cx = 0, cy = 0;
+    smallImageHeight_ = images && ImageList_GetIconSize(images, &cx, &cy) ? cy : 0;
     InvalidateRect(window_, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(previous);
 }

@@ -111,6 +111,7 @@ class ListView : public user::WindowObject {
     int mark_ = -1;
     int top_ = 0;
     HIMAGELIST smallImages_ = nullptr;
+    int smallImageHeight_ = 0;          // an image list's size is fixed when it is made
     std::shared_ptr<DrawnRows> drawn_;  // owner-drawn lists: what their rows were drawn with
 };
 

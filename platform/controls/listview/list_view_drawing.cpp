@@ -15,11 +15,10 @@ bool ListView::drawing() const {
 }
 
 int ListView::rowHeight() const {
-    int cx = 0, cy = 0;
     // One pixel taller than the small images: the row's last pixel row lies below its image,
     // where an owner-drawn row puts its separator line.
-    if (smallImages_ && ImageList_GetIconSize(smallImages_, &cx, &cy) && cy > 0) {
-        return cy + 1;
+    if (smallImageHeight_ > 0) {
+        return smallImageHeight_ + 1;
     }
     return 16;  // the system font's 14-pixel cell and a pixel above and below
 }
@@ -179,13 +178,8 @@ void ListView::drawRow(HDC dc, int row, UINT action) {
 
 // Draws one row at once through the list's own context, as a selection change does.
 void ListView::redrawRow(int row, UINT action) {
-    // The view first: a table filled row by row sets thousands of cells below it. A row is at
-    // least a pixel tall, so one further down than the view has pixels is out of it without
-    // asking for the rows' height.
-    RECT client;
-    GetClientRect(window_, &client);
-    if (row < top_ || row - top_ > client.bottom || row >= top_ + shownRows() || !drawing() ||
-        !IsWindowVisible(window_)) {
+    // The view first: a table filled row by row sets thousands of cells below it.
+    if (row < top_ || row >= top_ + shownRows() || !drawing() || !IsWindowVisible(window_)) {
         return;
     }
     HDC dc = GetDC(window_);
