@@ -10,6 +10,7 @@
 #include "platform/kernel.h"
 #include "shell/soft_key_bar.h"
 #include "user/modal_loop.h"
+#include "user/paint.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 #include "user/window_object.h"
@@ -105,11 +106,8 @@ class Box : public user::WindowObject {
 
     LRESULT onPaint() {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window_, &ps);
         RECT client;
-        GetClientRect(window_, &client);
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        HDC dc = user::beginFilledPaint(window_, ps, client, GetSysColor(COLOR_WINDOW));
         int left = 6;
         if ((type & 0xF0) == MB_ICONQUESTION) {
             RECT icon{6, 8, 30, 32};

@@ -9,6 +9,7 @@
 #include "shell/soft_key_bar.h"
 #include "user/menus.h"
 #include "user/modal_loop.h"
+#include "user/paint.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 #include "user/window_object.h"
@@ -156,11 +157,8 @@ class Popup : public user::WindowObject {
 
     LRESULT onPaint() {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window_, &ps);
         RECT client;
-        GetClientRect(window_, &client);
-        SetBkColor(dc, GetSysColor(COLOR_WINDOWFRAME));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        HDC dc = user::beginFilledPaint(window_, ps, client, GetSysColor(COLOR_WINDOWFRAME));
         RECT inside{1, 1, client.right - 1, client.bottom - 1};
         SetBkColor(dc, GetSysColor(COLOR_MENU));
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &inside, nullptr, 0, nullptr);

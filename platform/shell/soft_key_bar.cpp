@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 #include "shell/popup_menu.h"
 #include "user/message_queue.h"
+#include "user/paint.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 #include "user/window_object.h"
@@ -43,11 +44,8 @@ class Bar : public user::WindowObject {
   private:
     LRESULT onPaint() {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window_, &ps);
         RECT client;
-        GetClientRect(window_, &client);
-        SetBkColor(dc, RGB(0x30, 0x34, 0x3C));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        HDC dc = user::beginFilledPaint(window_, ps, client, RGB(0x30, 0x34, 0x3C));
         SetTextColor(dc, RGB(255, 255, 255));
         SetBkMode(dc, TRANSPARENT);
         for (size_t i = 0; i < keys.size() && i < 2; ++i) {

@@ -256,3 +256,15 @@ HDC GetWindowDC(HWND window) {
 int ReleaseDC(HWND, HDC dc) {
     return platform::gdi::releaseContext(dc) ? 1 : 0;
 }
+
+namespace platform::user {
+
+HDC beginFilledPaint(HWND window, PAINTSTRUCT& paint, RECT& client, COLORREF colour) {
+    HDC dc = BeginPaint(window, &paint);
+    GetClientRect(window, &client);
+    SetBkColor(dc, colour);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+    return dc;
+}
+
+}  // namespace platform::user

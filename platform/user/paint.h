@@ -2,6 +2,7 @@
 // WM_PAINT when no posted message is waiting.
 #pragma once
 
+#include "platform/gdi.h"
 #include "user/message_queue.h"
 
 namespace platform::user {
@@ -18,5 +19,10 @@ void paintFrameIfInvalid(HWND window);
 
 // The default WM_NCPAINT: the frame in the system's window-frame colour.
 void drawFrame(HWND window);
+
+// BeginPaint with the whole client area filled in `colour` first, as the built-in windows
+// start their paint; the context's background colour is left at `colour`, and `client` is
+// the client rectangle.
+HDC beginFilledPaint(HWND window, PAINTSTRUCT& paint, RECT& client, COLORREF colour);
 
 }  // namespace platform::user

@@ -6,6 +6,7 @@
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "user/paint.h"
 #include "user/window_class.h"
 #include "user/window_object.h"
 
@@ -168,11 +169,8 @@ class Picker : public user::WindowObject {
 
     LRESULT onPaint() {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window_, &ps);
         RECT client;
-        GetClientRect(window_, &client);
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        HDC dc = user::beginFilledPaint(window_, ps, client, GetSysColor(COLOR_WINDOW));
         SetBkMode(dc, OPAQUE);
         if (font_) {
             SelectObject(dc, font_);

@@ -10,6 +10,7 @@
 #include "kernel/utf.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "user/paint.h"
 #include "user/window_class.h"
 #include "user/window_object.h"
 
@@ -181,11 +182,8 @@ LRESULT Edit::onFocusChange() {
 
 LRESULT Edit::onPaint() {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window_, &ps);
     RECT client;
-    GetClientRect(window_, &client);
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+    HDC dc = user::beginFilledPaint(window_, ps, client, GetSysColor(COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
     auto lines = layout();

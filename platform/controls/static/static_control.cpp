@@ -2,6 +2,7 @@
 
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "user/paint.h"
 #include "user/window_class.h"
 #include "user/window_object.h"
 
@@ -32,11 +33,8 @@ class Static : public user::WindowObject {
   private:
     LRESULT onPaint() {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window_, &ps);
         RECT client;
-        GetClientRect(window_, &client);
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        HDC dc = user::beginFilledPaint(window_, ps, client, GetSysColor(COLOR_WINDOW));
         SetTextColor(dc, GetSysColor(COLOR_STATICTEXT));
         SetBkMode(dc, TRANSPARENT);
         if (font_) {
