@@ -2,7 +2,7 @@
 
 #include "app/editor_runner.h"
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/kernel.h"
 #include "resources/resource_ids.h"
 #include "screens/list/schedule_list_dialog.h"

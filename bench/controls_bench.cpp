@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "testing/scoped_device.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "schedule/schedule_file.h"
 #include "testing/scoped_device.h"
 

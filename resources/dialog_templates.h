@@ -1,7 +1,7 @@
 // The three dialog templates, in the platform's binary DLGTEMPLATE form.
 #pragma once
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/user.h"
 #include "resources/resource_bytes.h"
 

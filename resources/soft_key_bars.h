@@ -3,7 +3,7 @@
 // of the menu it opens. Each bar is 32 bytes.
 #pragma once
 
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "resources/resource_bytes.h"
 #include "resources/resource_ids.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
 

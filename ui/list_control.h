@@ -2,7 +2,7 @@
 // control), and the list messages the screens use on it.
 #pragma once
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 
 class ListControl {
   public:

@@ -1,6 +1,6 @@
 #include "ui/screen_dialog.h"
 
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 
 namespace {
 

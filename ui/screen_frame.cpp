@@ -1,6 +1,6 @@
 #include "ui/screen_frame.h"
 
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "ui/app_module.h"
 
 bool makeFullScreen(HWND screen) {

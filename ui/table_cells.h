@@ -1,7 +1,7 @@
 // Reading the text cells of a list control, and numbers stored in them.
 #pragma once
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 
 // Copies at most room characters of the cell into `buffer` (room + 1 units) and terminates.
 void readCell(HWND list, int row, int column, WCHAR* buffer, int room);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../schedule_records.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "schedule/dispatcher.h"
 #include "testing/scoped_device.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "../schedule_records.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"

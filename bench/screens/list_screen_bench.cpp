@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../schedule_records.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
 #include "screens/list/schedule_list_dialog.h"

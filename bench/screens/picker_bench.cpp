@@ -9,7 +9,7 @@
 
 #include "contacts/contact_sources.h"
 #include "phonebook/importer.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
 #include "screens/picker/keypad_search.h"

@@ -1,7 +1,7 @@
 // InitCommonControlsEx: the common control classes exist once a program asks for them.
 #include "controls/datetime/date_time_picker.h"
 #include "controls/listview/list_view.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/kernel.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {

@@ -8,7 +8,7 @@
 #include "gdi/device_context.h"
 #include "gdi/icons.h"
 #include "kernel/device_services.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/kernel.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // SHInitDialog, SHCreateMenuBar and SHSendBackToFocusWindow.
 #include "gdi/screen.h"
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "platform/kernel.h"
 #include "shell/soft_key_bar.h"
 

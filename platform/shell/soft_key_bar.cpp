@@ -3,7 +3,7 @@
 #include "automation/window_tree.h"
 #include "gdi/screen.h"
 #include "kernel/utf.h"
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "platform/gdi.h"
 #include "shell/popup_menu.h"
 #include "user/message_queue.h"

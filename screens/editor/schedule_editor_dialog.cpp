@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "ui/screen_frame.h"

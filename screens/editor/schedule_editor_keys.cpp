@@ -1,7 +1,7 @@
 // The moves a keypad needs beyond the dialog's own navigation: from the recipient list into
 // the date picker, from the message's first line up into the time picker, and Back handed
 // to the focused control.
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "resources/resource_ids.h"
 #include "screens/editor/schedule_editor_dialog.h"
 

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr WCHAR kAboutText[] =
-    u"Vantrelo\n\n       Version 1.0\n\nMade for Smartphone 2002. The companion product "
+    u"Vantrelo\n\n       Version 1.0\n\nMade for this phone platform. The companion product "
     u"Tessilund 1.1 must be installed to use group recipients.";
 
 }  // namespace

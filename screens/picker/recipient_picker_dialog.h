@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "screens/editor/recipient_picker_request.h"
 #include "ui/list_control.h"
 #include "ui/screen_dialog.h"

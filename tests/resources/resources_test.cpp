@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gdi/icons.h"
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "platform/user.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "../ui/ui_test.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "resources/resource_ids.h"
 #include "schedule_files.h"
 #include "shell/tray.h"

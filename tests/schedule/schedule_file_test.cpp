@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "files/sync.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "schedule_files.h"
 #include "testing/child_process.h"
 #include "testing/device_fixture.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "resources/resource_ids.h"
 #include "ui/list_control.h"
 #include "ui/screen_frame.h"

@@ -2,7 +2,7 @@
 // the module and the common controls registered.
 #pragma once
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "resources/resource_table.h"
 #include "testing/device_fixture.h"
 #include "ui/app_module.h"

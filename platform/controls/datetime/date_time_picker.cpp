@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kernel/civil_time.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "user/paint.h"

@@ -10,7 +10,7 @@
 #include "automation/description.h"
 #include "controls/listview/compact_text.h"
 #include "controls/listview/drawn_rows.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "user/window_object.h"
 
 namespace platform::controls {

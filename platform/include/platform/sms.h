@@ -9,7 +9,7 @@ using SMS_MESSAGE_ID = DWORD;
 using SMS_DATA_ENCODING = DWORD;
 using SMS_ADDRESS_TYPE = DWORD;
 
-inline constexpr char16_t SMS_MSGTYPE_TEXT[] = u"Microsoft Text SMS Protocol";
+inline constexpr char16_t SMS_MSGTYPE_TEXT[] = u"Text SMS Protocol";
 
 constexpr DWORD SMS_MODE_RECEIVE = 1;
 constexpr DWORD SMS_MODE_SEND = 2;

@@ -1,7 +1,7 @@
 // The common control classes exist once a program asks for them.
 #include <gtest/gtest.h>
 
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/kernel.h"
 #include "testing/device_fixture.h"
 

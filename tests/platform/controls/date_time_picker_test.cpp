@@ -5,7 +5,7 @@
 
 #include "../user/user_test.h"
 #include "gdi/recorder.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "testing/dialog_template_builder.h"
 
 namespace platform::testing {

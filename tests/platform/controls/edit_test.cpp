@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../user/user_test.h"
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 
 namespace platform::testing {
 namespace {

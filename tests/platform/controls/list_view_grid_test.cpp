@@ -5,7 +5,7 @@
 
 #include "../user/user_test.h"
 #include "gdi/screen.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 
 namespace platform::testing {
 namespace {

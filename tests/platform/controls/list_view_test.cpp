@@ -6,7 +6,7 @@
 #include "../user/user_test.h"
 #include "controls/listview/list_view.h"
 #include "gdi/screen.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "testing/tiny_icon.h"

@@ -3,7 +3,7 @@
 
 #include "../user/user_test.h"
 #include "automation/window_tree.h"
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "platform/module.h"
 #include "runtime/close_request.h"
 #include "shell/soft_key_bar.h"

@@ -7,7 +7,7 @@
 #include "../user/user_test.h"
 #include "gdi/recorder.h"
 #include "gdi/screen.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/module.h"
 #include "testing/tiny_icon.h"

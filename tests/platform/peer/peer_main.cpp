@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "kernel/utf.h"
-#include "platform/aygshell.h"
-#include "platform/commctrl.h"
+#include "platform/shell.h"
+#include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/utf.h"
-#include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/module.h"
 #include "platform/wide_string.h"

@@ -12,7 +12,7 @@
 #include "files/sync.h"
 #include "gdi/objects.h"
 #include "list_screen_test.h"
-#include "platform/aygshell.h"
+#include "platform/shell.h"
 #include "runtime/close_request.h"
 #include "screens/editor/schedule_editor_dialog.h"
 
@@ -308,7 +308,7 @@ TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
     ASSERT_EQ(about.size(), 1u);
     EXPECT_EQ(about[0].first, "About");
     EXPECT_EQ(about[0].second,
-              "Vantrelo\n\n       Version 1.0\n\nMade for Smartphone 2002. The "
+              "Vantrelo\n\n       Version 1.0\n\nMade for this phone platform. The "
               "companion product Tessilund 1.1 must be installed to use group "
               "recipients.");
 }
