@@ -1,5 +1,5 @@
 // vCard files come from any phone or address book: any bytes must read without harm, and
-// what reads back must survive a write and a second read unchanged.
+// what reads back must survive a write and a second read as the same contacts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     auto again = vcard::read(vcard::write(first.cards));
-    if (!again.error.empty() || again.cards.size() != first.cards.size()) {
+    if (!again.error.empty() || again.cards != first.cards) {
         std::abort();
     }
     return 0;

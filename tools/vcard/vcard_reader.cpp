@@ -20,13 +20,22 @@ std::string upper(std::string s) {
     return s;
 }
 
+// Spaces, tabs and the line breaks an escape or quoted-printable gives: a name or number
+// made of them alone is no name or number.
+constexpr char kBlank[] = " \t\r\n\v\f";
+
 std::string trim(const std::string& s) {
-    size_t first = s.find_first_not_of(" \t");
+    size_t first = s.find_first_not_of(kBlank);
     if (first == std::string::npos) {
         return "";
     }
-    size_t last = s.find_last_not_of(" \t");
+    size_t last = s.find_last_not_of(kBlank);
     return s.substr(first, last - first + 1);
+}
+
+// A decoded name or number that holds a NUL is no text a phone book can keep: it is missing.
+bool holdsNul(const std::string& s) {
+    return s.find('\0') != std::string::npos;
 }
 
 bool quotedPrintable(const std::string& header) {
@@ -123,21 +132,31 @@ std::string asUtf8(const std::string& s) {
     return out;
 }
 
-// Splits at unescaped `separator` and resolves the escapes \\ \, \; \n.
+// Splits at unescaped `separator` (none when it is 0) and resolves the escapes \\ \, \; \n.
+// A carriage return inside a value goes: a written card has no way to say it, so it could
+// not read back.
 std::vector<std::string> split(const std::string& value, char separator) {
     std::vector<std::string> parts(1);
     for (size_t i = 0; i < value.size(); ++i) {
         char c = value[i];
         if (c == '\\' && i + 1 < value.size()) {
-            char next = value[++i];
-            parts.back() += (next == 'n' || next == 'N') ? '\n' : next;
-        } else if (c == separator) {
+            c = value[++i];
+            c = (c == 'n' || c == 'N') ? '\n' : c;
+        } else if (c == separator && separator != '\0') {
             parts.emplace_back();
-        } else {
+            continue;
+        }
+        if (c != '\r') {
             parts.back() += c;
         }
     }
     return parts;
+}
+
+// One name or number: unescaped and trimmed; empty when it holds a NUL.
+std::string textValue(const std::string& value) {
+    std::string decoded = split(value, '\0').front();
+    return holdsNul(decoded) ? std::string() : trim(decoded);
 }
 
 struct Property {
@@ -232,12 +251,37 @@ bool saysWhereItRings(const std::vector<std::string>& types) {
     });
 }
 
-std::string telephoneNumber(std::string value) {
-    value = trim(value);
-    if (upper(value.substr(0, 4)) == "TEL:") {
-        value = value.substr(4);
+// The number of a TEL value, without the "tel:" of a 4.0 URI (every one of them: what stays
+// is what a second read of the written card gives).
+std::string telephoneNumber(const std::string& value) {
+    std::string number = textValue(value);
+    while (upper(number.substr(0, 4)) == "TEL:") {
+        number = trim(number.substr(4));
     }
-    return value;
+    return number;
+}
+
+// A standard type names a mobile exactly; a label the user wrote (X-MOBILE, x-cell,
+// X-WORK-MOBILE) does when one of its words says so.
+bool saysMobile(const std::string& type) {
+    if (type == "CELL" || type == "MOBILE") {
+        return true;
+    }
+    if (type.rfind("X-", 0) != 0) {
+        return false;
+    }
+    std::string word;
+    for (char c : type.substr(2) + "-") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (word == "CELL" || word == "MOBILE" || word == "CELLULAR") {
+            return true;
+        }
+        word.clear();
+    }
+    return false;
 }
 
 }  // namespace
@@ -317,18 +361,22 @@ ReadResult read(const std::string& text) {
             return param == "BASE64" || param == "ENCODING=BASE64" || param == "ENCODING=B";
         });
         if (p->name == "FN") {
-            card.name = trim(split(p->value, '\0').front());
+            card.name = textValue(p->value);
         } else if (p->name == "N") {
             std::vector<std::string> parts = split(p->value, ';');
+            if (std::any_of(parts.begin(), parts.end(), holdsNul)) {
+                continue;
+            }
             structuredName = joinName(parts);
             card.familyName = trim(parts[0]);
             card.givenName = parts.size() > 1 ? trim(parts[1]) : std::string();
         } else if (p->name == "TEL") {
-            std::string number = telephoneNumber(split(p->value, '\0').front());
+            std::string number = telephoneNumber(p->value);
+            if (number.empty()) {
+                continue;
+            }
             auto types = typesOf(*p);
-            bool mobile = std::any_of(types.begin(), types.end(), [](const std::string& t) {
-                return t == "CELL" || t == "MOBILE";
-            });
+            bool mobile = std::any_of(types.begin(), types.end(), saysMobile);
             if (mobile && mobileNumber.empty()) {
                 mobileNumber = number;
             }
@@ -338,7 +386,7 @@ ReadResult read(const std::string& text) {
         } else if (p->name == "CATEGORIES") {
             for (const std::string& group : split(p->value, ',')) {
                 std::string g = trim(group);
-                if (!g.empty() && groupsSeen.insert(g).second) {
+                if (!g.empty() && !holdsNul(g) && groupsSeen.insert(g).second) {
                     card.groups.push_back(g);
                 }
             }
