@@ -525,6 +525,10 @@ bool Volume::commit() {
 }
 
 void Volume::rollback() {
+    // SQLite has already rolled the whole write back after a full disk: nothing is open then.
+    if (sqlite3_get_autocommit(db_)) {
+        return;
+    }
     sqlite3_exec(db_, "ROLLBACK TO volume_write", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "RELEASE volume_write", nullptr, nullptr, nullptr);
 }

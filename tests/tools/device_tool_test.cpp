@@ -1,5 +1,9 @@
 // vantrelo-device's phone book commands, run as the program they are.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <memory>
@@ -143,6 +147,56 @@ TEST_F(DeviceToolTest, LargeImportsShowProgress) {
     EXPECT_EQ(run.lines.front(), "vantrelo-device: imported 40 of 400 cards");
     EXPECT_EQ(run.lines.back(),
               "imported 400 contacts (400 new, 0 with new groups, 0 already there)");
+}
+
+// A real full disk: a small file system of the test's own, in a mount namespace that ends
+// with the test (mounting needs root; elsewhere the test says why it does not run).
+TEST_F(DeviceToolTest, AFullDiskImportsNothingAndSaysSo) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting the small file system of a full disk needs root";
+    }
+    std::string cards = root.path() + "/cards.vcf";
+    {
+        std::ofstream out(cards);
+        out << "BEGIN:VCARD\nFN:Pia Lund\nTEL;TYPE=CELL:0170111\nCATEGORIES:Family\nEND:VCARD\n";
+    }
+    std::string disk = root.path() + "/disk";
+    std::string script =
+        "mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 99\n"
+        "\"$2\" --device \"$1/phone\" contacts add Kept 1 >/dev/null || exit 98\n"
+        "cat /dev/zero > \"$1/filler\" 2>/dev/null\n"
+        "\"$2\" --device \"$1/phone\" contacts import \"$3\"; echo \"import exit $?\"\n"
+        "\"$2\" --device \"$1/phone\" sim add Mara 46701; echo \"sim exit $?\"\n"
+        "rm \"$1/filler\"; \"$2\" --device \"$1/phone\" contacts list\n";
+    ASSERT_EQ(::mkdir(disk.c_str(), 0700), 0);
+    ChildProcess::Options options;
+    options.arguments = {"/usr/bin/unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                         "sh",      disk,      DEVICE_TOOL,     cards};
+    options.mergeErrors = true;
+    ChildProcess p(options);
+    std::vector<std::string> lines;
+    while (auto line = p.readLine()) {
+        lines.push_back(*line);
+    }
+    int code = p.wait().value_or(-1);
+    if (code == 99) {
+        GTEST_SKIP() << "this machine refuses a mount namespace's tmpfs";
+    }
+    ASSERT_EQ(code, 0) << ::testing::PrintToString(lines);
+    auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(has("vantrelo-device: cannot make the group \"Family\": the disk is full; "
+                    "nothing was imported"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("import exit 1"));
+    EXPECT_TRUE(has("vantrelo-device: cannot write the SIM entry: the disk is full"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("sim exit 1"));
+    EXPECT_EQ(lines.back(), "Kept\t1");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("rollback"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ int simAdd(const Invocation& in) {
         }
     }
     if (!book->addSimEntry(entry)) {
-        return fail("cannot write the SIM entry");
+        return fail("cannot write the SIM entry: " + phonebook::writeFailureCause());
     }
     std::printf("added\n");
     return kDone;

@@ -28,6 +28,11 @@ int GroupIndex::numberFor(const std::u16string& name) {
     return highest_;
 }
 
+std::string writeFailureCause() {
+    DWORD error = GetLastError();
+    return error == ERROR_DISK_FULL ? "the disk is full" : "error " + std::to_string(error);
+}
+
 ImportResult importCards(PhoneBook& book, const std::vector<vcard::Card>& cards,
                          const Progress& progress) {
     ImportResult result;
@@ -38,7 +43,7 @@ ImportResult importCards(PhoneBook& book, const std::vector<vcard::Card>& cards,
     auto failed = [&](const std::string& why) {
         book.rollback();
         ImportResult none;
-        none.error = why + " (error " + std::to_string(GetLastError()) + "); nothing was imported";
+        none.error = why + ": " + writeFailureCause() + "; nothing was imported";
         return none;
     };
     std::map<std::pair<std::u16string, std::u16string>, Contact> existing;
@@ -96,8 +101,7 @@ ImportResult importCards(PhoneBook& book, const std::vector<vcard::Card>& cards,
     }
     if (!book.commit()) {
         ImportResult none;
-        none.error = "cannot save the phone book (error " + std::to_string(GetLastError()) +
-                     "); nothing was imported";
+        none.error = "cannot save the phone book: " + writeFailureCause() + "; nothing was imported";
         return none;
     }
     return result;

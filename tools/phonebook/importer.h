@@ -35,4 +35,8 @@ using Progress = std::function<void(size_t done, size_t total)>;
 ImportResult importCards(PhoneBook& book, const std::vector<vcard::Card>& cards,
                          const Progress& progress);
 
+// Why the phone book's last write failed, for a person: "the disk is full", or the error's
+// number.
+std::string writeFailureCause();
+
 }  // namespace phonebook
