@@ -1,8 +1,8 @@
 // Writes the table of base letters that BaseLetterW looks characters up in, from the Unicode
-// data of utf8proc: one entry for every letter of the basic plane that has case or that
-// decomposes, with the small form of the first cased letter of its decomposition (canonical
-// and compatibility). Run at build time, so the table follows the library and is never
-// written by hand.
+// data of utf8proc: one entry for every letter with case of the basic plane whose base letter
+// is another character, that is the small form of the first letter with case in its
+// decomposition (canonical and compatibility). Run at build time, so the table follows the
+// library and is never written by hand.
 #include <utf8proc.h>
 
 #include <cstdio>
@@ -15,8 +15,8 @@ bool isCasedLetter(utf8proc_int32_t c) {
            category == UTF8PROC_CATEGORY_LT;
 }
 
-// The small form of the first cased letter that `c` decomposes into; `c` in small when its
-// decomposition holds none (it has none, or only marks follow something else).
+// The small form of the first cased letter that `c` decomposes into; `c` in small when it
+// does not decompose.
 utf8proc_int32_t baseLetterOf(utf8proc_int32_t c) {
     utf8proc_int32_t parts[32];
     const auto options = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT);
