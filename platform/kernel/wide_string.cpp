@@ -62,6 +62,13 @@ int lstrlenW(LPCWSTR text) {
     return n;
 }
 
+int WholeCharacterUnits(LPCWSTR text, int units) {
+    if (!text || units <= 0) {
+        return 0;
+    }
+    return text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF ? units - 1 : units;
+}
+
 LPWSTR lstrcpynW(LPWSTR destination, LPCWSTR source, int size) {
     if (!destination || size <= 0) {
         return destination;
@@ -69,6 +76,9 @@ LPWSTR lstrcpynW(LPWSTR destination, LPCWSTR source, int size) {
     int i = 0;
     for (; source && i < size - 1 && source[i]; ++i) {
         destination[i] = source[i];
+    }
+    if (source && source[i]) {
+        i = WholeCharacterUnits(source, i);
     }
     destination[i] = 0;
     return destination;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gdi/font_engine.h"
+#include "platform/wide_string.h"
 #include "user/dialog_manager.h"
 
 namespace platform::user {
@@ -17,7 +18,10 @@ LOGFONTW faceAtDpi(const std::u16string& face, int pointSize, double dpi) {
     LOGFONTW font{};
     font.lfHeight = -static_cast<LONG>(std::lround((pointSize > 0 ? pointSize : 8) * dpi / 72.0));
     font.lfWeight = FW_NORMAL;
-    std::u16string name = face.empty() ? u"System" : face.substr(0, LF_FACESIZE - 1);
+    std::u16string name = face.empty() ? u"System" : face;
+    if (name.size() > LF_FACESIZE - 1) {
+        name.resize(static_cast<size_t>(WholeCharacterUnits(name.c_str(), LF_FACESIZE - 1)));
+    }
     std::copy(name.begin(), name.end(), font.lfFaceName);
     return font;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/wide_string.h"
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/paint.h"
@@ -131,6 +132,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             }
             auto* buffer = reinterpret_cast<LPWSTR>(lParam);
             size_t count = std::min<size_t>(w->text.size(), wParam - 1);
+            if (count < w->text.size()) {
+                count = static_cast<size_t>(
+                    WholeCharacterUnits(w->text.c_str(), static_cast<int>(count)));
+            }
             std::copy_n(w->text.data(), count, buffer);
             buffer[count] = 0;
             return static_cast<LRESULT>(count);

@@ -6,6 +6,7 @@
 #include "kernel/device_services.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "platform/wide_string.h"
 
 namespace platform::user {
 namespace {
@@ -116,6 +117,9 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
             int count = std::min<int>(length, size - 1);
             for (int i = 0; i < count; ++i) {
                 buffer[i] = static_cast<WCHAR>(word(at + 2u * static_cast<DWORD>(i)));
+            }
+            if (count < length) {
+                count = WholeCharacterUnits(buffer, count);
             }
             buffer[count] = 0;
             return count;

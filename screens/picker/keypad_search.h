@@ -8,10 +8,11 @@
 constexpr int kSearchLength = 20;
 constexpr int kMatchPositionRoom = 12;
 
-// The key ('0' to '9') that carries the character, or 0 for none. Letters, also with
-// diacritics (Latin-1 and Latin Extended-A take their base letter's key), and the digits 2 to
-// 9 have their key; '+' is on 0 and ASCII punctuation on 1. The digits 0 and 1, space,
-// controls and every other character beyond ASCII have none.
+// The key ('0' to '9') that carries the character, or 0 for none. Latin, Cyrillic and Greek
+// letters have the key their keypads print them on, a letter with marks its base letter's
+// (from the Unicode decompositions, whatever block it is in), and the digits 2 to 9 their
+// own; '+' is on 0 and ASCII punctuation on 1. The digits 0 and 1, space, controls, letters
+// of other scripts and every other character beyond ASCII have none.
 WCHAR keyOfChar(WCHAR c);
 
 // 1 when a run of the name lies on the keys of `searchText`: the first such run from the

@@ -118,7 +118,9 @@ class RowDrawing {
   private:
     // From the working cells of the view row: the match text, and its position p in the
     // name. The highlight starts after the first p - 1 characters (at the name's left edge
-    // for a match at the start or no match) and is as wide as the match text.
+    // for a match at the start or no match) and is as wide as the match text, but is cut
+    // where the name is: it never reaches the check box, and a match past the name's right
+    // edge shows no highlight, as it shows no letters.
     void prepareHighlight(int viewRow) {
         HWND candidates = picker_.candidateList.window;
         WCHAR position[10];
@@ -133,8 +135,9 @@ class RowDrawing {
         GetTextExtentExPointW(item_.hDC, matchText_, lstrlenW(matchText_), 0, nullptr, nullptr,
                               &match);
         const RECT& r = item_.rcItem;
-        const LONG left = r.left + 22 + before.cx;
-        highlightRect_ = {left, r.top + 1, left + match.cx, r.bottom};
+        const LONG edge = textRect_.right;
+        const LONG left = std::min(r.left + 22 + before.cx, edge);
+        highlightRect_ = {left, r.top + 1, std::min(left + match.cx, edge), r.bottom};
     }
 
     const RecipientPickerDialog& picker_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <iterator>
+
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
 #include "resources/resource_ids.h"
@@ -78,6 +80,50 @@ TEST_F(PickerProgramTest, TheCloseRequestEndsTheProgramWhileThePickerIsOpen) {
     EXPECT_EQ(program->wait(), 2);
     program.reset();
     EXPECT_TRUE(schedule_files::read(device()).empty());
+}
+
+// Whether `field` holds valid UTF-16 up to its terminator: every surrogate in a pair.
+bool wholeCharacters(const WCHAR* field, size_t room) {
+    for (size_t i = 0; i < room && field[i]; ++i) {
+        const bool high = field[i] >= 0xD800 && field[i] <= 0xDBFF;
+        const bool low = field[i] >= 0xDC00 && field[i] <= 0xDFFF;
+        if (low || (high && !(i + 1 < room && field[i + 1] >= 0xDC00 && field[i + 1] <= 0xDFFF))) {
+            return false;
+        }
+        i += high ? 1 : 0;
+    }
+    return true;
+}
+
+// Names cut to the rooms on their way from the phone book into the schedule file (a
+// contact's 50, the row under the cursor's 49, a ticked row's 54) end on a whole character: a
+// face that does not fit goes whole.
+TEST_F(RunningProgramTest, NamesCutOnTheirWayToTheRecordsKeepWholeCharacters) {
+    const std::string face = "\xF0\x9F\x98\x80";  // U+1F600, two units
+    ASSERT_EQ(tool({"contacts", "add", std::string(49, 'a') + face, "0101"}).code, 0);
+    ASSERT_EQ(tool({"contacts", "add", std::string(48, 'b') + face, "0202"}).code, 0);
+    ASSERT_EQ(tool({"sim", "add", std::string(53, 's') + face, "0303"}).code, 0);
+    launch({"VANTRELO_CLOCK=2026-06-15T10:00:00"});
+    keys({"right-soft", "1"});  // New Schedule
+    ASSERT_EQ(tool({"text", "Hi"}).code, 0);
+    keys({"right-soft", "1", "1", "down", "left-soft"});  // b's, under the cursor, alone
+    keys({"right-soft", "1", "1", "right"});              // a's ticked
+    keys({"up", "right", "left-soft"});                   // and the SIM entry: Add
+    std::string editor = tree();
+    EXPECT_EQ(editor.find("\xEF\xBF\xBD"), std::string::npos) << editor;  // no half shown
+    keys({"right", "right", "right", "2", "0", "2", "7", "left-soft"});   // a year on, OK
+    ASSERT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
+
+    auto saved = schedule_files::read(device());
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(text(saved[0].recipientName), std::u16string(48, u'b'));
+    EXPECT_EQ(text(saved[1].recipientName), std::u16string(49, u'a'));
+    EXPECT_EQ(text(saved[2].recipientName), std::u16string(53, u's'));
+    for (const ScheduleRecord& r : saved) {
+        EXPECT_TRUE(wholeCharacters(r.recipientName, std::size(r.recipientName)));
+        EXPECT_TRUE(wholeCharacters(r.recipientNumber, std::size(r.recipientNumber)));
+        EXPECT_TRUE(wholeCharacters(r.messageText, std::size(r.messageText)));
+    }
 }
 
 // The item count of the picker's visible list, read from the window tree.

@@ -184,6 +184,32 @@ TEST_F(ContactSourcesTest, NumbersAreNeverCutNamesMayBe) {
                                         {std::u16string(55, u's'), u"0800", u"1", 1, 0, 1}}));
 }
 
+// A name cut to its room ends on a whole character: a face (two units) that does not fit
+// goes whole, and no half of it is left at the end.
+TEST_F(ContactSourcesTest, NamesAreCutOnAWholeCharacter) {
+    const std::u16string face = u"\U0001F600";
+    phone_book_fill::contacts({{std::u16string(49, u'c') + face, u"0101", {1}},
+                               {std::u16string(48, u'd') + face, u"0202", {}},
+                               {std::u16string(98, u'm') + face, u"0303", {1}}});
+    phone_book_fill::sim({{std::u16string(54, u's') + face, u"0800"}});
+    phone_book_fill::groups({{1, std::u16string(54, u'g') + face}});
+    loadCandidates(PickMode::Individual, candidates, matches);
+    EXPECT_EQ(rows(), (std::vector<Row>{{std::u16string(49, u'c'), u"0101", u"0", 0, 0, 1},
+                                        {std::u16string(48, u'd') + face, u"0202", u"1", 0, 0, 1},
+                                        {std::u16string(50, u'm'), u"0303", u"2", 0, 0, 1},
+                                        {std::u16string(54, u's'), u"0800", u"3", 1, 0, 1}}));
+
+    loadCandidates(PickMode::Group, candidates, matches);
+    ASSERT_EQ(candidates.rowCount(), 1);
+    EXPECT_EQ(rows()[0].name, std::u16string(54, u'g'));
+    candidates.setCheck(0, true);
+    expandCheckedGroups(candidates, 0, recipients);
+    // A member's name keeps 99 units.
+    EXPECT_EQ(recipientRows(),
+              (std::vector<std::u16string>{std::u16string(49, u'c') + face + u" 0101",
+                                           std::u16string(98, u'm') + u" 0303"}));
+}
+
 TEST_F(ContactSourcesTest, NoSourcesLeaveBothListsEmptyAndNothingSelected) {
     for (PickMode mode : {PickMode::Individual, PickMode::Group}) {
         loadCandidates(mode, candidates, matches);

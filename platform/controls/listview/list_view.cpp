@@ -5,6 +5,7 @@
 #include "automation/window_tree.h"
 #include "kernel/utf.h"
 #include "platform/kernel.h"
+#include "platform/wide_string.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 
@@ -73,7 +74,7 @@ std::u16string ListView::cellText(int row, int column) {
     if (!alive()) {
         return u"";
     }
-    buffer[255] = 0;
+    buffer[WholeCharacterUnits(buffer, 255)] = 0;
     return info.item.pszText ? std::u16string(info.item.pszText) : u"";
 }
 
@@ -326,7 +327,10 @@ int ListView::copyText(int row, int column, LVITEMW& item) {
         return 0;
     }
     auto copy = [&](std::u16string_view text) {
-        int n = std::min<int>(static_cast<int>(text.size()), item.cchTextMax - 1);
+        int n = static_cast<int>(text.size());
+        if (n > item.cchTextMax - 1) {
+            n = WholeCharacterUnits(text.data(), item.cchTextMax - 1);
+        }
         std::copy_n(text.data(), n, item.pszText);
         item.pszText[n] = 0;
         return n;

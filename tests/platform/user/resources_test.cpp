@@ -28,8 +28,9 @@ class ResourcesTest : public UserTest {
   protected:
     void SetUp() override {
         UserTest::SetUp();
-        // Strings 6 to 9 live in block 1, string 16 in block 2.
-        block1 = stringBlock({u"", u"", u"", u"", u"", u"", u"Exit", u"Menu", u"OK", u"Cancel"});
+        // Strings 6 to 10 live in block 1, string 16 in block 2.
+        block1 = stringBlock(
+            {u"", u"", u"", u"", u"", u"", u"Exit", u"Menu", u"OK", u"Cancel", u"OK\U0001F600"});
         block2 = stringBlock({u"Add"});
         entries = {
             ResourceEntry{6, 1, block1.data(), static_cast<DWORD>(block1.size())},
@@ -76,7 +77,9 @@ TEST_F(ResourcesTest, StringsByNumberWithinTheBuffer) {
     };
     for (const Case& c :
          {Case{6, 32, u"Exit", 4}, Case{9, 32, u"Cancel", 6}, Case{16, 32, u"Add", 3},
-          Case{9, 4, u"Can", 3}, Case{5, 32, u"", 0}, Case{40, 32, u"", 0}}) {
+          Case{9, 4, u"Can", 3}, Case{5, 32, u"", 0}, Case{40, 32, u"", 0},
+          // Cut on a whole character: the face's two units go together.
+          Case{10, 5, u"OK\U0001F600", 4}, Case{10, 4, u"OK", 2}}) {
         WCHAR buffer[32];
         EXPECT_EQ(LoadStringW(module, c.id, buffer, c.size), c.length) << c.id;
         EXPECT_EQ(std::u16string(buffer), c.text);

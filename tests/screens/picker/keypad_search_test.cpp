@@ -49,14 +49,51 @@ TEST(KeyOfChar, ThePhoneKeypad) {
         {u"ŔŕŖŗŘřßŚśŜŝŞşŠšſ", u'7'},
         {u"ŢţŤťŦŧÙÚÛÜùúûüŨũŪūŬŭŮůŰűŲųÞþ", u'8'},
         {u"ŴŵÝýÿŶŷŸŹźŻżŽž", u'9'},
-        // Anything else beyond ASCII has no key, whatever its low byte.
-        {u"\u0080\u00A0¡£§©ª«µ·º¿×÷", 0},
-        {u"ƀǍȀ", 0},                 // past Latin Extended-A
-        {u"АБВДжщ\u0441\u0443", 0},  // Cyrillic, also where the low byte is an ASCII letter
-        {u"ΑΒΓαβγ", 0},              // Greek
-        {u"\u0141\u0142", u'5'},     // Ł: its low byte would be 'A'
-        {std::u16string(u"\u4E2D\uFF21") + char16_t(0xD83D),
-         0},  // CJK, a fullwidth A, half a surrogate pair
+        // Latin letters with marks from every block take their base letter's key, as do
+        // the compatibility forms of Latin letters.
+        {u"ǍǎǺǻȀȁḀḁẠạẤấẶặＡａ", u'2'},
+        {u"ḂḃǞǟǠ", u'2'},
+        {u"ȄȅȨȩḔḕẸẹỄễ", u'3'},
+        {u"ǦǧḦḧǏǐȈȉỊị", u'4'},
+        {u"ǨǩḰḱḶḷǈǉ", u'5'},
+        {u"ǸǹṄṅƠơǑǒȌȍỐốỢợ", u'6'},
+        {u"ȐȑṔṕȘșṠṡṨṩ", u'7'},
+        {u"ȚțṪṫƯưǓǔỪừṼṽ", u'8'},
+        {u"ẂẃẌẍȲȳỸỹẐẑ", u'9'},
+        // Letters that do not decompose keep the keys keypads print them on.
+        {u"Ææ", u'2'},
+        {u"ÐðĐđ", u'3'},
+        {u"Ħħ", u'4'},
+        {u"Łł", u'5'},
+        {u"Øø", u'6'},
+        {u"ßẞ", u'7'},
+        {u"Þþ", u'8'},
+        // Cyrillic, with the letters of its languages on their base letter's key.
+        {u"абвгАБВГґҐ", u'2'},
+        {u"дежзДЕЖЗёЁєЄѐЀ", u'3'},
+        {u"ийклИЙКЛіІїЇ", u'4'},
+        {u"мнопМНОП", u'5'},
+        {u"рстуРСТУўЎ", u'6'},
+        {u"фхцчФХЦЧ", u'7'},
+        {u"шщъыШЩЪЫ", u'8'},
+        {u"ьэюяЬЭЮЯ", u'9'},
+        // Greek, accented forms on their base letter's key; µ is the Greek mu.
+        {u"αβγΑΒΓάΆἀἈᾳ", u'2'},
+        {u"δεζΔΕΖέΈ", u'3'},
+        {u"ηθιΗΘΙήίϊΐΉΊ", u'4'},
+        {u"κλμΚΛΜµ", u'5'},
+        {u"νξοΝΞΟόΌ", u'6'},
+        {u"πρσςΠΡΣ", u'7'},
+        {u"τυφΤΥΦύϋΰΎ", u'8'},
+        {u"χψωΧΨΩώΏ", u'9'},
+        // The character counts, not its low byte.
+        {u"\u0141\u0142", u'5'},  // Ł: its low byte would be 'A'
+        {u"\u0441\u0443", u'6'},  // с and у: their low bytes would be 'A' and 'C'
+        // Anything else beyond ASCII has no key.
+        {u"\u0080\u00A0¡£§©ª«·º¿×÷", 0},
+        {u"אבبتԱաაბ\u4E2D", 0},   // Hebrew, Arabic, Armenian, Georgian, CJK
+        {u"ⒶⓐⅠ\u0300\u0301", 0},  // letter-like symbols and marks are no letters
+        {std::u16string(1, char16_t(0xD83D)) + char16_t(0xDE00), 0},  // a face, in halves
     };
     for (const KeyCase& c : cases) {
         for (char16_t character : c.characters) {
@@ -114,7 +151,12 @@ TEST(MatchName, RunsOfKeysInNames) {
         {u"5", u"Łukasz", true, u"Ł", u"1"},
         {u"2", u"Łukasz", true, u"a", u"4"},
         {u"6", u"Søren", true, u"ø", u"2"},
-        {u"2", u"Анна", false, nullptr, nullptr},
+        {u"7833", u"Ștefan Țurcanu", true, u"Ștef", u"1"},
+        {u"4893", u"Nguyễn", true, u"guyễ", u"2"},
+        {u"7426", u"Phạm", true, u"Phạm", u"1"},
+        {u"2552", u"Анна", true, u"Анна", u"1"},
+        {u"4567", u"Νίκος", true, u"ίκος", u"2"},
+        {u"6", u"\u05D0\u05D1", false, nullptr, nullptr},
     };
     for (const MatchCase& c : cases) {
         WCHAR text[kSearchLength + 1] = u"keep";

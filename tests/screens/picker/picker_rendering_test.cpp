@@ -294,6 +294,70 @@ TEST_F(PickerRenderingTest, ALongNameIsCutAtTheCheckBox) {
               static_cast<long>(column140.size()));
 }
 
+// The highlight is cut where the name is, at L + 148: a match that runs past the edge shows
+// its part before it, one past it shows nothing, and no highlight reaches the check box or
+// the screen's edge beyond it.
+TEST_F(PickerRenderingTest, TheHighlightStopsAtTheNamesEdge) {
+    struct Case {
+        std::u16string name;
+        std::vector<UINT> keys;
+        std::u16string before, matched;  // the name before the match, and the match
+    };
+    const std::u16string twenty = u"abcdefghijklmnopqrst";
+    std::vector<UINT> twentyKeys;
+    for (char16_t c : u"22233344455566677778") {
+        if (c) {
+            twentyKeys.push_back(c);
+        }
+    }
+    const Case cases[] = {
+        {u"WWWWWWWtttttt", {'8', '8', '8', '8', '8', '8'}, u"WWWWWWW", u"tttttt"},
+        {u"Jo " + twenty, twentyKeys, u"Jo ", twenty},
+        {u"MMMMMMMMMMMMzq", {'9', '7'}, u"MMMMMMMMMMMM", u"zq"},
+    };
+    for (const Case& c : cases) {
+        phone_book_fill::contacts({{c.name, u"01", {}}});
+    }
+    const std::uint32_t blue = platform::gdi::pixelOf(kBlue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        std::vector<DrawCall> calls;
+        int before = 0, matched = 0;
+        std::vector<LONG> blueColumns;
+        show(c.keys, [&] {
+            calls = draw(0, ODA_DRAWENTIRE, 0);
+            before = width(c.before);
+            matched = width(c.matched);
+            RECT list{};
+            GetWindowRect(picker.matchList.window, &list);
+            const auto& screen = platform::gdi::Screen::instance();
+            for (LONG x = 0; x < 176; ++x) {
+                for (LONG y = list.top + rowRect.top; y < list.top + rowRect.bottom; ++y) {
+                    if (screen.pixel(x, y) == blue) {
+                        blueColumns.push_back(x);
+                        break;
+                    }
+                }
+            }
+        });
+        ASSERT_GT(22 + before + matched, 148);  // the match runs past the edge
+        const LONG left = std::min<LONG>(22 + before, 148);
+        auto fills = only(calls, "ExtTextOutW");
+        ASSERT_EQ(fills.size(), 2u);
+        expectRect(fills[1].rect, left, rowRect.top + 1, 148, rowRect.bottom);
+        auto texts = only(calls, "DrawTextW");
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].text, c.matched);
+        expectRect(texts[1].rect, left, rowRect.top + 1, 148, rowRect.bottom);
+        // On the screen: blue from the match's start to the edge, and nowhere else.
+        std::vector<LONG> expected;
+        for (LONG x = left; x < 148; ++x) {
+            expected.push_back(x);
+        }
+        EXPECT_EQ(blueColumns, expected);
+    }
+}
+
 // The icon by mode and source: contacts 112, SIM entries 113, groups 111, read from the
 // pixels drawn at the icon's place.
 TEST_F(PickerRenderingTest, EachSourceHasItsIcon) {

@@ -197,4 +197,45 @@ TEST_F(PickerSearchTest, AfterTheSearchIsClearedAddTakesTheCandidateUnderTheCurs
     EXPECT_EQ(recipientRows(), std::vector<std::u16string>{u"Anna 01"});
 }
 
+// Names in Latin with marks of any block, in Cyrillic and in Greek, found on the keys their
+// keypads print; each search shows its one name with the letters that matched.
+TEST_F(PickerSearchTest, NamesInEveryScriptAreFoundOnTheirKeys) {
+    phone_book_fill::contacts({{u"Анна Петрова", u"01", {}},
+                               {u"Ștefan Țurcanu", u"02", {}},
+                               {u"Νίκος", u"03", {}},
+                               {u"Nguyễn Văn", u"04", {}},
+                               {u"Bob", u"05", {}}});
+    struct Search {
+        std::u16string keys;
+        std::u16string shown;  // "name|match text|position" of the one view row
+    };
+    const Search searches[] = {
+        {u"2552", u"Анна Петрова|Анна|1"},   {u"5366", u"Анна Петрова|Петр|6"},
+        {u"7833", u"Ștefan Țurcanu|Ștef|1"}, {u"8872", u"Ștefan Țurcanu|Țurc|8"},
+        {u"4567", u"Νίκος|ίκος|2"},          {u"4893", u"Nguyễn Văn|guyễ|2"},
+        {u"826", u"Nguyễn Văn|Văn|8"},
+    };
+    std::vector<std::u16string> seenRows, expected;
+    for (const Search& search : searches) {
+        for (char16_t key : search.keys) {
+            script().press(key);
+        }
+        script().then([&] {
+            std::u16string row = u"count " + std::u16string(1, u'0' + picker.matchList.rowCount());
+            if (picker.noMatch == 0) {
+                row += u": " + cell(cellNumber(cell(0, 2).c_str()), 0) + u"|" + cell(0, 3) + u"|" +
+                       cell(0, 4);
+            }
+            seenRows.push_back(row);
+        });
+        for (size_t i = 0; i < search.keys.size(); ++i) {
+            script().keyDown(VK_TBACK).keyUp(VK_TBACK);
+        }
+        expected.push_back(u"count 1: " + search.shown);
+    }
+    script().press(VK_TSOFT2);
+    run();
+    EXPECT_EQ(seenRows, expected);
+}
+
 }  // namespace
