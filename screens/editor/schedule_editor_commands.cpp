@@ -40,9 +40,8 @@ LRESULT ScheduleEditorDialog::onDeleteRecipient() {
 // about as much as recipients are.
 LRESULT ScheduleEditorDialog::onCancel() {
     bool entered = recipientList.rowCount() > 0 || GetWindowTextLengthW(messageEdit.window) > 0;
-    if (entered &&
-        MessageBoxW(window, u"Are you sure, you want to cancel?", u"CONFIRM CANCEL",
-                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (entered && MessageBoxW(window, u"Are you sure, you want to cancel?", u"CONFIRM CANCEL",
+                               MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return 1;
     }
     EndDialog(window, 0);

@@ -117,8 +117,9 @@ TEST_F(EditorProgramTest, TheEmptyRecipientListAndTheMessageShowTheirFrames) {
 class EditorSendProgramTest : public RunningProgramTest {
   protected:
     void SetUp() override {
-        schedule_files::write(device(), {schedule_files::record(u"Ann Smith", u"+4917011",
-                                                                u"202612221001", u"See you at ten")});
+        schedule_files::write(device(),
+                              {schedule_files::record(u"Ann Smith", u"+4917011", u"202612221001",
+                                                      u"See you at ten")});
         // Twice as fast as the host: the row's minute comes fifteen seconds after the start,
         // time enough to open the editor on it, also on a loaded machine.
         launch({"VANTRELO_CLOCK=2026-12-22T10:00:30", "VANTRELO_CLOCK_RATE=2"});
@@ -135,8 +136,8 @@ TEST_F(EditorSendProgramTest, AnEditOfARowSentMeanwhileAsksBeforeSavingItAsNew) 
 
     ASSERT_TRUE(waitForOutbox(1, 60));
     // The table behind the editor shows the row sent.
-    ASSERT_TRUE(waitForTree(
-        "\"See you at ten\" \"202612221001\" \"Ann Smith\" \"+4917011\" \"0\" \"1\""));
+    ASSERT_TRUE(
+        waitForTree("\"See you at ten\" \"202612221001\" \"Ann Smith\" \"+4917011\" \"0\" \"1\""));
     const std::string question =
         "message=\"This message was sent while you were editing it. Save your changes as a new "
         "schedule?\"";

@@ -180,7 +180,8 @@ TEST_F(MultiTapTest, TheLetterWaitingForItsPauseIsDrawnInverted) {
     EXPECT_EQ(next[0].letter, u"d");
     EXPECT_EQ(next[0].cell.top, pending[0].cell.top);
     EXPECT_GE(next[0].cell.left, pending[0].cell.right);  // after the c
-    tap(u"4");  // another key keeps the d
+    // Another key keeps the d.
+    tap(u"4");
     auto other = marks();
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0].letter, u"g");

@@ -191,11 +191,12 @@ TEST_P(EmptyMessageTest, IsRefusedLikeAMissingRecipient) {
     EXPECT_FALSE(std::filesystem::exists(schedule_files::hostPath(deviceRoot())));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EditorRefusal, EmptyMessageTest,
-    testing::Values(EmptyCase{"nothing", u"", u""},
-                    EmptyCase{"spaces_and_line_breaks", u"  \r ", u"  \r\n "}),
-    [](const testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(EditorRefusal, EmptyMessageTest,
+                         testing::Values(EmptyCase{"nothing", u"", u""},
+                                         EmptyCase{"spaces_and_line_breaks", u"  \r ", u"  \r\n "}),
+                         [](const testing::TestParamInfo<EmptyCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // A picker that cannot give its value, changed by a replacement procedure (the editor's own
 // pickers always hold one): OK says so and saves nothing, rather than a stamp of zeros.
