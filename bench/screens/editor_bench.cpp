@@ -53,6 +53,7 @@ class Device {
             lstrcpynW(editor.inputs.initialDueStamp, r.dueStamp, 16);
             lstrcpynW(editor.inputs.initialName, r.recipientName, 55);
             lstrcpynW(editor.inputs.initialNumber, r.recipientNumber, 16);
+            editor.inputs.editedRecord = r;
         }
         platform::user::queue().setIdleHandler([&] {
             // The handler goes first, and with it what it holds: keep what it refers to.

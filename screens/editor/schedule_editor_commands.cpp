@@ -36,11 +36,12 @@ LRESULT ScheduleEditorDialog::onDeleteRecipient() {
     return 1;
 }
 
+// Nothing entered goes without a question; a message typed before any recipient is asked
+// about as much as recipients are.
 LRESULT ScheduleEditorDialog::onCancel() {
-    // A message typed without recipients goes without a question.
-    if (recipientList.rowCount() > 0 &&
-        MessageBoxW(window, u"Are you sure, you want to cancel?", u"CONFIRM CANCEL",
-                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    bool entered = recipientList.rowCount() > 0 || GetWindowTextLengthW(messageEdit.window) > 0;
+    if (entered && MessageBoxW(window, u"Are you sure, you want to cancel?", u"CONFIRM CANCEL",
+                               MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return 1;
     }
     EndDialog(window, 0);

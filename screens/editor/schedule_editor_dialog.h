@@ -2,6 +2,8 @@
 // 160 characters; OK writes one record per recipient to the main screen's schedule file.
 #pragma once
 
+#include <vector>
+
 #include "platform/gdi.h"
 #include "screens/editor/recipient_picker_request.h"
 #include "screens/editor/schedule_editor_inputs.h"
@@ -30,6 +32,8 @@ class ScheduleEditorDialog final : public ScreenDialog {
     bool createRecipientList(const RECT& client);
     void prefillForEdit();
     LRESULT onSave();
+    bool readDueStamp(WCHAR (&stamp)[16]);
+    LRESULT store(const std::vector<ScheduleRecord>& records);
     LRESULT onAddRecipients(PickMode mode);
     LRESULT onDeleteRecipient();
     LRESULT onCancel();
@@ -42,6 +46,9 @@ class ScheduleEditorDialog final : public ScreenDialog {
 
     // Drawing of the recipient rows.
     LRESULT onDrawItem(const DRAWITEMSTRUCT& item);
+
+    // The user agreed to save an edit whose record changed meanwhile as a new schedule.
+    bool savesAsNew = false;
 };
 
 // The editor's window while it is open, and the message edit control's own procedure that

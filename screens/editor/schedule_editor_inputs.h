@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
+#include "schedule/schedule_record.h"
 
 class ScheduleFile;
 
@@ -14,6 +15,9 @@ struct ScheduleEditorInputs {
     WCHAR initialDueStamp[16] = {};
     WCHAR initialNumber[16] = {};
     WCHAR initialName[55] = {};
+    // Edit mode: the record as the main screen showed it, status included. OK saves over it
+    // only while the file still holds it so; one sent meanwhile must not go out again.
+    ScheduleRecord editedRecord{};
     ScheduleFile* scheduleFile = nullptr;  // the main screen's; not owned
     HINSTANCE instanceHandle = nullptr;
 };

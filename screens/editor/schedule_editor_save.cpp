@@ -6,6 +6,7 @@
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "schedule/schedule_file.h"
+#include "screens/editor/edited_record.h"
 #include "screens/editor/recipient_number.h"
 #include "screens/editor/schedule_editor_dialog.h"
 #include "ui/table_cells.h"
@@ -31,6 +32,37 @@ void formatStamp(WCHAR (&stamp)[16], const SYSTEMTIME& date, const SYSTEMTIME& t
                time.wMinute);
 }
 
+// Nothing but spaces and line breaks: an SMS with nothing to read.
+bool blank(LPCWSTR text) {
+    for (; *text; ++text) {
+        if (*text != u' ' && *text != u'\t' && *text != u'\r' && *text != u'\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readPicker(HWND picker, SYSTEMTIME* value) {
+    return SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(value)) ==
+           static_cast<LRESULT>(GDT_VALID);
+}
+
+LPCWSTR questionFor(EditedRecordFate fate) {
+    switch (fate) {
+        case EditedRecordFate::Sent:
+            return u"This message was sent while you were editing it. Save your changes as a new "
+                   u"schedule?";
+        case EditedRecordFate::Failed:
+            return u"Sending this message failed while you were editing it. Save your changes as "
+                   u"a new schedule?";
+        case EditedRecordFate::BeingSent:
+            return u"This message is being sent. Save your changes as a new schedule?";
+        default:
+            return u"This message is no longer in the schedule. Save your changes as a new "
+                   u"schedule?";
+    }
+}
+
 }  // namespace
 
 LRESULT ScheduleEditorDialog::onSave() {
@@ -38,30 +70,15 @@ LRESULT ScheduleEditorDialog::onSave() {
         tell(window, u"You must add recipient");
         return 0;
     }
-    SYSTEMTIME date{}, time{};
-    if (SendMessageW(GetDlgItem(window, IDC_DATE), DTM_GETSYSTEMTIME, 0,
-                     reinterpret_cast<LPARAM>(&date)) == static_cast<LRESULT>(GDT_NONE)) {
-        tell(window, u"Can't get the value of date");
-    }
-    if (SendMessageW(GetDlgItem(window, IDC_TIME), DTM_GETSYSTEMTIME, 0,
-                     reinterpret_cast<LPARAM>(&time)) == static_cast<LRESULT>(GDT_NONE)) {
-        tell(window, u"Can't get the value of time");
-    }
     ScheduleRecord record{};
-    formatStamp(record.dueStamp, date, time);
-
-    // The Dispatcher sends a row only in its own minute: an earlier one would stay pending
-    // for ever. The current minute still goes out.
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    WCHAR nowStamp[16];
-    formatStamp(nowStamp, now, now);
-    if (lstrcmpW(record.dueStamp, nowStamp) < 0) {
-        tell(window, u"This time has already passed. Choose a later time.");
+    GetDlgItemTextW(window, IDC_MESSAGE, record.messageText, 161);
+    if (blank(record.messageText)) {
+        tell(window, u"Write a message first.");
         return 0;
     }
-
-    GetDlgItemTextW(window, IDC_MESSAGE, record.messageText, 161);
+    if (!readDueStamp(record.dueStamp)) {
+        return 0;
+    }
     record.status = kStatusPending;
 
     std::vector<ScheduleRecord> records;
@@ -79,14 +96,58 @@ LRESULT ScheduleEditorDialog::onSave() {
             return 0;
         }
     }
+    return store(records);
+}
 
-    // An edit takes its record's place in one step; the old record never stays beside the
-    // new ones, which would send the message twice.
+// A date or time that cannot be read is never saved as a stamp of zeros. The Dispatcher sends
+// a row only in its own minute: an earlier one would stay pending for ever. The current minute
+// still goes out.
+bool ScheduleEditorDialog::readDueStamp(WCHAR (&stamp)[16]) {
+    SYSTEMTIME date{}, time{};
+    if (!readPicker(GetDlgItem(window, IDC_DATE), &date)) {
+        tell(window, u"Can't get the value of date");
+        return false;
+    }
+    if (!readPicker(GetDlgItem(window, IDC_TIME), &time)) {
+        tell(window, u"Can't get the value of time");
+        return false;
+    }
+    formatStamp(stamp, date, time);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    WCHAR nowStamp[16];
+    formatStamp(nowStamp, now, now);
+    if (lstrcmpW(stamp, nowStamp) < 0) {
+        tell(window, u"This time has already passed. Choose a later time.");
+        return false;
+    }
+    return true;
+}
+
+// An edit takes its record's place in one step; the old record never stays beside the new
+// ones, which would send the message twice. A record that is no longer what the editor was
+// opened on (sent meanwhile, or gone) stays as it is: the edit becomes a new schedule, and
+// only when the user says so.
+LRESULT ScheduleEditorDialog::store(const std::vector<ScheduleRecord>& records) {
     ScheduleFile& file = *inputs.scheduleFile;
     int count = static_cast<int>(records.size());
-    bool saved = inputs.editorMode == 1
-                     ? file.replaceRecord(inputs.editIndex, records.data(), count) == 1
-                     : file.appendRecords(records.data(), count);
+    bool saved;
+    if (inputs.editorMode == 1 && !savesAsNew) {
+        EditedRecord edited = findEditedRecord(file, inputs.editedRecord, inputs.editIndex);
+        if (edited.fate != EditedRecordFate::Unchanged &&
+            edited.fate != EditedRecordFate::Unreadable) {
+            if (MessageBoxW(window, questionFor(edited.fate), u"CONFIRM SAVE",
+                            MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                return 0;
+            }
+            savesAsNew = true;
+            return onSave();  // checked again: the minute may have passed while it asked
+        }
+        saved = edited.fate == EditedRecordFate::Unchanged &&
+                file.replaceRecord(edited.index, records.data(), count) == 1;
+    } else {
+        saved = file.appendRecords(records.data(), count);
+    }
     if (!saved) {
         tell(window, u"The schedule could not be saved.");
         return 0;

@@ -70,6 +70,14 @@ LRESULT ScheduleListDialog::onEdit() {
     readCell(scheduleList.window, mark, 1, inputs.initialDueStamp, 15);
     readCell(scheduleList.window, mark, 2, inputs.initialName, 54);
     readCell(scheduleList.window, mark, 3, inputs.initialNumber, 15);
+    ScheduleRecord& shown = inputs.editedRecord;
+    readCell(scheduleList.window, mark, 0, shown.messageText, 160);
+    readCell(scheduleList.window, mark, 1, shown.dueStamp, 15);
+    readCell(scheduleList.window, mark, 2, shown.recipientName, 55);
+    readCell(scheduleList.window, mark, 3, shown.recipientNumber, 15);
+    WCHAR status[12];
+    readCell(scheduleList.window, mark, 5, status, 11);
+    shown.status = cellNumber(status);
     return runEditor(inputs);
 }
 

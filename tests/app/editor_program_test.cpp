@@ -1,6 +1,7 @@
 // The schedule editor in the real program, driven with vantrelo-device: New Schedule, a
 // recipient from the phone book, a message typed as characters and on the keypad, the time
-// set with digits, OK; the record is in the file and the message goes out in its minute.
+// set with digits, OK; the record is in the file and the message goes out in its minute. And
+// an edit whose record the Dispatcher sends while the editor is open.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -108,6 +109,62 @@ TEST_F(EditorProgramTest, TheEmptyRecipientListAndTheMessageShowTheirFrames) {
         ASSERT_EQ(pixel(x, list.top + 1 + 15), window) << x;
         ASSERT_EQ(pixel(x, list.top + 1 + 16), grid) << x;
     }
+}
+
+// The Dispatcher sends the row behind the open editor: OK then says so and asks before it
+// saves the edit as a new schedule, No keeps the editor, and the sent record stays sent, so
+// the message does not go out a second time unasked.
+class EditorSendProgramTest : public RunningProgramTest {
+  protected:
+    void SetUp() override {
+        schedule_files::write(device(),
+                              {schedule_files::record(u"Ann Smith", u"+4917011", u"202612221001",
+                                                      u"See you at ten")});
+        // Twice as fast as the host: the row's minute comes fifteen seconds after the start,
+        // time enough to open the editor on it, also on a loaded machine.
+        launch({"VANTRELO_CLOCK=2026-12-22T10:00:30", "VANTRELO_CLOCK_RATE=2"});
+    }
+};
+
+TEST_F(EditorSendProgramTest, AnEditOfARowSentMeanwhileAsksBeforeSavingItAsNew) {
+    keys({"right-soft", "2"});  // Edit
+    ASSERT_TRUE(waitForTree("Dialog \"Edit Schedule\""));
+    ASSERT_TRUE(outbox().empty()) << "the send came before the editor was open";
+    ASSERT_EQ(tool({"text", " again"}).code, 0);
+    keys({"up", "1", "0", "3", "0"});  // into the time: 10:30
+    ASSERT_TRUE(waitForTree("EDIT \"See you at ten again\" id=1007"));
+
+    ASSERT_TRUE(waitForOutbox(1, 60));
+    // The table behind the editor shows the row sent.
+    ASSERT_TRUE(
+        waitForTree("\"See you at ten\" \"202612221001\" \"Ann Smith\" \"+4917011\" \"0\" \"1\""));
+    const std::string question =
+        "message=\"This message was sent while you were editing it. Save your changes as a new "
+        "schedule?\"";
+    keys({"left-soft"});  // OK
+    ASSERT_TRUE(waitForTree(question));
+    std::string asked = tree();
+    EXPECT_NE(asked.find("window MessageBox \"CONFIRM SAVE\""), std::string::npos) << asked;
+    keys({"right-soft"});  // No
+    std::string kept = tree();
+    EXPECT_EQ(kept.find("MessageBox"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("EDIT \"See you at ten again\" id=1007"), std::string::npos) << kept;
+    EXPECT_EQ(schedule_files::statuses(device()), std::vector<std::int32_t>{kStatusSent});
+
+    keys({"left-soft"});  // OK
+    ASSERT_TRUE(waitForTree(question));
+    keys({"left-soft"});  // Yes
+    ASSERT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
+    auto saved = schedule_files::read(device());
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(std::u16string(saved[0].messageText), u"See you at ten");
+    EXPECT_EQ(std::u16string(saved[0].dueStamp), u"202612221001");
+    EXPECT_EQ(saved[0].status, kStatusSent);
+    EXPECT_EQ(std::u16string(saved[1].recipientName), u"Ann Smith");
+    EXPECT_EQ(std::u16string(saved[1].messageText), u"See you at ten again");
+    EXPECT_EQ(std::u16string(saved[1].dueStamp), u"202612221030");
+    EXPECT_EQ(saved[1].status, kStatusPending);
+    EXPECT_EQ(outbox().size(), 1u);
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ class Edit : public user::WindowObject {
     void changed();
     void moveVertically(int step);
     int width(std::u16string_view text) const;
+    int lineHeight() const;
+    size_t linesShown() const;
+    void keepCaretInView();
+    void drawPendingLetter(HDC dc, const Line& line, int y) const;
 
     HWND window_;
     bool multiline_;
@@ -83,6 +87,26 @@ gdi::FontInstance* systemFontInstance() {
 int Edit::width(std::u16string_view text) const {
     gdi::FontInstance* font = systemFontInstance();
     return font ? gdi::measure(*font, text, nullptr) : static_cast<int>(text.size()) * 7;
+}
+
+int Edit::lineHeight() const {
+    gdi::FontInstance* font = systemFontInstance();
+    return font ? font->cellHeight() : 14;
+}
+
+// The whole lines that fit below the top margin; a line that would be cut is not shown.
+size_t Edit::linesShown() const {
+    RECT client;
+    GetClientRect(window_, &client);
+    return std::max<size_t>(
+        1, static_cast<size_t>(std::max<LONG>(0, client.bottom - kMargin) / lineHeight()));
+}
+
+// Scrolls by whole lines so the caret's line shows, without empty lines below the text's end.
+void Edit::keepCaretInView() {
+    size_t count = layout().size(), shown = linesShown(), line = lineOf(caret_);
+    size_t top = std::min(topLine_, count > shown ? count - shown : 0);
+    topLine_ = line < top ? line : line >= top + shown ? line - shown + 1 : top;
 }
 
 // Lines as shown: broken at line breaks and, when multi-line, wrapped at the last space
@@ -136,6 +160,7 @@ size_t Edit::lineOf(size_t index) const {
 
 void Edit::changed() {
     DefWindowProcW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.c_str()));
+    keepCaretInView();
     InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -170,6 +195,7 @@ void Edit::moveVertically(int step) {
         column += unitsAfter(to.start + column);
     }
     anchor_ = caret_ = to.start + column;
+    keepCaretInView();
     InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -187,26 +213,44 @@ LRESULT Edit::onPaint() {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
     auto lines = layout();
-    gdi::FontInstance* font = systemFontInstance();
-    int lineHeight = font ? font->cellHeight() : 14;
+    int height = lineHeight();
     size_t caretLine = lineOf(caret_);
-    for (size_t i = topLine_; i < lines.size(); ++i) {
-        int y = kMargin + static_cast<int>(i - topLine_) * lineHeight;
-        if (y >= client.bottom) {
-            break;
-        }
-        RECT r{kMargin, y, client.right - kMargin, y + lineHeight};
+    size_t end = std::min(lines.size(), topLine_ + linesShown());
+    for (size_t i = topLine_; i < end; ++i) {
+        int y = kMargin + static_cast<int>(i - topLine_) * height;
+        RECT r{kMargin, y, client.right - kMargin, y + height};
         std::u16string line = text_.substr(lines[i].start, lines[i].length);
         DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
+        drawPendingLetter(dc, lines[i], y);
         if (i == caretLine && GetFocus() == window_) {
             int x = kMargin + width(std::u16string_view(text_).substr(lines[i].start,
                                                                       caret_ - lines[i].start));
-            POINT caret[2] = {{x, y}, {x, y + lineHeight}};
+            POINT caret[2] = {{x, y}, {x, y + height}};
             Polyline(dc, caret, 2);
         }
     }
     EndPaint(window_, &ps);
     return 0;
+}
+
+// The letter a keypad press may still change stands just before the caret (on the line
+// before it when the line wrapped there), drawn inverted so the user sees which one the next
+// press replaces.
+void Edit::drawPendingLetter(HDC dc, const Line& line, int y) const {
+    size_t letter = caret_ - 1;
+    if (!multiTap_.pending() || caret_ != keypadCaret_ || caret_ == 0 || letter < line.start ||
+        letter >= line.start + line.length) {
+        return;
+    }
+    std::u16string_view text(text_);
+    int left = kMargin + width(text.substr(line.start, letter - line.start));
+    int right = kMargin + width(text.substr(line.start, letter + 1 - line.start));
+    RECT cell{left, y, right, y + lineHeight()};
+    COLORREF textColor = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    COLORREF background = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    ExtTextOutW(dc, left, y, ETO_OPAQUE, &cell, &text_[letter], 1, nullptr);
+    SetBkColor(dc, background);
+    SetTextColor(dc, textColor);
 }
 
 LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -286,6 +330,7 @@ LRESULT Edit::onSetSel(long long start, long long end) {
     };
     anchor_ = clamp(start);
     caret_ = clamp(end);
+    keepCaretInView();
     InvalidateRect(window_, nullptr, TRUE);
     return 0;
 }
@@ -304,15 +349,8 @@ LRESULT Edit::onReplaceSel(LPCWSTR text) {
     return 0;
 }
 
-// Scrolls by whole lines until the caret's line shows.
 LRESULT Edit::onScrollCaret() {
-    RECT client;
-    GetClientRect(window_, &client);
-    gdi::FontInstance* font = systemFontInstance();
-    size_t shown =
-        std::max<size_t>(1, static_cast<size_t>(client.bottom / (font ? font->cellHeight() : 14)));
-    size_t line = lineOf(caret_);
-    topLine_ = line < topLine_ ? line : line >= topLine_ + shown ? line - shown + 1 : topLine_;
+    keepCaretInView();
     InvalidateRect(window_, nullptr, TRUE);
     return TRUE;
 }
@@ -397,11 +435,13 @@ LRESULT Edit::onKeyDown(UINT key, LPARAM flags) {
         case VK_LEFT:
             caret_ -= unitsBefore(caret_);
             anchor_ = caret_;
+            keepCaretInView();
             InvalidateRect(window_, nullptr, TRUE);
             return 0;
         case VK_RIGHT:
             caret_ += unitsAfter(caret_);
             anchor_ = caret_;
+            keepCaretInView();
             InvalidateRect(window_, nullptr, TRUE);
             return 0;
         case VK_UP:

@@ -68,10 +68,12 @@ std::optional<KeypadLetter> MultiTap::press(UINT key, std::u16string_view before
     return KeypadLetter{capital ? upper(c) : c, again};
 }
 
+// The control draws a pending letter marked: it is drawn again once the letter is kept.
 void MultiTap::commit() {
     if (pendingKey_) {
         pendingKey_ = 0;
         KillTimer(window_, kPauseTimer);
+        InvalidateRect(window_, nullptr, TRUE);
     }
 }
 

@@ -37,6 +37,8 @@ class MultiTap {
     void commit();
     // True when `timerId` is the pause of this entry (then the letter is committed).
     bool onTimer(WPARAM timerId);
+    // A letter waits for its pause: the next press of its key changes it.
+    bool pending() const { return pendingKey_ != 0; }
 
     TextMode mode() const { return mode_; }
     // "abc", "Abc", "ABC" or "123".

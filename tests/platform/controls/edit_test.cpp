@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../user/user_test.h"
+#include "gdi/recorder.h"
 #include "platform/shell.h"
 
 namespace platform::testing {
@@ -23,6 +24,29 @@ class EditTest : public UserTest {
         WCHAR buffer[512] = {};
         GetWindowTextW(edit, buffer, 512);
         return buffer;
+    }
+    // The lines a repaint draws, top to bottom, with their rectangles; and the caret.
+    struct Shown {
+        std::vector<std::u16string> lines;
+        std::vector<RECT> rects;
+        std::vector<POINT> caret;
+    };
+    Shown repaint() {
+        gdi::recorder().clear();
+        gdi::recorder().start();
+        InvalidateRect(edit, nullptr, TRUE);
+        UpdateWindow(edit);
+        gdi::recorder().stop();
+        Shown shown;
+        for (const gdi::DrawCall& call : gdi::recorder().calls()) {
+            if (call.window == edit && call.function == "DrawTextW") {
+                shown.lines.push_back(call.text);
+                shown.rects.push_back(call.rect);
+            } else if (call.window == edit && call.function == "Polyline") {
+                shown.caret = call.points;
+            }
+        }
+        return shown;
     }
     HWND parent = nullptr;
     HWND edit = nullptr;
@@ -109,6 +133,56 @@ TEST_F(EditTest, EnterBreaksTheLineAndLongTextWraps) {
     SetWindowTextW(edit, u"Meeting moved to half past six in the small room upstairs");
     EXPECT_GT(SendMessageW(edit, EM_LINEFROMCHAR, 50, 0), 0);  // wrapped onto a second line
     EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 5, 0), -1);
+}
+
+// Typing past the last line that fits scrolls by whole lines, so the line being typed and the
+// caret stay in view; Up and Down bring their line into view; and no line is ever cut at the
+// bottom: the field shows as many whole lines as fit and no part of the next one.
+TEST_F(EditTest, TheCaretsLineIsAlwaysInViewAndOnlyWholeLinesShow) {
+    RECT client;
+    GetClientRect(edit, &client);
+    for (char16_t n = u'1'; n <= u'8'; ++n) {
+        if (n != u'1') {
+            script().press(VK_RETURN);
+        }
+        script().type(std::u16string(u"line ") + n);
+    }
+    pump();
+    auto expectWholeLines = [&](const Shown& shown) {
+        ASSERT_FALSE(shown.rects.empty());
+        for (size_t i = 0; i < shown.rects.size(); ++i) {
+            EXPECT_LE(shown.rects[i].bottom, client.bottom) << "line " << i << " is cut";
+        }
+        LONG height = shown.rects[0].bottom - shown.rects[0].top;
+        EXPECT_GT(shown.rects.back().bottom + height, client.bottom) << "room for one more";
+        ASSERT_EQ(shown.caret.size(), 2u);
+        EXPECT_GE(shown.caret[0].y, 0);
+        EXPECT_LE(shown.caret[1].y, client.bottom);
+    };
+    Shown typed = repaint();
+    ASSERT_NO_FATAL_FAILURE(expectWholeLines(typed));
+    ASSERT_GE(typed.lines.size(), 2u);
+    EXPECT_EQ(typed.lines.back(), u"line 8");
+    EXPECT_EQ(typed.caret[0].y, typed.rects.back().top);  // the caret on the line typed
+
+    for (int i = 0; i < 7; ++i) {
+        script().press(VK_UP);
+    }
+    pump();
+    Shown top = repaint();
+    ASSERT_NO_FATAL_FAILURE(expectWholeLines(top));
+    EXPECT_EQ(top.lines.front(), u"line 1");
+    EXPECT_EQ(top.caret[0].y, top.rects.front().top);
+    EXPECT_EQ(top.lines.size(), typed.lines.size());
+
+    for (size_t i = 0; i < top.lines.size(); ++i) {
+        script().press(VK_DOWN);  // down to the first line out of view
+    }
+    pump();
+    Shown next = repaint();
+    ASSERT_NO_FATAL_FAILURE(expectWholeLines(next));
+    EXPECT_EQ(next.lines.front(), u"line 2");  // one line on
+    EXPECT_EQ(next.caret[0].y, next.rects.back().top);
 }
 
 TEST_F(EditTest, ArrowsMoveTheCaretAndTheEdgesAreLeftToTheDialog) {

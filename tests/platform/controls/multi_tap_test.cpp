@@ -6,6 +6,7 @@
 #include "../user/user_test.h"
 #include "controls/edit/edit_control.h"
 #include "controls/edit/multi_tap.h"
+#include "gdi/recorder.h"
 #include "gdi/screen.h"
 #include "platform/gdi.h"
 #include "shell/chrome.h"
@@ -123,6 +124,70 @@ TEST_F(MultiTapTest, TheTitleBarShowsTheModeWhileAnEditHasTheFocus) {
     EXPECT_GT(sentence.first, 10);
     EXPECT_NE(lower.second, sentence.second);
     EXPECT_EQ(none.first, 0);
+}
+
+// While a letter waits for its pause it is drawn inverted, so the user sees which letter the
+// next press changes; once it is kept (the pause, another key, the focus leaving) it looks
+// like the rest of the text.
+TEST_F(MultiTapTest, TheLetterWaitingForItsPauseIsDrawnInverted) {
+    struct Mark {
+        std::u16string letter;
+        RECT cell;
+    };
+    auto marks = [&] {
+        gdi::recorder().clear();
+        gdi::recorder().start();
+        InvalidateRect(edit, nullptr, TRUE);
+        UpdateWindow(edit);
+        gdi::recorder().stop();
+        std::vector<Mark> out;
+        for (const gdi::DrawCall& call : gdi::recorder().calls()) {
+            if (call.window == edit && call.function == "ExtTextOutW" &&
+                call.backgroundColor == GetSysColor(COLOR_HIGHLIGHT)) {
+                EXPECT_EQ(call.flags & ETO_OPAQUE, static_cast<UINT>(ETO_OPAQUE));
+                EXPECT_EQ(call.textColor, GetSysColor(COLOR_HIGHLIGHTTEXT));
+                out.push_back(Mark{call.text, call.rect});
+            }
+        }
+        return out;
+    };
+    RECT onScreen;
+    GetWindowRect(edit, &onScreen);
+    auto pixels = [&] {
+        pump();
+        std::vector<std::uint32_t> out;
+        for (LONG y = onScreen.top; y < onScreen.bottom; ++y) {
+            for (LONG x = onScreen.left; x < onScreen.right; ++x) {
+                out.push_back(gdi::screen().pixel(static_cast<int>(x), static_cast<int>(y)));
+            }
+        }
+        return out;
+    };
+
+    tap(u"222");
+    auto pending = marks();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].letter, u"c");
+    EXPECT_GT(pending[0].cell.right, pending[0].cell.left);
+    auto before = pixels();
+    tap(u" ");
+    EXPECT_TRUE(marks().empty());
+    EXPECT_NE(pixels(), before) << "the screen shows no change at the pause";
+
+    tap(u"3");
+    auto next = marks();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].letter, u"d");
+    EXPECT_EQ(next[0].cell.top, pending[0].cell.top);
+    EXPECT_GE(next[0].cell.left, pending[0].cell.right);  // after the c
+    // Another key keeps the d.
+    tap(u"4");
+    auto other = marks();
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].letter, u"g");
+    SetFocus(parent);
+    EXPECT_TRUE(marks().empty());
+    EXPECT_EQ(text(), u"cdg");
 }
 
 TEST_F(MultiTapTest, BackDeletesThePendingLetterAndTheNextPressStartsAnew) {

@@ -85,6 +85,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         lstrcpynW(inputs.initialDueStamp, record.dueStamp, 16);
         lstrcpynW(inputs.initialName, record.recipientName, 55);
         lstrcpynW(inputs.initialNumber, record.recipientNumber, 16);
+        inputs.editedRecord = record;
     }
 
     platform::testing::Script script;

@@ -71,11 +71,16 @@ class EditorScreenTest : public UiTest {
         lstrcpynW(in.initialDueStamp, record.dueStamp, 16);
         lstrcpynW(in.initialName, record.recipientName, 55);
         lstrcpynW(in.initialNumber, record.recipientNumber, 16);
+        in.editedRecord = record;
     }
     // Menu, Add Recipient, Individual with these rows from the test picker.
     void addRecipients(std::vector<Recipient> rows) {
         script().then([rows] { TestPicker::current().toAdd = rows; });
         script().press(VK_TSOFT2).press('1').press('1');
+    }
+    // Types `text` into the message.
+    void typeMessage(const std::u16string& text) {
+        script().then([this] { SetFocus(edit()); }).type(text);
     }
     void records(const std::vector<ScheduleRecord>& all) {
         schedule_files::write(deviceRoot(), all);

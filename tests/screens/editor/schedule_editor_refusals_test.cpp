@@ -1,5 +1,6 @@
 // What the editor refuses to save, telling the user and staying open with everything
-// entered: a file it cannot change, a number that does not fit, a minute already past.
+// entered: a file it cannot change, a number that does not fit, a minute already past, an
+// empty message, a date or time it cannot read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,7 +55,7 @@ TEST_F(EditorRefusalTest, ANewScheduleOnAFileThatCannotBeWrittenWritesNothing) {
     std::u16string message;
     std::vector<std::u16string> names;
     addRecipients({{u"Ann", u"+4917011"}});
-    script().then([&] { SetFocus(edit()); }).type(u"Hello");
+    typeMessage(u"Hello");
     script().press(VK_TSOFT1).then([&] { boxes = messageBoxes(); }).press(VK_TSOFT1);
     noteEntries(message, names);
     closeEditor();
@@ -81,6 +82,7 @@ TEST_P(NumberTest, IsStoredWholeOrRefused) {
     const NumberCase& c = GetParam();
     std::vector<Box> boxes;
     addRecipients({{u"Ann", u"+4917011"}, {u"Bob", c.picked}});
+    typeMessage(u"Hello");
     script().press(VK_TSOFT1);
     if (c.stored.empty()) {
         script().then([&] { boxes = messageBoxes(); }).press(VK_TSOFT1);
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorRefusalTest, NamesAreCutToFiftyFourCharacters) {
     addRecipients({{std::u16string(60, u'n'), u"+4917011"}});
+    typeMessage(u"Hello");
     script().press(VK_TSOFT1);
     EXPECT_EQ(run(), IDOK);
     ASSERT_EQ(stored().size(), 1u);
@@ -155,5 +158,106 @@ TEST_F(EditorRefusalTest, AnEditOfAPassedMinuteNeedsANewOne) {
     EXPECT_EQ(std::u16string(stored()[0].dueStamp), u"202612221015");
     EXPECT_EQ(stored()[0].status, kStatusPending);
 }
+
+struct EmptyCase {
+    const char* what;
+    std::u16string typed;
+    std::u16string shown;
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class EmptyMessageTest : public EditorRefusalTest, public testing::WithParamInterface<EmptyCase> {};
+
+// A message with nothing to read would go out as an empty SMS to every recipient.
+TEST_P(EmptyMessageTest, IsRefusedLikeAMissingRecipient) {
+    const EmptyCase& c = GetParam();
+    std::vector<Box> boxes, after;
+    std::u16string message;
+    std::vector<std::u16string> names;
+    addRecipients({{u"Ann", u"+4917011"}});
+    typeMessage(c.typed);
+    script().press(VK_TSOFT1).then([&] { boxes = messageBoxes(); }).press(VK_TSOFT1);
+    script().then([&] { after = messageBoxes(); });
+    noteEntries(message, names);
+    closeEditor();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{Box("MESSAGE", "Write a message first.")});
+    EXPECT_TRUE(after.empty());
+    EXPECT_EQ(message, c.shown);
+    EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
+    EXPECT_FALSE(std::filesystem::exists(schedule_files::hostPath(deviceRoot())));
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorRefusal, EmptyMessageTest,
+                         testing::Values(EmptyCase{"nothing", u"", u""},
+                                         EmptyCase{"spaces_and_line_breaks", u"  \r ", u"  \r\n "}),
+                         [](const testing::TestParamInfo<EmptyCase>& info) {
+                             return std::string(info.param.what);
+                         });
+
+// A picker that cannot give its value, changed by a replacement procedure (the editor's own
+// pickers always hold one): OK says so and saves nothing, rather than a stamp of zeros.
+WNDPROC pickerProcedure = nullptr;
+LRESULT pickerAnswer = 0;
+LRESULT answerWithoutValue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == DTM_GETSYSTEMTIME) {
+        return pickerAnswer;
+    }
+    return CallWindowProcW(pickerProcedure, window, message, wParam, lParam);
+}
+
+struct UnreadableCase {
+    const char* what;
+    int picker;
+    LRESULT answer;
+    const char* box;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class UnreadablePickerTest : public EditorRefusalTest,
+                             public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadablePickerTest, RefusesTheSave) {
+    const UnreadableCase& c = GetParam();
+    pickerAnswer = c.answer;
+    std::vector<Box> boxes, after;
+    std::u16string message;
+    std::vector<std::u16string> names;
+    addRecipients({{u"Ann", u"+4917011"}});
+    typeMessage(u"Hello");
+    script().then([&] {
+        setPicker(IDC_DATE, 2026, 12, 24, 0, 0);  // a later day: only the value read decides
+        pickerProcedure = reinterpret_cast<WNDPROC>(SetWindowLongW(
+            picker(c.picker), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&answerWithoutValue)));
+    });
+    script().press(VK_TSOFT1).then([&] { boxes = messageBoxes(); }).press(VK_TSOFT1);
+    script().then([&] { after = messageBoxes(); });
+    noteEntries(message, names);
+    closeEditor();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{Box("MESSAGE", c.box)});
+    EXPECT_TRUE(after.empty());
+    EXPECT_EQ(message, u"Hello");
+    EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
+    EXPECT_FALSE(std::filesystem::exists(schedule_files::hostPath(deviceRoot())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorRefusal, UnreadablePickerTest,
+    testing::Values(UnreadableCase{"date_none", IDC_DATE, static_cast<LRESULT>(GDT_NONE),
+                                   "Can't get the value of date"},
+                    UnreadableCase{"date_error", IDC_DATE, -1, "Can't get the value of date"},
+                    UnreadableCase{"time_none", IDC_TIME, static_cast<LRESULT>(GDT_NONE),
+                                   "Can't get the value of time"},
+                    UnreadableCase{"time_error", IDC_TIME, -1, "Can't get the value of time"}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) {
+        return std::string(info.param.what);
+    });
 
 }  // namespace

@@ -155,4 +155,32 @@ TEST_F(EditorRenderingTest, RequestsThatDrawNothing) {
     EXPECT_EQ(drawn, (std::vector<size_t>{0, 0}));
 }
 
+// A message longer than the field: the line being typed shows whole, with the caret, above
+// the soft-key bar; no line is drawn cut at the field's bottom.
+TEST_F(EditorRenderingTest, TheMessageShowsTheLineBeingTypedWholeAboveTheSoftKeys) {
+    std::vector<DrawCall> calls;
+    RECT client{}, field{};
+    script().type(u"one\rtwo\rthree\rfour\rfive\rsix");
+    script().then([&] {
+        GetClientRect(edit(), &client);
+        GetWindowRect(edit(), &field);
+        calls = recordedFor(edit(), [&] {
+            InvalidateRect(edit(), nullptr, TRUE);
+            UpdateWindow(edit());
+        });
+    });
+    closeEditor();
+    run();
+    auto lines = only(calls, "DrawTextW");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, u"six");
+    for (const DrawCall& line : lines) {
+        EXPECT_LE(line.rect.bottom, client.bottom) << "cut: " << line.rect.bottom;
+    }
+    auto caret = only(calls, "Polyline");
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_EQ(caret[0].points[0].y, lines.back().rect.top);
+    EXPECT_LE(field.bottom, 220 - 20);  // the field ends above the soft-key bar
+}
+
 }  // namespace

@@ -32,7 +32,8 @@ TEST_F(EditorScreenTest, OkWritesOneRecordPerRecipientInListOrder) {
         setPicker(IDC_TIME, 2026, 12, 22, 18, 30, 45);
     });
     addRecipients({{u"Ann", u"+4917011"}, {u"Bob", u"+4917022"}, {u"Cy", u"+4917033"}});
-    script().then([&] { SetFocus(edit()); }).type(u"Merry Christmas").press(VK_TSOFT1);
+    typeMessage(u"Merry Christmas");
+    script().press(VK_TSOFT1);
     EXPECT_EQ(run(), IDOK);
     auto all = stored();
     ASSERT_EQ(all.size(), 3u);
@@ -64,6 +65,7 @@ TEST_F(EditorScreenTest, TheMainScreenShowsWhatTheEditorSaved) {
         title = caption;
     });
     addRecipients({{u"Ann", u"+4917011"}, {u"Bob", u"+4917022"}, {u"Cy", u"+4917033"}});
+    script().then([] { SetFocus(GetDlgItem(GetActiveWindow(), IDC_MESSAGE)); }).type(u"Hello");
     script().press(VK_TSOFT1).then([&] {
         for (int i = 0; i < main.scheduleList.rowCount(); ++i) {
             WCHAR name[60];
@@ -120,6 +122,7 @@ TEST_F(EditorScreenTest, TheStampTakesTheDateOfOnePickerAndTheTimeOfTheOther) {
         setPicker(IDC_TIME, 2001, 1, 1, 7, 5, 59);  // seconds are dropped
     });
     addRecipients({{u"Ann", u"+4917011"}});
+    typeMessage(u"Leap day");
     script().press(VK_TSOFT1);
     EXPECT_EQ(run(), IDOK);
     ASSERT_EQ(stored().size(), 1u);
@@ -203,35 +206,63 @@ TEST_F(EditorScreenTest, DeletingTheSelectedOfThreeLeavesTwoOneSelected) {
     EXPECT_EQ(focus, list());
 }
 
-TEST_F(EditorScreenTest, CancelAsksOnlyWhenThereAreRecipients) {
-    // Without recipients a typed message goes without a question.
-    script().type(u"Draft").press(VK_TSOFT2).press('3');
-    EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(messageBoxes().empty());
+struct CancelCase {
+    const char* what;
+    std::u16string message;
+    std::vector<Recipient> recipients;
+    bool asks;
+};
 
-    ScheduleEditorDialog second;
-    second.inputs = editor.inputs;
-    second.pickerRunner = TestPicker::run;
+void PrintTo(const CancelCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class CancelTest : public EditorScreenTest, public testing::WithParamInterface<CancelCase> {};
+
+// Cancel asks before it throws away anything entered, a message typed before any recipient
+// as much as recipients; No keeps it all. An editor with nothing entered closes at once.
+TEST_P(CancelTest, AsksWhenThereIsAMessageOrARecipient) {
+    const CancelCase& c = GetParam();
+    if (!c.message.empty()) {
+        typeMessage(c.message);
+    }
+    if (!c.recipients.empty()) {
+        addRecipients(c.recipients);
+    }
     std::vector<std::pair<std::string, std::string>> question;
-    std::vector<std::u16string> kept;
-    script().then([] { TestPicker::current().toAdd = {{u"Ann", u"+4917011"}}; });
-    script().press(VK_TSOFT2).press('1').press('1');
-    script().press(VK_TSOFT2).press('3').then([&] { question = messageBoxes(); });
+    std::u16string keptMessage;
+    std::vector<std::u16string> keptNames;
+    script().press(VK_TSOFT2).press('3');
+    if (!c.asks) {
+        EXPECT_EQ(run(), 0);  // at once: a question would wait for a key the script lacks
+        return;
+    }
+    script().then([&] { question = messageBoxes(); });
     script().press(VK_TSOFT2).then([&] {  // "No"
-        for (int i = 0; i < second.recipientList.rowCount(); ++i) {
-            WCHAR name[60];
-            readCell(second.recipientList.window, i, 0, name, 54);
-            kept.emplace_back(name);
-        }
+        keptMessage = messageText();
+        keptNames = column(0);
     });
     script().press(VK_TSOFT2).press('3').press(VK_TSOFT1);  // "Yes"
-    EXPECT_EQ(runModal(&second, IDD_SCHEDULE_EDITOR, GetActiveWindow(), 0), 0);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(stored().empty());
     ASSERT_EQ(question.size(), 1u);
     EXPECT_EQ(question[0].first, "CONFIRM CANCEL");
     EXPECT_EQ(question[0].second, "Are you sure, you want to cancel?");
-    EXPECT_EQ(kept, std::vector<std::u16string>{u"Ann"});
-    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(keptMessage, c.message);
+    std::vector<std::u16string> names;
+    for (const Recipient& r : c.recipients) {
+        names.push_back(r.name);
+    }
+    EXPECT_EQ(keptNames, names);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorScreen, CancelTest,
+    testing::Values(CancelCase{"nothing_entered", u"", {}, false},
+                    CancelCase{"a_message_only", u"Draft", {}, true},
+                    CancelCase{"a_recipient_only", u"", {{u"Ann", u"+4917011"}}, true},
+                    CancelCase{"both", u"Draft", {{u"Ann", u"+4917011"}}, true}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.what); });
 
 TEST_F(EditorScreenTest, AfterAddRecipientTheLastRowIsSelectedAndTheListFocused) {
     TestPicker& picker = TestPicker::current();
