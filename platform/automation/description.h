@@ -46,6 +46,7 @@ struct MenuItemDescription {
     std::string text;
     int id = 0;
     bool enabled = true;
+    bool checked = false;
     bool highlighted = false;
 };
 
@@ -64,7 +65,8 @@ struct WindowDescription {
     std::optional<ListDescription> list;
     std::optional<std::vector<std::string>> softKeys;
     std::optional<std::vector<MenuItemDescription>> menuItems;
-    std::optional<std::string> message;  // a message box's text
+    std::optional<std::string> message;       // a message box's text
+    std::optional<std::string> focusedField;  // a date or time picker's field with the focus
     std::vector<WindowDescription> children;
 };
 

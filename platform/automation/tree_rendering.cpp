@@ -174,6 +174,7 @@ void describeFields(Out& out, const MenuItemDescription& item) {
     out.string("text", item.text, Show::Quoted);
     out.number("id", item.id, Show::Named);
     out.flag("enabled", item.enabled, "", "grayed");
+    out.flag("checked", item.checked, "checked", "");
     out.flag("highlighted", item.highlighted, "highlighted", "");
 }
 
@@ -195,6 +196,9 @@ void describeFields(Out& out, const WindowDescription& w) {
     }
     if (w.message) {
         out.string("message", *w.message, Show::Named);
+    }
+    if (w.focusedField) {
+        out.string("focusedField", *w.focusedField, Show::Named);
     }
     if (w.list) {
         out.number("itemCount", w.list->itemCount, Show::Named);

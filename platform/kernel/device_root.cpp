@@ -92,7 +92,7 @@ std::string devicePrivateDir(std::string_view name) {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return "";
     }
-    // A link planted in the root would lead the device's locks and sockets elsewhere.
+    // A link planted in the root would lead the device's sockets elsewhere.
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
         deviceLog("refusing " + dir + ": not a folder of this user (a link?)");

@@ -68,6 +68,19 @@ bool peerIsSameUser(int socket) {
     return credentials.uid == ::geteuid();
 }
 
+bool deviceSocketAbandoned(const std::string& path) {
+    SocketAddress address(path);
+    int fd =
+        address.valid() ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+    if (fd < 0) {
+        return false;
+    }
+    // Non-blocking: a listener with a full backlog answers EAGAIN at once, and is alive.
+    bool refused = ::connect(fd, address.get(), address.length()) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
+}
+
 RequestOutcome deviceSocketRequest(const std::string& path, const std::string& request,
                                    int timeoutMs, std::string* reply) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -89,6 +89,10 @@ enum class RequestOutcome { Answered, NoListener, Failed };
 RequestOutcome deviceSocketRequest(const std::string& path, const std::string& request,
                                    int timeoutMs, std::string* reply);
 
+// Whether `path` is a socket that refuses connections: left behind by a program that did not
+// end cleanly (a listening socket takes its path only once it listens).
+bool deviceSocketAbandoned(const std::string& path);
+
 // Whether the process at the other end of a connected socket runs as this process's user.
 bool peerIsSameUser(int socket);
 

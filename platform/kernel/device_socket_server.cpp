@@ -24,10 +24,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The socket is bound in a fresh directory of its own (mkdtemp makes it 0700), made
-// owner-only there and then renamed over `path`, replacing a stale socket: it is never
-// reachable with a wider mode, and the file mode mask, which every thread of the process
-// shares, is left alone. A bound, not yet listening socket, or -1 with errno set.
-int bindOwnerOnly(const std::string& path) {
+// owner-only and listening there, and then renamed over `path`, replacing a stale socket: it
+// is never reachable with a wider mode, the file mode mask, which every thread of the process
+// shares, is left alone, and a socket file at `path` that refuses a connection is one nobody
+// will answer again. A listening socket, or -1 with errno set.
+int listenOwnerOnly(const std::string& path) {
     std::string directory = path.substr(0, path.rfind('/') + 1) + ".bind-XXXXXX";
     if (!::mkdtemp(directory.data())) {
         return -1;
@@ -37,7 +38,7 @@ int bindOwnerOnly(const std::string& path) {
     int fd =
         address.valid() ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
     bool placed = fd >= 0 && ::bind(fd, address.get(), address.length()) == 0 &&
-                  ::chmod(staging.c_str(), 0600) == 0 &&
+                  ::chmod(staging.c_str(), 0600) == 0 && ::listen(fd, 16) == 0 &&
                   ::rename(staging.c_str(), path.c_str()) == 0;
     int error = address.valid() ? errno : ENAMETOOLONG;
     ::unlink(staging.c_str());
@@ -387,8 +388,8 @@ bool DeviceSocketServer::start(const std::string& path, Answer answer) {
 
 bool DeviceSocketServer::start(const std::string& path, Handler handler, std::string tooLong) {
     auto shared = std::make_shared<Shared>();
-    int fd = bindOwnerOnly(path);
-    if (fd < 0 || ::listen(fd, 16) != 0 || ::pipe2(shared->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    int fd = listenOwnerOnly(path);
+    if (fd < 0 || ::pipe2(shared->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         deviceLog("cannot listen at " + path + ": " + std::strerror(errno));
         if (fd >= 0) {
             ::close(fd);

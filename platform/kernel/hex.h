@@ -1,5 +1,5 @@
 // Bytes as lowercase hexadecimal digits and back: how names and texts travel where only
-// plain characters may (lock file names, socket requests between device programs).
+// plain characters may (socket requests between device programs).
 #pragma once
 
 #include <optional>

@@ -1,43 +1,47 @@
-// Named mutexes scoped to the device root. Each name is a lock file in the device's private
-// "locks" directory; every process that has the name open holds a shared flock on it, so the
-// kernel frees the name when the last such process ends, however it ends.
+// Named mutexes scoped to the device. A name is one byte of the device root directory:
+// every process that has the name open holds a read lock on that byte, through a descriptor
+// of the root of its own (an open file description lock), so the kernel frees the name when
+// the last such process ends, however it ends. The lock is on the root itself, which the
+// device cannot lose while it runs: nothing inside it can be deleted to free a held name.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
 #include "kernel/device_root.h"
 #include "kernel/device_services.h"
-#include "kernel/hex.h"
 #include "kernel/kernel_objects.h"
 #include "kernel/utf.h"
 #include "platform/kernel.h"
 
 namespace {
 
-// Host file name for a mutex name: hex of its UTF-8 bytes, or a double hash for long names.
-// A name never reaches the host file system as it stands.
-std::string lockFileName(const std::u16string& name) {
-    std::string utf8 = platform::toUtf8(name);
-    std::string out = "m-";
-    if (utf8.size() <= 100) {
-        return out + platform::hexEncode(utf8);
+// The byte of the root that stands for a name: a 62-bit FNV-1a hash of its UTF-8 bytes, so
+// two names share a byte only by a collision of that hash, and the byte lies well within
+// the offsets a lock can take.
+off_t byteOfName(const std::u16string& name) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : platform::toUtf8(name)) {
+        hash = (hash ^ c) * 1099511628211ULL;
     }
-    std::uint64_t fnv = 1469598103934665603ULL, djb = 5381;
-    for (unsigned char c : utf8) {
-        fnv = (fnv ^ c) * 1099511628211ULL;
-        djb = djb * 33 + c;
-    }
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "h%016llx%016llx", static_cast<unsigned long long>(fnv),
-                  static_cast<unsigned long long>(djb));
-    return out + buffer + "-" + std::to_string(utf8.size());
+    return static_cast<off_t>(hash >> 2);
 }
 
-// One open name of this process; every handle of the name shares it.
+struct flock byteLock(short type, off_t at) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = 1;
+    return lock;
+}
+
+// One open name of this process; every handle of the name shares it. Closing the
+// descriptor lets the name's lock go.
 class NamedMutex final {
   public:
     explicit NamedMutex(int fd) : fd_(fd) {}
@@ -65,46 +69,36 @@ OpenNames& openNames() {
     return platform::device().get<OpenNames>();
 }
 
-class FileLock {
-  public:
-    FileLock(int fd, int operation) : fd_(fd) { locked_ = ::flock(fd_, operation) == 0; }
-    ~FileLock() {
-        if (locked_) {
-            ::flock(fd_, LOCK_UN);
-        }
+int retryingFlock(int fd, int operation) {
+    int result;
+    while ((result = ::flock(fd, operation)) != 0 && errno == EINTR) {
     }
-    bool locked() const { return locked_; }
+    return result;
+}
 
-  private:
-    int fd_;
-    bool locked_;
-};
-
-// Opens the name's lock file and takes a shared lock on it. `created` tells whether no other
-// process held it. The device-wide guard makes the test and the shared lock one step.
-std::shared_ptr<NamedMutex> openAcrossProcesses(const std::string& dir, const std::u16string& name,
+// Opens the root and takes the read lock of the name's byte on it. `created` tells whether
+// no other process held the name. An exclusive flock of the root, which every process of the
+// device takes for this step alone, makes the test and the lock one step.
+std::shared_ptr<NamedMutex> openAcrossProcesses(const std::string& root, const std::u16string& name,
                                                 bool* created) {
-    int guard = ::open((dir + "/.guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (guard < 0) {
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         return nullptr;
     }
     std::shared_ptr<NamedMutex> result;
-    {
-        FileLock guardLock(guard, LOCK_EX);
-        int fd = ::open((dir + "/" + lockFileName(name)).c_str(),
-                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (guardLock.locked() && fd >= 0) {
-            *created = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-            if (::flock(fd, LOCK_SH) == 0) {
-                result = std::make_shared<NamedMutex>(fd);
-                fd = -1;
-            }
+    if (retryingFlock(fd, LOCK_EX) == 0) {
+        off_t at = byteOfName(name);
+        struct flock held = byteLock(F_WRLCK, at);
+        struct flock mine = byteLock(F_RDLCK, at);
+        if (::fcntl(fd, F_OFD_GETLK, &held) == 0 && ::fcntl(fd, F_OFD_SETLK, &mine) == 0) {
+            *created = held.l_type == F_UNLCK;
+            result = std::make_shared<NamedMutex>(fd);
         }
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        retryingFlock(fd, LOCK_UN);
     }
-    ::close(guard);
+    if (!result) {
+        ::close(fd);
+    }
     return result;
 }
 
@@ -121,20 +115,16 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
     }
-    std::string dir = platform::devicePrivateDir("locks");
-    if (dir.empty()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
+    const std::string& root = platform::deviceRoot();
     OpenNames& names = openNames();
     std::lock_guard guard(names.lock);
-    auto& slot = names.names[{dir, key}];
+    auto& slot = names.names[{root, key}];
     if (auto existing = slot.lock()) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return platform::kernel::addObject(std::make_shared<MutexHandle>(existing));
     }
     bool created = false;
-    auto opened = openAcrossProcesses(dir, key, &created);
+    auto opened = openAcrossProcesses(root, key, &created);
     if (!opened) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;

@@ -60,6 +60,8 @@ class Popup : public user::WindowObject {
                 return onCommand(LOWORD(wParam));
             case WM_GETDLGCODE:
                 return DLGC_WANTALLKEYS;
+            case WM_ACTIVATE:
+                return onActivate(LOWORD(wParam));
             default:
                 return DefWindowProcW(window_, message, wParam, lParam);
         }
@@ -85,7 +87,7 @@ class Popup : public user::WindowObject {
             const auto& item = items_[i];
             if (!item.separator) {
                 out.push_back({toUtf8(item.text), static_cast<int>(item.id), !item.grayed,
-                               static_cast<int>(i) == highlighted_});
+                               item.checked, static_cast<int>(i) == highlighted_});
             }
         }
         return out;
@@ -110,7 +112,9 @@ class Popup : public user::WindowObject {
             return;
         }
         if (item.popup) {
+            deeperOpen_ = true;
             Result deeper = run(owner_, item.popup, index, right_, depth_ + 1);
+            deeperOpen_ = false;
             if (deeper.outcome == Outcome::Chosen || deeper.outcome == Outcome::CloseAll) {
                 outcome_ = deeper.outcome;
                 chosen_ = deeper.chosen;
@@ -141,6 +145,16 @@ class Popup : public user::WindowObject {
                     break;
                 }
             }
+        }
+        return 0;
+    }
+
+    // A window raised over the menu takes the keys from it: the menu can no longer be reached,
+    // and closes as its Cancel key would close it. Its own deeper menu taking them is no loss.
+    LRESULT onActivate(WORD state) {
+        if (state == WA_INACTIVE && !deeperOpen_ && outcome_ == Outcome::Open) {
+            outcome_ = Outcome::CloseAll;
+            PostMessageW(window_, WM_NULL, 0, 0);  // wakes its loop to see it
         }
         return 0;
     }
@@ -184,9 +198,9 @@ class Popup : public user::WindowObject {
                 std::u16string(1, static_cast<char16_t>(u'0' + (++number % 10))) + u" " + item.text;
             RECT label{row.left + 4, row.top, row.right - 12, row.bottom};
             DrawTextW(dc, text.c_str(), -1, &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-            if (item.popup) {
-                RECT arrow{row.right - 12, row.top, row.right - 2, row.bottom};
-                DrawTextW(dc, u">", 1, &arrow, DT_SINGLELINE | DT_VCENTER);
+            if (item.popup || item.checked) {
+                RECT mark{row.right - 12, row.top, row.right - 2, row.bottom};
+                DrawTextW(dc, item.popup ? u">" : u"\u2713", 1, &mark, DT_SINGLELINE | DT_VCENTER);
             }
             y += kItemHeight;
         }
@@ -202,6 +216,7 @@ class Popup : public user::WindowObject {
     HWND owner_ = nullptr;
     bool right_ = true;
     int depth_ = 0;
+    bool deeperOpen_ = false;
 };
 
 using Popups = user::WindowObjects<Popup>;

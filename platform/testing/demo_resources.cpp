@@ -22,7 +22,7 @@ struct Bytes {
 };
 
 // Menu 2: popup "File" {New 40001, Edit 40002 (greyed later), separator, popup "More" {About
-// 40004}, Exit 40005}.
+// 40004, checked}, Exit 40005}.
 std::vector<BYTE> menuResource() {
     Bytes m;
     m.word(0);
@@ -33,7 +33,7 @@ std::vector<BYTE> menuResource() {
     m.word(0), m.word(40002), m.text(u"Edit");
     m.word(0), m.word(0), m.text(u"");
     m.word(MF_POPUP), m.text(u"More");
-    m.word(MF_END), m.word(40004), m.text(u"About");
+    m.word(MF_END | MF_CHECKED), m.word(40004), m.text(u"About");
     m.word(MF_END), m.word(40005), m.text(u"Exit");
     return m.data;
 }

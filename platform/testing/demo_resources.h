@@ -1,6 +1,6 @@
 // Resources of a small demo screen for tests: menu 2 with the popup "File" (New Schedule
-// 40001, Edit 40002, a separator, the popup "More" with About 40004, Exit 40005), soft-key
-// bar 1 (left "Exit" command 3, right "Menu" opening popup 0) and the strings 6 and 7.
+// 40001, Edit 40002, a separator, the popup "More" with About 40004 (checked), Exit 40005),
+// soft-key bar 1 (left "Exit" command 3, right "Menu" opening popup 0) and the strings 6 and 7.
 #pragma once
 
 #include <vector>

@@ -146,7 +146,9 @@ bool bringForward(HWND window, bool withOwned) {
         ShowWindow(top, SW_RESTORE);
     }
     wm.raise(top);
-    if (withOwned) {
+    // A window that waits disabled behind a modal one of its own cannot take the keys: the
+    // modal one, the one a person can use, comes along in front of it.
+    if (withOwned || (w->style & WS_DISABLED)) {
         // Owned pop-ups (and theirs) go above the window, keeping their own order.
         std::vector<HWND> owned;
         for (HWND other : wm.zOrder()) {

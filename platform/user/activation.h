@@ -28,8 +28,9 @@ void activateNext(HWND preferred);
 void hideOwnedWindows(HWND owner);
 void showOwnedWindows(HWND owner);
 
-// Brings a window of this process forward; with `withOwned` its owned pop-ups come along
-// and the topmost of them becomes active.
+// Brings a window of this process forward; with `withOwned`, or when it is disabled behind a
+// modal window of its own, its owned pop-ups come along and the topmost of them becomes
+// active. A menu left behind closes (it closes when it loses the activation).
 bool bringForward(HWND window, bool withOwned);
 
 }  // namespace platform::user

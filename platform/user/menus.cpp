@@ -67,6 +67,7 @@ bool readItems(Reader& r, HMENU into, int depth) {
         }
         item.id = id;
         item.grayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
+        item.checked = (flags & MF_CHECKED) != 0;
         item.separator = !(flags & MF_POPUP) && id == 0 && item.text.empty();
         if (flags & MF_POPUP) {
             item.popup = addMenu();
@@ -103,6 +104,15 @@ MenuItem* findById(HMENU menu, UINT id) {
             return inner;
     }
     return nullptr;
+}
+
+// An item by position in `menu` itself, or by command anywhere below it.
+MenuItem* findItem(HMENU menu, UINT item, UINT flags) {
+    if (flags & MF_BYPOSITION) {
+        Menu* m = menuOf(menu);
+        return m && item < m->items.size() ? &m->items[item] : nullptr;
+    }
+    return findById(menu, item);
 }
 
 }  // namespace
@@ -152,18 +162,21 @@ HMENU GetSubMenu(HMENU menu, int position) {
 }
 
 DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags) {
-    MenuItem* target = nullptr;
-    if (flags & MF_BYPOSITION) {
-        Menu* m = menuOf(menu);
-        if (m && item < m->items.size())
-            target = &m->items[item];
-    } else {
-        target = findById(menu, item);
-    }
+    MenuItem* target = findItem(menu, item, flags);
     if (!target) {
         return static_cast<DWORD>(-1);
     }
     DWORD previous = target->grayed ? MF_GRAYED : MF_ENABLED;
     target->grayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    return previous;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    MenuItem* target = findItem(menu, item, flags);
+    if (!target) {
+        return static_cast<DWORD>(-1);
+    }
+    DWORD previous = target->checked ? MF_CHECKED : MF_UNCHECKED;
+    target->checked = (flags & MF_CHECKED) != 0;
     return previous;
 }

@@ -1,4 +1,5 @@
-// Menus loaded from menu resources: items with ids, texts, grey states and nested popups.
+// Menus loaded from menu resources: items with ids, texts, grey and check states and nested
+// popups.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ struct MenuItem {
     std::u16string text;
     bool separator = false;
     bool grayed = false;
+    bool checked = false;
     HMENU popup = nullptr;
 };
 

@@ -102,6 +102,16 @@ std::vector<DWORD> peerProcesses() {
     return out;
 }
 
+// The sockets of programs that were killed stay behind; every start clears them away.
+void removeAbandonedPeerSockets() {
+    for (DWORD process : peerProcesses()) {
+        std::string path = socketPathFor(process);
+        if (deviceSocketAbandoned(path)) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 bool nameMatches(LPCWSTR wanted, const std::u16string& actual) {
@@ -136,6 +146,7 @@ bool startPeerWindowService() {
         s.server.reset();
         return false;
     }
+    removeAbandonedPeerSockets();
     return true;
 }
 

@@ -1,8 +1,12 @@
 #include "controls/datetime/date_time_picker.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
+#include "automation/window_tree.h"
 #include "kernel/civil_time.h"
+#include "kernel/utf.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
@@ -57,6 +61,25 @@ class Picker : public user::WindowObject {
             default:
                 return DefWindowProcW(window_, message, wParam, lParam);
         }
+    }
+
+    // The value as it is drawn: "12/24/2026", "10:00".
+    std::u16string shownText() const {
+        std::u16string text;
+        for (int f = 0; f < fields(); ++f) {
+            text += (f ? separator() : u"") + fieldText(f);
+        }
+        return text;
+    }
+
+    // The field that digits and Up and Down change, while the picker has the focus.
+    std::optional<std::string> focusedField() const {
+        if (GetFocus() != window_) {
+            return std::nullopt;
+        }
+        static const char* const kDateFields[] = {"month", "day", "year"};
+        static const char* const kTimeFields[] = {"hour", "minute"};
+        return time_ ? kTimeFields[field_] : kDateFields[field_];
     }
 
   private:
@@ -123,6 +146,14 @@ class Picker : public user::WindowObject {
         InvalidateRect(window_, nullptr, TRUE);
     }
 
+    // A field as drawn: two digits, four for the year.
+    std::u16string fieldText(int f) const {
+        char text[8];
+        std::snprintf(text, sizeof text, (!time_ && f == 2) ? "%04d" : "%02d", get(f));
+        return std::u16string(text, text + std::char_traits<char>::length(text));
+    }
+    const char16_t* separator() const { return time_ ? u":" : u"/"; }
+
     void range(int f, int* low, int* high) const {
         if (time_) {
             *low = 0;
@@ -177,9 +208,7 @@ class Picker : public user::WindowObject {
         }
         int x = 2;
         for (int f = 0; f < fields(); ++f) {
-            char text[8];
-            std::snprintf(text, sizeof text, (!time_ && f == 2) ? "%04d" : "%02d", get(f));
-            std::u16string field(text, text + std::char_traits<char>::length(text));
+            std::u16string field = fieldText(f);
             bool lit = f == field_ && GetFocus() == window_;
             SetBkColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHT : COLOR_WINDOW));
             SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -191,10 +220,9 @@ class Picker : public user::WindowObject {
             if (f + 1 < fields()) {
                 SetBkColor(dc, GetSysColor(COLOR_WINDOW));
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-                const char16_t* separator = time_ ? u":" : u"/";
-                GetTextExtentPoint32W(dc, separator, 1, &size);
+                GetTextExtentPoint32W(dc, separator(), 1, &size);
                 RECT s{x, 0, x + size.cx, client.bottom};
-                DrawTextW(dc, separator, 1, &s, DT_SINGLELINE | DT_VCENTER);
+                DrawTextW(dc, separator(), 1, &s, DT_SINGLELINE | DT_VCENTER);
                 x += size.cx;
             }
         }
@@ -210,6 +238,15 @@ class Picker : public user::WindowObject {
     HFONT font_ = nullptr;
 };
 
+void describePicker(HWND window, const automation::DescribeOptions&,
+                    automation::WindowDescription& description) {
+    // What the picker draws stands in for its window text, only the name its template gave it.
+    if (const Picker* picker = user::WindowObjects<Picker>::of(window)) {
+        description.text = toUtf8(picker->shownText());
+        description.focusedField = picker->focusedField();
+    }
+}
+
 }  // namespace
 
 void registerDateTimePickerClass() {
@@ -217,6 +254,7 @@ void registerDateTimePickerClass() {
     c.name = DATETIMEPICK_CLASSW;
     c.procedure = user::WindowObjects<Picker>::procedure;
     user::registerSystemClass(c);
+    automation::registerDescriber(DATETIMEPICK_CLASSW, describePicker);
 }
 
 }  // namespace platform::controls

@@ -346,6 +346,8 @@ constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_ENABLED = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_END = 0x0080;
 constexpr UINT MF_SEPARATOR = 0x0800;
@@ -354,6 +356,8 @@ BOOL DestroyMenu(HMENU menu);
 HMENU GetSubMenu(HMENU menu, int position);
 // Returns the item's previous state (MF_ENABLED or MF_GRAYED), or -1 when there is no item.
 DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// Returns the item's previous state (MF_UNCHECKED or MF_CHECKED), or -1 when there is no item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 
 // Message boxes.
 constexpr UINT MB_OK = 0x0000;

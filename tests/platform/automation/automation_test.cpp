@@ -303,6 +303,30 @@ TEST_F(DemoScreenTest, TheTreeShowsRowsSoftKeysMenusAndMessageBoxes) {
     EXPECT_EQ(program->wait(), 3);
 }
 
+// About is checked in the menu resource, Edit by the screen as the menu opens.
+TEST_F(DemoScreenTest, TheTreeSaysWhichMenuItemsAreChecked) {
+    start();
+    ASSERT_EQ(tool({"key", "right-soft"}).code, 0);
+    std::string tree = tool({"tree"}).out;
+    EXPECT_NE(tree.find("item \"New Schedule\" id=40001 highlighted\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("item \"Edit\" id=40002 checked\n"), std::string::npos) << tree;
+    std::string json = tool({"tree", "--json"}).out;
+    EXPECT_NE(json.find("{\"text\": \"Edit\", \"id\": 40002, \"enabled\": true, \"checked\": true, "
+                        "\"highlighted\": false}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("{\"text\": \"New Schedule\", \"id\": 40001, \"enabled\": true, "
+                        "\"checked\": false, \"highlighted\": true}"),
+              std::string::npos)
+        << json;
+    ASSERT_EQ(tool({"key", "down", "down", "right"}).code, 0);
+    tree = tool({"tree"}).out;
+    EXPECT_NE(tree.find("item \"About\" id=40004 checked highlighted\n"), std::string::npos)
+        << tree;
+    EXPECT_EQ(tool({"key", "right-soft", "left-soft"}).code, 0);
+    EXPECT_EQ(program->wait(), 3);
+}
+
 // A list 120 pixels high shows eight rows of 16 (the last one in part).
 TEST_F(DemoScreenTest, TheTreeShowsTheRowsInViewAndEveryRowOnRequest) {
     start(500);

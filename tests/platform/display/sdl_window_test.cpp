@@ -76,9 +76,15 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     options.arguments = {PEER_PROGRAM, "typing"};
     // The X and D-Bus libraries under SDL keep memory to the end of the process, some of it
     // from libraries loaded and unloaded again, which no leak suppression can name: leak
-    // checking of this one program is off in the sanitizer build.
-    options.environment = {"VANTRELO_DEVICE=" + root.path(), "DISPLAY=:" + std::to_string(display),
-                           "VANTRELO_DISPLAY=sdl", "VANTRELO_SCALE=2",
+    // checking of this one program is off in the sanitizer build. The device clock barely
+    // moves (a minute takes an hour and a half), so the title bar's clock reads the same in
+    // the screenshot and in the window.
+    options.environment = {"VANTRELO_DEVICE=" + root.path(),
+                           "DISPLAY=:" + std::to_string(display),
+                           "VANTRELO_DISPLAY=sdl",
+                           "VANTRELO_SCALE=2",
+                           "VANTRELO_CLOCK=2026-12-22T10:00:00",
+                           "VANTRELO_CLOCK_RATE=0.01",
                            "ASAN_OPTIONS=detect_leaks=0"};
     ChildProcess program(options);
     ASSERT_TRUE(program.waitForLine("ready", 60000));
@@ -113,13 +119,12 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
                              device.pixels[static_cast<size_t>(y * 352 + x)];
             }
         }
-        if (differing < 352 * 40 || std::chrono::steady_clock::now() >= deadline) {
+        if (differing == 0 || std::chrono::steady_clock::now() >= deadline) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // The clock in the title bar may turn over between the two pictures.
-    EXPECT_LT(differing, 352 * 40) << "pixels that differ";
+    EXPECT_EQ(differing, 0) << "pixels that differ";
     EXPECT_EQ(tool({"key", "back"}), 0);
     EXPECT_EQ(program.wait(), 2);
     xvfb.sendSignal(SIGTERM);

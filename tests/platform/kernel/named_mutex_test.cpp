@@ -95,25 +95,32 @@ TEST_F(NamedMutexTest, NamesNeverBecomeHostPaths) {
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(deviceRoot())) {
         std::string relative = entry.path().string().substr(deviceRoot().size());
-        EXPECT_TRUE(relative == "/locks" || relative == "/run" ||
-                    relative.rfind("/locks/", 0) == 0 || relative.rfind("/run/", 0) == 0)
-            << relative;
+        EXPECT_TRUE(relative == "/run" || relative.rfind("/run/", 0) == 0) << relative;
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/escaped"));
 }
 
-TEST_F(NamedMutexTest, LinksPlantedInTheRootLeadNoLockFileOutOfIt) {
+// The name is held by the device root itself: emptying the root, or planting a link in it,
+// while the holder runs frees nothing and leads nothing out.
+TEST_F(NamedMutexTest, ANameStaysHeldWhateverIsDeletedOrPlantedInTheRoot) {
+    auto holder = peer("mutex", deviceRoot());
+    ASSERT_EQ(holder->readLine(), "new");
+    for (const auto& entry : std::filesystem::directory_iterator(deviceRoot())) {
+        std::filesystem::remove_all(entry.path());
+    }
     TempDir elsewhere;
     std::filesystem::create_directory_symlink(elsewhere.path(), deviceRoot() + "/locks");
-    EXPECT_EQ(CreateMutexW(nullptr, FALSE, kName), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    HANDLE seen = CreateMutexW(nullptr, FALSE, kName);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    CloseHandle(seen);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 
-    std::filesystem::remove(deviceRoot() + "/locks");
-    std::filesystem::create_directory(deviceRoot() + "/locks");
-    std::filesystem::create_symlink(elsewhere.path() + "/taken", deviceRoot() + "/locks/.guard");
-    EXPECT_EQ(CreateMutexW(nullptr, FALSE, kName), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() + "/taken"));
+    holder->closeInput();
+    EXPECT_EQ(holder->wait(), 0);
+    HANDLE fresh = CreateMutexW(nullptr, FALSE, kName);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    CloseHandle(fresh);
 }
 
 TEST_F(NamedMutexTest, AnotherUserCanNeitherOpenNorBlockTheName) {

@@ -10,8 +10,8 @@
 //   typing                 a modal dialog "Typing" with a field that shows what it is given:
 //                          characters, and arrow keys as <up> <down>; Back ends it
 //   demo [ROWS]            a screen with a soft-key bar (Exit, Menu), a list of three checked
-//                          rows (or ROWS, the rest named "Row N"); "New Schedule" asks a
-//                          question in a message box
+//                          rows (or ROWS, the rest named "Row N"); the menu shows Edit checked;
+//                          "New Schedule" asks a question in a message box
 //   schedule-churn         deletes the first record of the schedule file and appends it again
 //                          at the end, for ever, printing "churning" once (killed by tests)
 //   clock                  prints the device's local time
@@ -223,6 +223,10 @@ INT_PTR CALLBACK demoDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         SetFocus(list);
         say("ready");
         return FALSE;
+    }
+    if (message == WM_INITMENUPOPUP) {
+        CheckMenuItem(reinterpret_cast<HMENU>(wParam), 40002, MF_BYCOMMAND | MF_CHECKED);
+        return TRUE;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == 40001) {
         MessageBoxW(dialog, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
