@@ -61,11 +61,15 @@ ScheduleFile::~ScheduleFile() {
 void ScheduleFile::setPath(LPCWSTR newPath) {
     if (lstrlenW(newPath) <= 79) {
         lstrcpynW(path, newPath, 80);
+        journal.setFor(path);
     }
 }
 
 FILE* ScheduleFile::openForAppend() {
     closeStream();
+    if (!journal.applyTo(path)) {
+        return nullptr;
+    }
     stream = _wfopen(path, u"ab");
     if (!stream) {
         return nullptr;
@@ -105,6 +109,9 @@ void ScheduleFile::closeStream() {
 }
 
 bool ScheduleFile::rewriteRecord(const PendingSend& pending) {
+    if (!journal.applyTo(path)) {
+        return false;
+    }
     FILE* file = _wfopen(path, u"r+b");
     if (!file) {
         return false;
@@ -120,6 +127,7 @@ bool ScheduleFile::rewriteRecord(const PendingSend& pending) {
 }
 
 std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32_t hint) const {
+    journal.applyTo(path);
     FILE* file = _wfopen(path, u"rb");
     if (!file) {
         return kUnreadable;
@@ -163,6 +171,9 @@ int ScheduleFile::replaceRecord(std::int32_t index, const ScheduleRecord* record
 
 int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* added,
                                  int addedCount) {
+    if (!journal.applyTo(path)) {
+        return 0;
+    }
     DeleteFileW(kTemporaryPath);
     FILE* source = _wfopen(path, u"rb");
     if (!source) {
@@ -202,21 +213,26 @@ bool ScheduleFile::appendRecords(const ScheduleRecord* records, int count) {
         return false;
     }
     long before = lengthOf(stream);
-    // One write of all of them on the unbuffered stream, then onto the disk: a save that
-    // stops half way is cut back to where it began.
-    bool landed = before >= 0 &&
+    // The journal is on the disk before the first record and goes once the last is: whatever
+    // ends the program in between, the next open cuts the file back to where the save began.
+    // One write of all of them on the unbuffered stream; a save that fails (a full disk, the
+    // file-size limit) is cut back at once.
+    bool landed = before >= 0 && journal.begin(before, before + count * kRecordSize) &&
                   std::fwrite(records, sizeof *records, static_cast<size_t>(count), stream) ==
                       static_cast<size_t>(count) &&
-                  _fcommit(stream) == 0;
+                  _fcommit(stream) == 0 && journal.end();
     if (!landed && before >= 0) {
         std::clearerr(stream);
-        _fchsize(stream, before);
+        if (_fchsize(stream, before) == 0 && _fcommit(stream) == 0) {
+            journal.end();  // kept otherwise: the next open cuts the file back
+        }
     }
     closeStream();
     return landed;
 }
 
 void ScheduleFile::loadTable(HWND table) {
+    journal.applyTo(path);
     FILE* file = _wfopen(path, u"rb");
     if (!file) {
         return;

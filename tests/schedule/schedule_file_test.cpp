@@ -14,62 +14,15 @@
 #include <thread>
 
 #include "files/sync.h"
-#include "platform/controls.h"
-#include "schedule_files.h"
+#include "schedule_file_fixture.h"
 #include "testing/child_process.h"
-#include "testing/device_fixture.h"
 
 namespace {
-
-constexpr char16_t kPath[] = u"\\ipsm\\windows\\vantrelo.fil";
 
 ScheduleRecord record(const std::u16string& name, const std::u16string& message,
                       std::int32_t status = 0) {
     return schedule_files::record(name, u"+491701234567", u"200312241830", message, status);
 }
-
-class ScheduleFileTest : public platform::testing::DeviceTest {
-  protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&init);
-        screen = CreateWindowExW(0, u"Dialog", u"", WS_POPUP, 0, 20, 176, 180, nullptr, nullptr,
-                                 nullptr, nullptr);
-        table = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT, 0, 0, 176, 180, screen,
-                                reinterpret_cast<HMENU>(50), nullptr, nullptr);
-        file.setPath(kPath);
-    }
-    std::string hostPath() const { return schedule_files::hostPath(deviceRoot()); }
-    std::string bytes() const {
-        std::ifstream in(hostPath(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(std::vector<ScheduleRecord> records, size_t extra = 0) {
-        schedule_files::write(deviceRoot(), records, extra);
-    }
-    std::vector<std::u16string> column(int c) {
-        std::vector<std::u16string> out;
-        int rows = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < rows; ++i) {
-            WCHAR text[200] = {};
-            LVITEMW item{};
-            item.iSubItem = c;
-            item.pszText = text;
-            item.cchTextMax = 200;
-            SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
-                         reinterpret_cast<LPARAM>(&item));
-            out.emplace_back(text);
-        }
-        return out;
-    }
-
-    ScheduleFile file;
-    HWND screen = nullptr;
-    HWND table = nullptr;
-};
 
 TEST_F(ScheduleFileTest, ThreeRecordsLoadAsThreeRowsInFileOrder) {
     write({record(u"P", u"first", 0), record(u"Q", u"second", 1), record(u"R", u"third", 2)}, 100);
