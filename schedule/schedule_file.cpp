@@ -1,21 +1,24 @@
 #include "schedule/schedule_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/kernel.h"
 #include "platform/wide_string.h"
 
 namespace {
 
 constexpr long kRecordSize = static_cast<long>(sizeof(ScheduleRecord));
 
-// Two fields hold the same text: equal up to the terminator, or up to one unit before the
-// end for a field without one (what a load shows of it).
+// Two fields hold the same text: equal up to their terminators. A field without one (a
+// corrupt record) equals none.
 template <size_t N>
 bool sameText(const WCHAR (&a)[N], const WCHAR (&b)[N]) {
-    for (size_t i = 0; i + 1 < N; ++i) {
+    for (size_t i = 0; i < N; ++i) {
         if (a[i] != b[i]) {
             return false;
         }
@@ -23,7 +26,19 @@ bool sameText(const WCHAR (&a)[N], const WCHAR (&b)[N]) {
             return true;
         }
     }
-    return true;
+    return false;
+}
+
+template <size_t N>
+bool terminated(const WCHAR (&units)[N]) {
+    return std::find(units, units + N, WCHAR{0}) != units + N;
+}
+
+// A text that runs to the end of its field: the record was damaged, and what a cut would keep
+// of it (the first 15 characters of a number) may be someone else's.
+bool corrupt(const ScheduleRecord& r) {
+    return !terminated(r.recipientName) || !terminated(r.recipientNumber) ||
+           !terminated(r.dueStamp) || !terminated(r.messageText);
 }
 
 // A cell's text on the stack: a field cut inside its own room, or a number in decimal.
@@ -238,8 +253,10 @@ void ScheduleFile::loadTable(HWND table) {
         return;
     }
     SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
+    std::vector<PendingSend> newlyCorrupt;
     ScheduleRecord record;
     for (int i = 0; std::fread(&record, sizeof record, 1, file) == 1; ++i) {
+        bool isCorrupt = corrupt(record);
         CellText message(record.messageText);
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_STATE;
@@ -251,7 +268,23 @@ void ScheduleFile::loadTable(HWND table) {
         setCell(table, row, 2, CellText(record.recipientName).text);
         setCell(table, row, 3, CellText(record.recipientNumber).text);
         setCell(table, row, 4, CellText(i).text);
-        setCell(table, row, 5, CellText(record.status).text);
+        setCell(table, row, 5, CellText(isCorrupt ? kStatusFailed : record.status).text);
+        if (isCorrupt && record.status != kStatusFailed) {
+            record.status = kStatusFailed;
+            newlyCorrupt.push_back({record, i});
+        }
     }
     std::fclose(file);
+    // Marked in the file, so that it is named once, and no older program sends it either.
+    for (const PendingSend& found : newlyCorrupt) {
+        bool marked = rewriteRecord(found);
+        WCHAR line[224];
+        wnsprintfW(line, 224,
+                   marked ? u"schedule record %d is corrupt (a text runs to the end of its field "
+                            u"without a terminator): it is not sent, and it is marked failed"
+                          : u"schedule record %d is corrupt (a text runs to the end of its field "
+                            u"without a terminator): it is not sent, and shows as failed",
+                   found.fileIndex);
+        OutputDebugStringW(line);
+    }
 }

@@ -44,7 +44,9 @@ class ScheduleFile {
     // was (an index that matches no record removes nothing).
     int replaceRecord(std::int32_t index, const ScheduleRecord* records, int count);
     // Replaces the rows of the schedule table by one row per whole record; a missing file
-    // leaves them as they are.
+    // leaves them as they are. A corrupt record (a text that runs to the end of its field
+    // without a terminator) shows as failed and is never sent: it is marked failed in the
+    // file, and the device log names its index when it is.
     void loadTable(HWND table);
 
     static constexpr WCHAR kTemporaryPath[] = u"\\ipsm\\windows\\smstmp00.fil";
