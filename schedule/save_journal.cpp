@@ -64,8 +64,8 @@ bool SaveJournal::applyTo(LPCWSTR schedulePath) const {
     if (!whole || !wellFormed(record)) {
         // The journal is on the disk before the first record of its save: one that is not
         // whole had no record behind it.
-        OutputDebugStringW(u"a save journal that is not whole is removed; the schedule file is "
-                           u"left as it is");
+        OutputDebugStringW(
+            u"a save journal that is not whole is removed; the schedule file is left as it is");
         return end();
     }
     FILE* file = _wfopen(schedulePath, u"r+b");
@@ -73,8 +73,9 @@ bool SaveJournal::applyTo(LPCWSTR schedulePath) const {
         if (GetLastError() != ERROR_FILE_NOT_FOUND) {
             return false;
         }
-        OutputDebugStringW(u"a save that did not finish left its journal, but the schedule "
-                           u"file is gone since; the journal is removed");
+        OutputDebugStringW(
+            u"a save that did not finish left its journal, but the schedule file is gone since; "
+            u"the journal is removed");
         return end();
     }
     bool settled = std::fseek(file, 0, SEEK_END) == 0;
@@ -88,13 +89,15 @@ bool SaveJournal::applyTo(LPCWSTR schedulePath) const {
         return false;
     }
     if (cutBack) {
-        logLength(u"a save that did not finish is undone: the schedule file is cut back to the "
-                  u"%d bytes it held before it",
-                  record.lengthBefore);
+        logLength(
+            u"a save that did not finish is undone: the schedule file is cut back to the "
+            u"%d bytes it held before it",
+            record.lengthBefore);
     } else if (length != record.lengthBefore) {
-        logLength(u"a save that did not finish left its journal, but a program that keeps none "
-                  u"has changed the schedule file since (%d bytes now): it is left as it is",
-                  length);
+        logLength(
+            u"a save that did not finish left its journal, but a program that keeps none "
+            u"has changed the schedule file since (%d bytes now): it is left as it is",
+            length);
     }
     return end();
 }

@@ -19,8 +19,8 @@ class SaveLimitProgramTest : public RunningProgramTest {
             std::ofstream out(cards);
             for (int i = 1; i <= 25; ++i) {
                 std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-                out << "BEGIN:VCARD\nVERSION:3.0\nFN:Member " << n
-                    << "\nTEL;TYPE=CELL:+491700000" << n << "\nEND:VCARD\n";
+                out << "BEGIN:VCARD\nVERSION:3.0\nFN:Member " << n << "\nTEL;TYPE=CELL:+491700000"
+                    << n << "\nEND:VCARD\n";
             }
         }
         ASSERT_EQ(tool({"contacts", "import", cards}).code, 0);

@@ -108,7 +108,8 @@ TEST_F(KilledJournalTest, UndoingAnUnfinishedSaveKilledAtAnyFileCallIsFinishedBy
     for (int n = 1;; ++n) {
         schedule_files::write(root.path(), before);
         std::ofstream(schedule_files::hostPath(root.path()), std::ios::binary | std::ios::app)
-            .write(torn.data() + old.size(), static_cast<std::streamsize>(torn.size() - old.size()));
+            .write(torn.data() + old.size(),
+                   static_cast<std::streamsize>(torn.size() - old.size()));
         schedule_files::writeJournal(root.path(), 504, 504 + 3 * 504);
         KilledRun killed = run({"open"}, n);
         ASSERT_TRUE(killed.started);

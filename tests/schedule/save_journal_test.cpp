@@ -63,14 +63,19 @@ TEST_F(SaveJournalTest, EveryOperationFirstUndoesASaveThatDidNotFinish) {
              file.closeStream();
          },
          before},
-        {"appendRecords", [&] { EXPECT_TRUE(file.appendRecords(&added, 1)); },
+        {"appendRecords",
+         [&] { EXPECT_TRUE(file.appendRecords(&added, 1)); },
          {named(u"A"), named(u"B"), added}},
-        {"rewriteRecord", [&] { EXPECT_TRUE(file.rewriteRecord(PendingSend{bSent, 1})); },
+        {"rewriteRecord",
+         [&] {
+             EXPECT_TRUE(file.rewriteRecord(PendingSend{bSent, 1}));
+         },
          {named(u"A"), bSent}},
         {"locateRecord",
          [&] { EXPECT_EQ(file.locateRecord(named(u"S0"), 2), ScheduleFile::kNotFound); }, before},
         {"deleteRecord", [&] { EXPECT_EQ(file.deleteRecord(0), 1); }, {named(u"B")}},
-        {"replaceRecord", [&] { EXPECT_EQ(file.replaceRecord(0, &added, 1), 1); },
+        {"replaceRecord",
+         [&] { EXPECT_EQ(file.replaceRecord(0, &added, 1), 1); },
          {named(u"B"), added}},
     };
     for (size_t savedBytes : {size_t{504 + 200}, size_t{3 * 504}}) {
