@@ -1,21 +1,24 @@
 #include "schedule/schedule_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/kernel.h"
 #include "platform/wide_string.h"
 
 namespace {
 
 constexpr long kRecordSize = static_cast<long>(sizeof(ScheduleRecord));
 
-// Two fields hold the same text: equal up to the terminator, or up to one unit before the
-// end for a field without one (what a load shows of it).
+// Two fields hold the same text: equal up to their terminators. A field without one (a
+// corrupt record) equals none.
 template <size_t N>
 bool sameText(const WCHAR (&a)[N], const WCHAR (&b)[N]) {
-    for (size_t i = 0; i + 1 < N; ++i) {
+    for (size_t i = 0; i < N; ++i) {
         if (a[i] != b[i]) {
             return false;
         }
@@ -23,7 +26,19 @@ bool sameText(const WCHAR (&a)[N], const WCHAR (&b)[N]) {
             return true;
         }
     }
-    return true;
+    return false;
+}
+
+template <size_t N>
+bool terminated(const WCHAR (&units)[N]) {
+    return std::find(units, units + N, WCHAR{0}) != units + N;
+}
+
+// A text that runs to the end of its field: the record was damaged, and what a cut would keep
+// of it (the first 15 characters of a number) may be someone else's.
+bool corrupt(const ScheduleRecord& r) {
+    return !terminated(r.recipientName) || !terminated(r.recipientNumber) ||
+           !terminated(r.dueStamp) || !terminated(r.messageText);
 }
 
 // A cell's text on the stack: a field cut inside its own room, or a number in decimal.
@@ -61,11 +76,15 @@ ScheduleFile::~ScheduleFile() {
 void ScheduleFile::setPath(LPCWSTR newPath) {
     if (lstrlenW(newPath) <= 79) {
         lstrcpynW(path, newPath, 80);
+        journal.setFor(path);
     }
 }
 
 FILE* ScheduleFile::openForAppend() {
     closeStream();
+    if (!journal.applyTo(path)) {
+        return nullptr;
+    }
     stream = _wfopen(path, u"ab");
     if (!stream) {
         return nullptr;
@@ -105,6 +124,9 @@ void ScheduleFile::closeStream() {
 }
 
 bool ScheduleFile::rewriteRecord(const PendingSend& pending) {
+    if (!journal.applyTo(path)) {
+        return false;
+    }
     FILE* file = _wfopen(path, u"r+b");
     if (!file) {
         return false;
@@ -120,6 +142,7 @@ bool ScheduleFile::rewriteRecord(const PendingSend& pending) {
 }
 
 std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32_t hint) const {
+    journal.applyTo(path);
     FILE* file = _wfopen(path, u"rb");
     if (!file) {
         return kUnreadable;
@@ -163,6 +186,9 @@ int ScheduleFile::replaceRecord(std::int32_t index, const ScheduleRecord* record
 
 int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* added,
                                  int addedCount) {
+    if (!journal.applyTo(path)) {
+        return 0;
+    }
     DeleteFileW(kTemporaryPath);
     FILE* source = _wfopen(path, u"rb");
     if (!source) {
@@ -202,28 +228,35 @@ bool ScheduleFile::appendRecords(const ScheduleRecord* records, int count) {
         return false;
     }
     long before = lengthOf(stream);
-    // One write of all of them on the unbuffered stream, then onto the disk: a save that
-    // stops half way is cut back to where it began.
-    bool landed = before >= 0 &&
+    // The journal is on the disk before the first record and goes once the last is: whatever
+    // ends the program in between, the next open cuts the file back to where the save began.
+    // One write of all of them on the unbuffered stream; a save that fails (a full disk, the
+    // file-size limit) is cut back at once.
+    bool landed = before >= 0 && journal.begin(before, before + count * kRecordSize) &&
                   std::fwrite(records, sizeof *records, static_cast<size_t>(count), stream) ==
                       static_cast<size_t>(count) &&
-                  _fcommit(stream) == 0;
+                  _fcommit(stream) == 0 && journal.end();
     if (!landed && before >= 0) {
         std::clearerr(stream);
-        _fchsize(stream, before);
+        if (_fchsize(stream, before) == 0 && _fcommit(stream) == 0) {
+            journal.end();  // kept otherwise: the next open cuts the file back
+        }
     }
     closeStream();
     return landed;
 }
 
 void ScheduleFile::loadTable(HWND table) {
+    journal.applyTo(path);
     FILE* file = _wfopen(path, u"rb");
     if (!file) {
         return;
     }
     SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
+    std::vector<PendingSend> newlyCorrupt;
     ScheduleRecord record;
     for (int i = 0; std::fread(&record, sizeof record, 1, file) == 1; ++i) {
+        bool isCorrupt = corrupt(record);
         CellText message(record.messageText);
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_STATE;
@@ -235,7 +268,23 @@ void ScheduleFile::loadTable(HWND table) {
         setCell(table, row, 2, CellText(record.recipientName).text);
         setCell(table, row, 3, CellText(record.recipientNumber).text);
         setCell(table, row, 4, CellText(i).text);
-        setCell(table, row, 5, CellText(record.status).text);
+        setCell(table, row, 5, CellText(isCorrupt ? kStatusFailed : record.status).text);
+        if (isCorrupt && record.status != kStatusFailed) {
+            record.status = kStatusFailed;
+            newlyCorrupt.push_back({record, i});
+        }
     }
     std::fclose(file);
+    // Marked in the file, so that it is named once, and no older program sends it either.
+    for (const PendingSend& found : newlyCorrupt) {
+        bool marked = rewriteRecord(found);
+        WCHAR line[224];
+        wnsprintfW(line, 224,
+                   marked ? u"schedule record %d is corrupt (a text runs to the end of its field "
+                            u"without a terminator): it is not sent, and it is marked failed"
+                          : u"schedule record %d is corrupt (a text runs to the end of its field "
+                            u"without a terminator): it is not sent, and shows as failed",
+                   found.fileIndex);
+        OutputDebugStringW(line);
+    }
 }

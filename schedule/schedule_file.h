@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "schedule/save_journal.h"
 #include "schedule/schedule_record.h"
 
 class ScheduleFile {
@@ -13,7 +14,8 @@ class ScheduleFile {
     ScheduleFile(const ScheduleFile&) = delete;
     ScheduleFile& operator=(const ScheduleFile&) = delete;
 
-    // A path of at most 79 characters replaces the stored one; a longer one is refused.
+    // A path of at most 79 characters replaces the stored one; a longer one is refused. The
+    // save journal lives beside the file.
     void setPath(LPCWSTR path);
     // Opens the file for appending (created when missing); null when that fails.
     FILE* openForAppend();
@@ -32,7 +34,9 @@ class ScheduleFile {
     // none keeps them all); 0 when that could not be done, and then the file is as it was.
     int deleteRecord(std::int32_t index);
     // Appends `count` records at the end in one write, or none of them: a write cut short is
-    // undone, and the records already in the file are never touched. True when all landed.
+    // undone, and the records already in the file are never touched. A rollback journal
+    // beside the file makes this hold whatever ends the program: the next open undoes a save
+    // that did not finish. True when all landed.
     bool appendRecords(const ScheduleRecord* records, int count);
     // Removes the record at `index` and appends `records` at the end in one step: the new
     // file is built beside the old one and takes its place by an atomic rename, so the file
@@ -40,7 +44,9 @@ class ScheduleFile {
     // was (an index that matches no record removes nothing).
     int replaceRecord(std::int32_t index, const ScheduleRecord* records, int count);
     // Replaces the rows of the schedule table by one row per whole record; a missing file
-    // leaves them as they are.
+    // leaves them as they are. A corrupt record (a text that runs to the end of its field
+    // without a terminator) shows as failed and is never sent: it is marked failed in the
+    // file, and the device log names its index when it is.
     void loadTable(HWND table);
 
     static constexpr WCHAR kTemporaryPath[] = u"\\ipsm\\windows\\smstmp00.fil";
@@ -52,4 +58,7 @@ class ScheduleFile {
 
     WCHAR path[80] = {};
     FILE* stream = nullptr;
+    // Every operation applies a journal left behind before it opens the file; while one
+    // stays, nothing writes the file.
+    SaveJournal journal;
 };

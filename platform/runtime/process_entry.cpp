@@ -1,6 +1,7 @@
 // The process entry of a device program: prepares the device, binds the program's resources
 // to its instance, turns SIGTERM and SIGINT into a close request for the foreground window,
-// and makes WinMain's result the exit code.
+// and makes WinMain's result the exit code. A write past the file-size limit fails (EFBIG)
+// like one on a full disk, rather than killing the program in the middle of it.
 #include <pthread.h>
 #include <signal.h>
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGXFSZ, SIG_IGN);
 
     std::string error;
     platform::DeviceOptions options;

@@ -205,6 +205,19 @@ TEST_F(DispatcherTest, OnlyPendingRowsOfTheCurrentMinuteWithWholeStampsGo) {
               (std::vector<std::int32_t>{1, 2, 0, 0, 0, 7, 3, 1}));
 }
 
+// A number that fills its 16 units without a terminator is not a number of 15 digits: that
+// would be someone else's. Its record is never sent and shows as failed.
+TEST_F(DispatcherTest, ARecordWithoutTerminatorIsNeverSent) {
+    schedule_files::write(deviceRoot(), {record(u"Cut", u"+491701234567890", kMinute0, u"no"),
+                                         record(u"Fine", u"+4915101", kMinute0, u"yes")});
+    ::testing::internal::CaptureStderr();
+    at(0, 10, [&] { EXPECT_EQ(cell(0, 5), u"2"); });
+    run();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:00:05", "yes"}}));
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{2, 1}));
+}
+
 TEST_F(DispatcherTest, AFailedSendBecomesStatusTwoOnTheNextTick) {
     setenv("VANTRELO_SMS_REFUSE", "+44*", 1);
     schedule_files::write(deviceRoot(), {record(u"refused", u"+4420", kMinute0, u"no"),

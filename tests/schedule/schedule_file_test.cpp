@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,62 +15,15 @@
 #include <thread>
 
 #include "files/sync.h"
-#include "platform/controls.h"
-#include "schedule_files.h"
+#include "schedule_file_fixture.h"
 #include "testing/child_process.h"
-#include "testing/device_fixture.h"
 
 namespace {
-
-constexpr char16_t kPath[] = u"\\ipsm\\windows\\vantrelo.fil";
 
 ScheduleRecord record(const std::u16string& name, const std::u16string& message,
                       std::int32_t status = 0) {
     return schedule_files::record(name, u"+491701234567", u"200312241830", message, status);
 }
-
-class ScheduleFileTest : public platform::testing::DeviceTest {
-  protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&init);
-        screen = CreateWindowExW(0, u"Dialog", u"", WS_POPUP, 0, 20, 176, 180, nullptr, nullptr,
-                                 nullptr, nullptr);
-        table = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT, 0, 0, 176, 180, screen,
-                                reinterpret_cast<HMENU>(50), nullptr, nullptr);
-        file.setPath(kPath);
-    }
-    std::string hostPath() const { return schedule_files::hostPath(deviceRoot()); }
-    std::string bytes() const {
-        std::ifstream in(hostPath(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(std::vector<ScheduleRecord> records, size_t extra = 0) {
-        schedule_files::write(deviceRoot(), records, extra);
-    }
-    std::vector<std::u16string> column(int c) {
-        std::vector<std::u16string> out;
-        int rows = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < rows; ++i) {
-            WCHAR text[200] = {};
-            LVITEMW item{};
-            item.iSubItem = c;
-            item.pszText = text;
-            item.cchTextMax = 200;
-            SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
-                         reinterpret_cast<LPARAM>(&item));
-            out.emplace_back(text);
-        }
-        return out;
-    }
-
-    ScheduleFile file;
-    HWND screen = nullptr;
-    HWND table = nullptr;
-};
 
 TEST_F(ScheduleFileTest, ThreeRecordsLoadAsThreeRowsInFileOrder) {
     write({record(u"P", u"first", 0), record(u"Q", u"second", 1), record(u"R", u"third", 2)}, 100);
@@ -196,15 +150,51 @@ TEST_F(ScheduleFileTest, PathsOfSeventyNineCharactersAndNoMore) {
     EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/ipsm/" + std::string(73, 'a') + "b"));
 }
 
-TEST_F(ScheduleFileTest, StringsWithoutTerminatorsAreCutInsideTheirFields) {
-    ScheduleRecord broken;
-    std::memset(&broken, 'A', sizeof broken);  // every unit 0x4141, no terminator anywhere
-    write({broken});
+// A text that runs to the end of its field has lost its terminator: what a cut would keep of
+// it (the first 15 characters of a number) may be someone else's. Such a record shows as
+// failed, whatever its status said, and is marked so in the file, named once in the log.
+TEST_F(ScheduleFileTest, ARecordWithATextWithoutTerminatorIsCorruptAndShowsAsFailed) {
+    auto filled = [](size_t units, char16_t c) { return std::u16string(units, c); };
+    const std::u16string stamp = u"202612241830";
+    ScheduleRecord everything;
+    std::memset(&everything, 'A', sizeof everything);  // every unit 0x4141, no terminator
+    const std::vector<ScheduleRecord> records{
+        schedule_files::record(u"Intact", u"+4917011", stamp, u"fine"),
+        schedule_files::record(filled(56, u'N'), u"+4917011", stamp, u"name"),
+        schedule_files::record(u"Number", u"+491701234567890", stamp, u"16 digits"),
+        schedule_files::record(u"Stamp", u"+4917011", u"2026122418300000", u"stamp", kStatusSent),
+        schedule_files::record(u"Text", u"+4917011", stamp, filled(161, u'T'), kStatusSending),
+        everything,
+        // Every field as long as it may be, each with its terminator.
+        schedule_files::record(filled(55, u'N'), u"+49170123456789", stamp, filled(160, u'T')),
+        schedule_files::record(u"Failed", u"+4917011", stamp, filled(161, u'T'), kStatusFailed),
+    };
+    write(records);
+    ::testing::internal::CaptureStderr();
     file.loadTable(table);
-    ASSERT_EQ(column(2).size(), 1u);
-    EXPECT_EQ(column(2)[0].size(), 55u);
-    EXPECT_EQ(column(3)[0].size(), 15u);
-    EXPECT_EQ(column(0)[0].size(), 160u);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(column(5),
+              (std::vector<std::u16string>{u"0", u"2", u"2", u"2", u"2", u"2", u"0", u"2"}));
+    EXPECT_EQ(column(3)[2], u"+49170123456789");  // shown cut, never sent
+    EXPECT_EQ(column(2)[6].size(), 55u);
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()),
+              (std::vector<std::int32_t>{0, 2, 2, 2, 2, 2, 0, 2}));
+    // Only the status changed in the file.
+    std::vector<ScheduleRecord> now = schedule_files::read(deviceRoot());
+    ASSERT_EQ(now.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&now[i], &records[i], offsetof(ScheduleRecord, status)), 0) << i;
+    }
+    // Each newly corrupt record is named once; the one already failed needs no word.
+    for (int index : {1, 2, 3, 4, 5}) {
+        std::string named = "schedule record " + std::to_string(index) + " is corrupt";
+        EXPECT_NE(log.find(named), std::string::npos) << log;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
+    ::testing::internal::CaptureStderr();
+    file.loadTable(table);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(column(5)[1], u"2");
 }
 
 // A program killed at any moment of its deletes and appends leaves every record whole: each

@@ -1,11 +1,14 @@
 // Schedule files for tests: records made from texts, written to and read from a device root.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "schedule/save_journal.h"
 #include "schedule/schedule_record.h"
 
 namespace schedule_files {
@@ -24,6 +27,20 @@ inline ScheduleRecord record(const std::u16string& name, const std::u16string& n
 
 inline std::string hostPath(const std::string& root) {
     return root + "/ipsm/windows/vantrelo.fil";
+}
+
+// The save journal beside the schedule file.
+inline std::string journalPath(const std::string& root) {
+    return hostPath(root) + ".jnl";
+}
+
+inline void writeJournal(const std::string& root, std::int64_t before, std::int64_t after) {
+    SaveJournalRecord journal{};
+    std::copy(std::begin(kSaveJournalMagic), std::end(kSaveJournalMagic), journal.magic);
+    journal.lengthBefore = before;
+    journal.lengthAfter = after;
+    std::ofstream(journalPath(root), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&journal), sizeof journal);
 }
 
 inline void write(const std::string& root, const std::vector<ScheduleRecord>& records,

@@ -1,0 +1,59 @@
+// A device program for the tests that kill the schedule file's work at each of its file calls:
+//   append COUNT   a save of COUNT records S0, S1, ... at the end of the file
+//   open           the program's start: the file loaded into a table
+// Exit code 0 when that was done, 1 when the save was refused, 2 for wrong arguments.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/utf.h"
+#include "platform/controls.h"
+#include "platform/module.h"
+#include "schedule/schedule_file.h"
+
+namespace {
+
+std::vector<ScheduleRecord> save(int count) {
+    std::vector<ScheduleRecord> records(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::u16string name = u"S" + platform::toUtf16(std::to_string(i));
+        std::copy(name.begin(), name.end(), records[static_cast<size_t>(i)].recipientName);
+        std::u16string number = u"+4917000" + platform::toUtf16(std::to_string(i));
+        std::copy(number.begin(), number.end(), records[static_cast<size_t>(i)].recipientNumber);
+        std::copy_n(u"202612241830", 12, records[static_cast<size_t>(i)].dueStamp);
+        std::copy_n(u"Killed save", 11, records[static_cast<size_t>(i)].messageText);
+    }
+    return records;
+}
+
+}  // namespace
+
+const ResourceTable* ApplicationResources() {
+    static constexpr ResourceTable kNone{nullptr, 0};
+    return &kNone;
+}
+
+int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
+    std::istringstream in(platform::toUtf8(commandLine));
+    std::vector<std::string> args;
+    for (std::string word; in >> word;) {
+        args.push_back(word);
+    }
+    ScheduleFile file;
+    file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
+    if (args.size() == 2 && args[0] == "append") {
+        std::vector<ScheduleRecord> records = save(std::stoi(args[1]));
+        return file.appendRecords(records.data(), static_cast<int>(records.size())) ? 0 : 1;
+    }
+    if (args.size() == 1 && args[0] == "open") {
+        INITCOMMONCONTROLSEX controls{8, ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&controls);
+        HWND table = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 0, 176, 180,
+                                     nullptr, nullptr, nullptr, nullptr);
+        file.loadTable(table);
+        DestroyWindow(table);
+        return 0;
+    }
+    return 2;
+}
