@@ -1,12 +1,13 @@
 #include "kernel/settings.h"
 #include "kernel/device_services.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
 
-#include "kernel/device_services.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
@@ -94,11 +95,32 @@ TEST(Settings, EnvironmentOverridesTheDevicesFile) {
     std::string error;
     ASSERT_TRUE(loadDeviceSettings(root.path(), &error)) << error;
     EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-file");
-    setenv("VANTRELO_TEST_SETTING", "from-environment", 1);
-    EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-environment");
-    unsetenv("VANTRELO_TEST_SETTING");
+    {
+        testing::ScopedEnvironment environment;
+        environment.set("VANTRELO_TEST_SETTING", "from-environment");
+        EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-environment");
+    }
+    EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-file");
     endDeviceServices();  // the settings end with their device
     EXPECT_FALSE(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"));
+}
+
+// What a test sets in the environment goes when the test ends, also when it ends early.
+TEST(ScopedEnvironmentTest, AFailedAssertionLeavesTheEnvironmentAsItWas) {
+    testing::ScopedEnvironment outer;
+    outer.unset("VANTRELO_TEST_SETTING");
+    outer.set("VANTRELO_TEST_OTHER", "before");
+    EXPECT_FATAL_FAILURE(
+        {
+            testing::ScopedEnvironment environment;
+            environment.set("VANTRELO_TEST_SETTING", "during");
+            environment.set("VANTRELO_TEST_OTHER", "during");
+            environment.set("VANTRELO_TEST_OTHER", "during, again");
+            ASSERT_TRUE(false) << "an assertion that fails";
+        },
+        "an assertion that fails");
+    EXPECT_EQ(getenv("VANTRELO_TEST_SETTING"), nullptr);
+    EXPECT_STREQ(getenv("VANTRELO_TEST_OTHER"), "before");
 }
 
 }  // namespace
