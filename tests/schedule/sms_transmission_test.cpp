@@ -64,6 +64,9 @@ TEST_F(SmsTransmissionTest, ThroughSmpp) {
         std::int32_t result;
     };
     const Case cases[] = {{"accept", 1}, {"refuse-submit", 0}, {"silent", 0}};
+    if (auto missing = SmppPeer::unavailable()) {
+        GTEST_SKIP() << *missing;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         SmppPeer peer(c.mode);
