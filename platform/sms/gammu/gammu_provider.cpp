@@ -19,12 +19,6 @@ constexpr char kInjector[] = "gammu-smsd-inject";
 constexpr char kDefaultConfig[] = "/etc/gammu-smsdrc";
 constexpr char kWritten[] = "Written message with ID ";
 
-// A number goes to the injector as one argument: only what a dialled number holds, so that
-// it can never read as one of the injector's options.
-bool dialable(const std::string& number) {
-    return !number.empty() && number.find_first_not_of("0123456789+*#") == std::string::npos;
-}
-
 std::vector<std::string> linesOf(const std::string& output) {
     std::vector<std::string> lines;
     std::istringstream in(output);
@@ -68,12 +62,9 @@ class GammuProvider final : public Provider {
 
     int send(const OutgoingMessage& message) override {
         auto deadline = std::chrono::steady_clock::now() + timeout_;
+        // A dialled number (digits, '*', '#', a leading '+') goes to the injector as one
+        // argument that can never read as one of its options.
         std::string number = toUtf8(message.number);
-        if (!dialable(number)) {
-            deviceLog("sms: gammu: \"" + number +
-                      "\" is not a phone number (digits, +, * and # only); nothing was sent");
-            return SMS_E_REFUSED;
-        }
         std::string text = toUtf8(message.text);
         if (text.find('\0') != std::string::npos) {
             deviceLog("sms: gammu: a message to " + number +

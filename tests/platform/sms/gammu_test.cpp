@@ -156,9 +156,9 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
         {"configuration without a phone", u"0170", noGammuSection, savedPath, E_FAIL,
          "(exit code 2): Failed to read config"},
         {"empty number", u"", daemon.configuration(), savedPath, SMS_E_REFUSED,
-         "\"\" is not a phone number"},
-        {"number with a space", u"0170 123", daemon.configuration(), savedPath, SMS_E_REFUSED,
-         "\"0170 123\" is not a phone number"},
+         "a message without a number is refused"},
+        {"number with a letter", u"0170 12a", daemon.configuration(), savedPath, SMS_E_REFUSED,
+         "\"0170 12a\" is not a phone number"},
         {"number that reads as an option", u"-c", daemon.configuration(), savedPath, SMS_E_REFUSED,
          "\"-c\" is not a phone number"},
     };
@@ -177,6 +177,16 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
     }
     EXPECT_TRUE(daemon.filesIn("outbox").empty());
     EXPECT_TRUE(daemon.filesIn("sent").empty());
+}
+
+// The daemon files the number as dialled, not as it was written.
+TEST_F(GammuTest, ANumberWrittenWithSeparatorsReachesTheDaemonAsDialled) {
+    GammuDaemon daemon;
+    use(daemon);
+    EXPECT_EQ(sendOne(u"+44 7700 (900) 12-3", u"spaced"), S_OK);
+    std::vector<std::string> sent = daemon.filesIn("sent");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(daemon.message("sent", sent[0])->number, "+447700900123");
 }
 
 // An injector that never finishes: a stand-in script on PATH, since the real one cannot be
