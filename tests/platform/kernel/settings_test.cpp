@@ -112,6 +112,10 @@ TEST(Settings, EnvironmentOverridesTheDevicesFile) {
 // A running program reads device.ini again when it changed, whatever wrote it, and only then.
 TEST(Settings, ARefreshReadsTheFileAgainOnlyWhenItChanged) {
     testing::TempDir root;
+    // The settings end with their device, also when an assertion ends the test early.
+    struct DeviceEnd {
+        ~DeviceEnd() { endDeviceServices(); }
+    } deviceEnd;
     std::string error;
     EXPECT_EQ(refreshDeviceSettings(&error), SettingsRefresh::Unchanged);  // nothing loaded
     ASSERT_TRUE(writeSettingsFile(root.path(), "[sms]\nnetwork = up\n", &error)) << error;
@@ -160,7 +164,6 @@ TEST(Settings, ARefreshReadsTheFileAgainOnlyWhenItChanged) {
             EXPECT_EQ(refreshDeviceSettings(&error), SettingsRefresh::Unchanged);
         }
     }
-    endDeviceServices();
 }
 
 // What a test sets in the environment goes when the test ends, also when it ends early.
