@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
 
 #include "kernel/device_log.h"
 #include "kernel/device_services.h"
@@ -20,8 +21,35 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-Settings& current() {
-    return device().get<Settings>();
+// The settings the device reads, the file they came from and what it looked like then. Sends
+// may read them on another thread than the one that reads the file again.
+struct DeviceSettings {
+    std::mutex lock;
+    Settings settings;
+    std::string root;
+    SettingsFileStamp stamp;
+};
+
+DeviceSettings& current() {
+    return device().get<DeviceSettings>();
+}
+
+// Reads device.ini into the device's settings; problem lines go to the device log.
+bool readDeviceSettings(const std::string& root, std::string* error) {
+    DeviceSettings& held = current();
+    std::string text;
+    SettingsFileStamp stamp;
+    bool read = readSettingsFile(root, &text, error, &stamp);
+    std::vector<std::string> problems;
+    Settings settings = read ? Settings::parse(text, &problems) : Settings();
+    for (const std::string& problem : problems) {
+        deviceLog("device.ini " + problem + " (line ignored)");
+    }
+    std::lock_guard guard(held.lock);
+    held.settings = std::move(settings);
+    held.root = root;
+    held.stamp = stamp;
+    return read;
 }
 
 }  // namespace
@@ -159,17 +187,32 @@ bool isSecretSetting(std::string_view section, std::string_view key) {
 }
 
 bool loadDeviceSettings(const std::string& root, std::string* error) {
-    std::string text;
-    if (!readSettingsFile(root, &text, error)) {
-        current() = Settings();
-        return false;
+    return readDeviceSettings(root, error);
+}
+
+SettingsRefresh refreshDeviceSettings(std::string* error) {
+    DeviceSettings& held = current();
+    std::string root;
+    SettingsFileStamp before;
+    {
+        std::lock_guard guard(held.lock);
+        root = held.root;
+        before = held.stamp;
     }
-    std::vector<std::string> problems;
-    current() = Settings::parse(text, &problems);
-    for (const std::string& problem : problems) {
-        deviceLog("device.ini " + problem + " (line ignored)");
+    if (root.empty()) {
+        return SettingsRefresh::Unchanged;  // nothing was loaded: only the environment counts
     }
-    return true;
+    SettingsFileStamp now;
+    if (stampSettingsFile(root, &now, error) && now == before) {
+        return SettingsRefresh::Unchanged;
+    }
+    return readDeviceSettings(root, error) ? SettingsRefresh::Reread : SettingsRefresh::Unreadable;
+}
+
+std::vector<Settings::Entry> deviceSettingEntries() {
+    DeviceSettings& held = current();
+    std::lock_guard guard(held.lock);
+    return held.settings.entries();
 }
 
 std::optional<std::string> deviceSetting(std::string_view section, std::string_view key,
@@ -179,7 +222,9 @@ std::optional<std::string> deviceSetting(std::string_view section, std::string_v
             return std::string(value);
         }
     }
-    return current().get(section, key);
+    DeviceSettings& held = current();
+    std::lock_guard guard(held.lock);
+    return held.settings.get(section, key);
 }
 
 }  // namespace platform

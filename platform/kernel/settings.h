@@ -56,6 +56,16 @@ bool isSecretSetting(std::string_view section, std::string_view key);
 // log. False with `error` set when the file is there but cannot be read (see settings_file.h).
 bool loadDeviceSettings(const std::string& root, std::string* error);
 
+enum class SettingsRefresh { Unchanged, Reread, Unreadable };
+// Reads the loaded device.ini again when it changed since (another file in its place, another
+// size or time), so that a running program takes what was written meanwhile: a send uses
+// the file as it is at that moment. Unreadable (with `error` set) leaves no settings from
+// the file. Before any load there is nothing to read again.
+SettingsRefresh refreshDeviceSettings(std::string* error);
+
+// Each name of the settings read from device.ini once, with the value the device reads.
+std::vector<Settings::Entry> deviceSettingEntries();
+
 // The value of an environment variable when set, else of the device.ini entry.
 std::optional<std::string> deviceSetting(std::string_view section, std::string_view key,
                                          const char* environmentName);

@@ -25,10 +25,41 @@ std::string refusal(const std::string& path, DWORD error) {
     return "cannot read " + path;
 }
 
+SettingsFileStamp stampOf(const struct stat& info) {
+    SettingsFileStamp stamp;
+    stamp.present = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+    stamp.changedNs = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
 }  // namespace
 
-bool readSettingsFile(const std::string& root, std::string* text, std::string* error) {
+bool stampSettingsFile(const std::string& root, SettingsFileStamp* stamp, std::string* error) {
+    *stamp = SettingsFileStamp();
+    DWORD code = ERROR_SUCCESS;
+    auto location = DeviceLocation::find(root, {kFile}, false, &code);
+    struct stat info {};
+    if (!location || !location->statFile(&info, &code)) {
+        if (code == ERROR_FILE_NOT_FOUND) {
+            return true;
+        }
+        *error = refusal(root + "/" + kFile, code);
+        return false;
+    }
+    *stamp = stampOf(info);
+    return true;
+}
+
+bool readSettingsFile(const std::string& root, std::string* text, std::string* error,
+                      SettingsFileStamp* stamp) {
     text->clear();
+    if (stamp) {
+        *stamp = SettingsFileStamp();
+    }
     DWORD code = ERROR_SUCCESS;
     auto location = DeviceLocation::find(root, {kFile}, false, &code);
     std::string path = root + "/" + kFile;
@@ -57,6 +88,10 @@ bool readSettingsFile(const std::string& root, std::string* text, std::string* e
             ::close(fd);
             return false;
         }
+    }
+    // Taken after the narrowing above, which changes the file's times.
+    if (stamp && ::fstat(fd, &info) == 0) {
+        *stamp = stampOf(info);
     }
     ::close(fd);
     return true;

@@ -1,20 +1,19 @@
 #include "runtime/device_runtime.h"
 
-#include <cstdlib>
-
 #include "automation/automation_server.h"
 #include "controls/edit/edit_control.h"
 #include "controls/static/static_control.h"
 #include "display/display.h"
+#include "display/display_settings.h"
 #include "kernel/clock_settings.h"
 #include "kernel/device_root.h"
 #include "kernel/device_services.h"
 #include "kernel/settings.h"
 #include "runtime/close_request.h"
+#include "runtime/device_settings.h"
 #include "shell/chrome.h"
 #include "shell/soft_key_bar.h"
 #include "shell/tray.h"
-#include "sms/provider_settings.h"
 #include "user/dialog_manager.h"
 #include "user/message_queue.h"
 #include "user/peer_windows.h"
@@ -28,14 +27,8 @@ bool startDisplay(const std::string& backend, std::string* error) {
     std::string name = backend.empty()
                            ? deviceSetting("display", "backend", "VANTRELO_DISPLAY").value_or("")
                            : backend;
-    std::string scaleText = deviceSetting("display", "scale", "VANTRELO_SCALE").value_or("3");
-    char* end = nullptr;
-    long scale = std::strtol(scaleText.c_str(), &end, 10);
-    if (scaleText.empty() || *end != '\0' || scale < 1 || scale > 10) {
-        *error = "VANTRELO_SCALE must be a whole number from 1 to 10, not \"" + scaleText + "\"";
-        return false;
-    }
-    if (!display::configureDisplay(name, static_cast<int>(scale), requestClose, error)) {
+    if (!checkSettingsInForce(display::displaySettingRules(), error) ||
+        !display::configureDisplay(name, display::displayScale(), requestClose, error)) {
         return false;
     }
     auto show = [] {
@@ -61,7 +54,7 @@ bool startDevice(DeviceOptions options, std::string* error) {
     }
     beginDeviceServices();
     setDeviceRoot(options.root);
-    if (!loadDeviceSettings(options.root, error) || !sms::checkProviderSettings(error)) {
+    if (!loadDeviceSettings(options.root, error) || !checkDeviceSettings(error)) {
         return false;
     }
     if (options.clock) {

@@ -1,7 +1,5 @@
 #include "sms/provider_settings.h"
 
-#include <cstdlib>
-
 #include "kernel/device_log.h"
 #include "kernel/settings.h"
 #include "sms/smpp/smpp_pdu.h"
@@ -9,69 +7,110 @@
 namespace platform::sms {
 namespace {
 
-constexpr long long kDefaultTimeoutMs = 10000;
+constexpr double kDefaultTimeoutSeconds = 10;
 
-// A value the SMPP provider puts into a field of fixed size.
-struct FieldLimit {
-    const char* key;
-    const char* environment;
-    std::size_t maximum;
-    bool address;  // measured as it goes on the wire: "+49..." without its plus
-};
+std::optional<double> parseTimeout(std::string_view text) {
+    return parseNumberSetting(text, kMinimumTimeoutSeconds, kMaximumTimeoutSeconds);
+}
 
-constexpr FieldLimit kFieldLimits[] = {
-    {"system_id", "VANTRELO_SMPP_SYSTEM_ID", smpp::kSystemIdMaximum, false},
-    {"password", "VANTRELO_SMPP_PASSWORD", smpp::kPasswordMaximum, false},
-    {"system_type", "VANTRELO_SMPP_SYSTEM_TYPE", smpp::kSystemTypeMaximum, false},
-    {"source_addr", "VANTRELO_SMPP_SOURCE_ADDR", smpp::kAddressMaximum, true},
-};
+// A value SMPP puts into a field of `Maximum` characters: a gateway would get a longer one
+// cut, so it is refused instead. `Address`: measured as it goes on the wire ("+49..."
+// without its plus). The value is never quoted: it may be the password.
+template <std::size_t Maximum, bool Address>
+std::optional<std::string> smppFieldProblem(std::string_view value) {
+    std::size_t length = Address ? smpp::addressOf(std::string(value)).digits.size() : value.size();
+    if (length <= Maximum) {
+        return std::nullopt;
+    }
+    return "may have at most " + std::to_string(Maximum) +
+           " characters (bytes), as SMPP holds no more; it is refused rather than cut";
+}
+
+std::optional<std::string> notEmptyProblem(std::string_view value) {
+    if (!value.empty()) {
+        return std::nullopt;
+    }
+    return std::string("must not be empty");
+}
 
 }  // namespace
+
+const SettingRules& smsSettingRules() {
+    constexpr SettingTaken kEachSend = SettingTaken::AtEachSend;
+    static const SettingRules rules = {
+        {"sms", "provider", "VANTRELO_SMS_PROVIDER", kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (value == kOutboxProvider || value == kSmppProvider || value == kGammuProvider) {
+                 return std::nullopt;
+             }
+             return std::string("must be outbox, smpp or gammu") + notValue(value);
+         }},
+        {"sms", "network", "VANTRELO_SMS_NETWORK", kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (value == "up" || value == "down") {
+                 return std::nullopt;
+             }
+             return "must be up or down" + notValue(value);
+         }},
+        // Any text is a pattern.
+        {"sms", "refuse", "VANTRELO_SMS_REFUSE", kEachSend,
+         [](std::string_view) -> std::optional<std::string> { return std::nullopt; }},
+        {"sms", "host", "VANTRELO_SMPP_HOST", kEachSend, notEmptyProblem},
+        {"sms", "port", "VANTRELO_SMPP_PORT", kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (parseWholeNumberSetting(value, 1, 65535)) {
+                 return std::nullopt;
+             }
+             return "must be a port number " + rangeText(1, 65535) + notValue(value);
+         }},
+        {"sms", "system_id", "VANTRELO_SMPP_SYSTEM_ID", kEachSend,
+         smppFieldProblem<smpp::kSystemIdMaximum, false>},
+        {"sms", "password", "VANTRELO_SMPP_PASSWORD", kEachSend,
+         smppFieldProblem<smpp::kPasswordMaximum, false>},
+        {"sms", "system_type", "VANTRELO_SMPP_SYSTEM_TYPE", kEachSend,
+         smppFieldProblem<smpp::kSystemTypeMaximum, false>},
+        {"sms", "source_addr", "VANTRELO_SMPP_SOURCE_ADDR", kEachSend,
+         smppFieldProblem<smpp::kAddressMaximum, true>},
+        {"sms", "timeout", "VANTRELO_SMS_TIMEOUT", kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (parseTimeout(value)) {
+                 return std::nullopt;
+             }
+             return "must be a number of seconds " +
+                    rangeText(kMinimumTimeoutSeconds, kMaximumTimeoutSeconds) + notValue(value);
+         }},
+        {"sms", "gammu_config", "VANTRELO_SMS_GAMMU_CONFIG", kEachSend, notEmptyProblem},
+    };
+    return rules;
+}
+
+bool takeCurrentSmsSettings(std::string* error) {
+    std::string unread;
+    switch (refreshDeviceSettings(&unread)) {
+        case SettingsRefresh::Unreadable:
+            *error = unread;
+            return false;
+        case SettingsRefresh::Reread:
+            for (const std::string& warning :
+                 unknownSettingWarnings(smsSettingRules(), deviceSettingEntries())) {
+                deviceLog("device.ini: " + warning);
+            }
+            break;
+        case SettingsRefresh::Unchanged:
+            break;
+    }
+    return checkSettingsInForce(smsSettingRules(), error);
+}
 
 std::string providerSetting(const char* key, const char* environment, std::string fallback) {
     return deviceSetting("sms", key, environment).value_or(std::move(fallback));
 }
 
 std::chrono::milliseconds providerTimeout() {
-    std::string text = providerSetting("timeout", "VANTRELO_SMS_TIMEOUT");
-    if (text.empty()) {
-        return std::chrono::milliseconds(kDefaultTimeoutMs);
-    }
-    char* end = nullptr;
-    double seconds = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end || !(seconds > 0) || seconds > 600) {
-        deviceLog("sms: timeout = " + text + " is not a number of seconds up to 600; using 10");
-        return std::chrono::milliseconds(kDefaultTimeoutMs);
-    }
+    auto text = deviceSetting("sms", "timeout", "VANTRELO_SMS_TIMEOUT");
+    double seconds =
+        text ? parseTimeout(*text).value_or(kDefaultTimeoutSeconds) : kDefaultTimeoutSeconds;
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-}
-
-std::optional<std::string> providerSettingProblem(std::string_view key, std::string_view value) {
-    std::string name = foldSettingName(key);
-    for (const FieldLimit& limit : kFieldLimits) {
-        if (name != limit.key) {
-            continue;
-        }
-        std::size_t length =
-            limit.address ? smpp::addressOf(std::string(value)).digits.size() : value.size();
-        if (length > limit.maximum) {
-            return "sms." + name + " may have at most " + std::to_string(limit.maximum) +
-                   " characters (bytes), as SMPP holds no more; it is refused rather than cut";
-        }
-    }
-    return std::nullopt;
-}
-
-bool checkProviderSettings(std::string* error) {
-    for (const FieldLimit& limit : kFieldLimits) {
-        auto value = deviceSetting("sms", limit.key, limit.environment);
-        if (auto problem = value ? providerSettingProblem(limit.key, *value) : std::nullopt) {
-            *error =
-                *problem + " (device.ini [sms] " + limit.key + " or " + limit.environment + ")";
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace platform::sms

@@ -1,29 +1,36 @@
-// Settings every provider that can block reads alike: [sms] timeout (VANTRELO_SMS_TIMEOUT),
-// the seconds one message may take, since the send runs inside the UI thread.
+// The settings of the SMS service, all under [sms]: which provider, and what each provider
+// reads. Every send takes device.ini as it is at that moment, so a running program uses a
+// changed value from its next message on.
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "kernel/settings_rules.h"
 
 namespace platform::sms {
+
+// The providers a device has, as [sms] provider names them.
+constexpr const char* kOutboxProvider = "outbox";
+constexpr const char* kSmppProvider = "smpp";
+constexpr const char* kGammuProvider = "gammu";
+
+// Bounds of [sms] timeout (VANTRELO_SMS_TIMEOUT), the seconds one message may take, since the
+// send runs inside the UI thread.
+constexpr double kMinimumTimeoutSeconds = 0.1;
+constexpr double kMaximumTimeoutSeconds = 600;
+
+const SettingRules& smsSettingRules();
+
+// Before a send: device.ini is read again when it changed (a key [sms] does not have is then
+// one line in the device log) and the [sms] settings in force are checked. False with one
+// line that says why nothing can be sent: the file cannot be read, or a value is refused.
+bool takeCurrentSmsSettings(std::string* error);
 
 // The [sms] entry `key`, or its environment override; `fallback` when neither is set.
 std::string providerSetting(const char* key, const char* environment, std::string fallback = "");
 
-// 10 s unless set; a value that is not a number of seconds above 0 and up to 600 is logged
-// and the 10 s are used.
+// [sms] timeout, 10 s unless set.
 std::chrono::milliseconds providerTimeout();
-
-// Why `value` cannot be the [sms] entry `key` (nothing when it can). SMPP's bind and submit
-// fields hold a fixed number of characters and a gateway would get a longer value cut, so
-// such a value is refused instead: at `vantrelo-device settings set`, at start and at
-// SmsOpen. The message never holds the value (it may be the password).
-std::optional<std::string> providerSettingProblem(std::string_view key, std::string_view value);
-
-// The [sms] settings in force (device.ini and the environment) checked as above: false with
-// one line naming the first refused one.
-bool checkProviderSettings(std::string* error);
 
 }  // namespace platform::sms

@@ -8,12 +8,15 @@
 
 #include "kernel/device_log.h"
 #include "kernel/device_services.h"
-#include "kernel/settings.h"
+#include "kernel/json_text.h"
+#include "kernel/utf.h"
 #include "platform/sms.h"
 #include "platform/wide_string.h"
+#include "sms/dialled_number.h"
 #include "sms/gammu/gammu_provider.h"
 #include "sms/gsm_alphabet.h"
 #include "sms/outbox/outbox_provider.h"
+#include "sms/provider_settings.h"
 #include "sms/smpp/smpp_provider.h"
 #include "sms/sms_message.h"
 
@@ -38,21 +41,29 @@ OpenConnections& connections() {
     return platform::device().get<OpenConnections>();
 }
 
+// The provider the settings name, once they have been checked: the name is one of these.
 std::unique_ptr<Provider> openProvider(HRESULT* result) {
-    std::string name =
-        platform::deviceSetting("sms", "provider", "VANTRELO_SMS_PROVIDER").value_or("outbox");
-    if (name == "outbox") {
-        return platform::sms::openOutboxProvider(result);
+    using namespace platform::sms;
+    std::string name = providerSetting("provider", "VANTRELO_SMS_PROVIDER", kOutboxProvider);
+    if (name == kSmppProvider) {
+        return openSmppProvider(result);
     }
-    if (name == "smpp") {
-        return platform::sms::openSmppProvider(result);
+    if (name == kGammuProvider) {
+        return openGammuProvider(result);
     }
-    if (name == "gammu") {
-        return platform::sms::openGammuProvider(result);
+    return openOutboxProvider(result);
+}
+
+// One log line for a number no provider is given; the number is quoted with escapes, as it
+// may hold anything.
+void refuseNumber(const std::u16string& written) {
+    if (written.empty()) {
+        platform::deviceLog("sms: a message without a number is refused; nothing was sent");
+        return;
     }
-    platform::deviceLog("sms: unknown provider \"" + name + "\" (outbox, smpp or gammu)");
-    *result = E_FAIL;
-    return nullptr;
+    platform::deviceLog("sms: " + platform::jsonString(platform::toUtf8(written)) +
+                        " is not a phone number (digits, * and #, a leading +, and spaces, "
+                        "dashes, dots, brackets or slashes between them); nothing was sent");
 }
 
 // An address field's text up to its terminator (the whole field when it has none).
@@ -80,6 +91,11 @@ HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messag
     }
     if (mode != SMS_MODE_SEND) {
         return mode == SMS_MODE_RECEIVE ? E_NOTIMPL : E_INVALIDARG;
+    }
+    // The settings as they are now: a change made while the program runs counts from here.
+    if (std::string unusable; !platform::sms::takeCurrentSmsSettings(&unusable)) {
+        platform::deviceLog("sms: " + unusable + "; nothing was sent");
+        return E_FAIL;
     }
     HRESULT result = E_FAIL;
     std::unique_ptr<Provider> opened = openProvider(&result);
@@ -114,8 +130,14 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
         (providerData && providerDataSize < sizeof(TEXT_PROVIDER_SPECIFIC_DATA))) {
         return E_INVALIDARG;
     }
+    std::u16string written = addressText(*destination);
+    auto number = platform::sms::dialledNumber(written);
+    if (!number) {
+        refuseNumber(written);
+        return SMS_E_REFUSED;
+    }
     platform::sms::OutgoingMessage message;
-    message.number = addressText(*destination);
+    message.number = std::move(*number);
     if (serviceCentre) {
         message.serviceCentre = addressText(*serviceCentre);
     }

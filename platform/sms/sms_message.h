@@ -10,7 +10,7 @@ enum class Encoding { Gsm7, Ucs2 };
 const char* encodingName(Encoding encoding);
 
 struct OutgoingMessage {
-    std::u16string number;  // exactly as given
+    std::u16string number;  // as dialled: see dialled_number.h
     std::u16string text;
     Encoding encoding = Encoding::Gsm7;
     bool statusReport = false;

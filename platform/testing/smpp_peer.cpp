@@ -30,7 +30,7 @@ SmppPeer::Event parse(const std::string& line) {
 }
 
 // node as the PATH finds it (the child is started with execve, which does not search).
-std::string nodeProgram() {
+std::optional<std::string> nodeProgram() {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path ? path : "/usr/bin");
     for (std::string dir; std::getline(dirs, dir, ':');) {
@@ -39,7 +39,7 @@ std::string nodeProgram() {
             return candidate;
         }
     }
-    return "/usr/bin/node";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -49,9 +49,23 @@ std::string SmppPeer::Event::text(const std::string& key) const {
     return found == fields.end() ? "" : fromHex(found->second);
 }
 
+std::optional<std::string> SmppPeer::unavailable() {
+    if (!nodeProgram()) {
+        return "the SMPP peer needs node, which is not on PATH (scripts/bootstrap.sh installs it)";
+    }
+    std::string modules = SMPP_PEER_MODULES;
+    std::string package = modules + "/smpp/package.json";
+    if (::access(package.c_str(), R_OK) != 0) {
+        return "the SMPP peer's npm package is not installed: " + package +
+               " is missing (ctest installs it first; by hand: scripts/install-smpp-peer.sh " +
+               modules.substr(0, modules.rfind('/')) + ")";
+    }
+    return std::nullopt;
+}
+
 SmppPeer::SmppPeer(const std::string& mode) {
     ChildProcess::Options options;
-    options.arguments = {nodeProgram(), SMPP_PEER_SCRIPT, mode};
+    options.arguments = {nodeProgram().value_or("/usr/bin/node"), SMPP_PEER_SCRIPT, mode};
     options.environment = {std::string("NODE_PATH=") + SMPP_PEER_MODULES,
                            std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "")};
     process_ = std::make_unique<ChildProcess>(options);

@@ -19,6 +19,10 @@ class SmppPeer {
         std::string text(const std::string& key) const;
     };
 
+    // Why no peer can start here: node is not on PATH, or the npm package is not installed
+    // in the build (CTest's smpp_peer_install does that); nothing when it can start.
+    static std::optional<std::string> unavailable();
+
     // Starts the peer in `mode` and waits until it listens.
     explicit SmppPeer(const std::string& mode = "accept");
     bool listening() const { return port_ > 0; }

@@ -2,11 +2,13 @@
 // and the files backend in a temporary spool, the real program on a headless device.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "../schedule/schedule_files.h"
 #include "kernel/utf.h"
 #include "program_fixture.h"
 #include "testing/gammu_daemon.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -19,14 +21,14 @@ TEST_F(ProgramTest, DueRowsGoThroughTheGammuDaemonAndShowWhetherItTookThem) {
     const std::u16string cyrillic = u"\u041F\u0440\u0438\u0432\u0435\u0442";
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
                                      record(u"Q", u"+4915102", u"202612221001", cyrillic),
-                                     record(u"X", u"+49 151 03", u"202612221001", u"spaced")});
+                                     record(u"X", u"+49 151 abc", u"202612221001", u"no number")});
     // Ticks every second of host time; a send waits for the daemon to file the message.
     auto program =
         start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=5",
                "VANTRELO_SMS_PROVIDER=gammu", "VANTRELO_SMS_GAMMU_CONFIG=" + daemon.configuration(),
                "VANTRELO_SMS_TIMEOUT=20"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
-    EXPECT_TRUE(waitForTree("\"spaced\" \"202612221001\" \"X\" \"+49 151 03\" \"2\" \"2\"", 60))
+    EXPECT_TRUE(waitForTree("\"no number\" \"202612221001\" \"X\" \"+49 151 abc\" \"2\" \"2\"", 60))
         << tree();
     EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 1, 2}));
 
@@ -53,9 +55,31 @@ TEST_F(ProgramTest, DueRowsGoThroughTheGammuDaemonAndShowWhetherItTookThem) {
         log += *line + "\n";
     }
     EXPECT_EQ(program->wait(), 2);
-    EXPECT_NE(log.find("sms: gammu: \"+49 151 03\" is not a phone number"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("sms: \"+49 151 abc\" is not a phone number"), std::string::npos) << log;
     EXPECT_EQ(log.find("to P"), std::string::npos) << log;
+}
+
+// A configuration that is a FIFO is refused at once: the row fails, and the program still
+// answers its device and its close request.
+TEST_F(ProgramTest, AGammuConfigurationThatIsAFifoFailsTheRowAndHoldsNothingUp) {
+    platform::testing::TempDir elsewhere;
+    std::string fifo = elsewhere.path() + "/gammurc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=5",
+                          "VANTRELO_SMS_PROVIDER=gammu", "VANTRELO_SMS_GAMMU_CONFIG=" + fifo,
+                          "VANTRELO_SMS_TIMEOUT=20"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    EXPECT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"2\"", 60));
+    program->sendSignal(SIGTERM);
+    std::string log;
+    while (auto line = program->readLine(5000)) {
+        log += *line + "\n";
+    }
+    EXPECT_EQ(program->wait(), 2);
+    EXPECT_NE(log.find("configuration " + fifo + " cannot be read: it is not a regular file"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

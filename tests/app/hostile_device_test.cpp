@@ -28,6 +28,9 @@ TEST_F(ProgramTest, AStatusWriteBackNeverFollowsALinkOutOfTheDevice) {
     // The gateway holds its answer until the test lets it go: while the send waits for it,
     // the record has been marked in the real folder, and the folder becomes a link before the
     // outcome is written. The provider's own timeout is long enough never to end it first.
+    if (auto missing = platform::testing::SmppPeer::unavailable()) {
+        GTEST_SKIP() << *missing;
+    }
     platform::testing::SmppPeer peer("held");
     ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});

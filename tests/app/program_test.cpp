@@ -190,6 +190,9 @@ TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZe
     // "Sending..." with it, lasts as long as the second start takes. A clock at half speed in
     // P's minute: the send comes with the first tick, ten seconds after the window shows, by
     // when the program has been minimised.
+    if (auto missing = platform::testing::SmppPeer::unavailable()) {
+        GTEST_SKIP() << *missing;
+    }
     platform::testing::SmppPeer peer("held");
     ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});

@@ -324,6 +324,9 @@ int linesWith(const std::string& log, const std::string& part) {
 // A gateway that never answers keeps the send open for the provider's timeout: meanwhile the
 // record is marked, and the file is taken away so that the outcome cannot be written.
 TEST_F(DispatcherTest, AnOutcomeThatCannotBeWrittenHoldsSendingAndSaysSo) {
+    if (auto missing = platform::testing::SmppPeer::unavailable()) {
+        GTEST_SKIP() << *missing;
+    }
     platform::testing::SmppPeer peer("silent");
     ASSERT_TRUE(peer.listening());
     peer.useForSms();

@@ -42,7 +42,7 @@ TEST_F(SmsTransmissionTest, ThroughTheOutbox) {
     EXPECT_EQ(entries[0].number, "+491701234567");      // the plus kept
     EXPECT_EQ(entries[0].text, std::string(160, 'z'));  // 320 bytes handed over: all of it
     EXPECT_EQ(entries[0].encoding, "gsm7");
-    EXPECT_EQ(entries[1].number, "0170 1234");
+    EXPECT_EQ(entries[1].number, "01701234");  // as dialled
     EXPECT_EQ(entries[1].text, "");
     EXPECT_EQ(entries[2].encoding, "ucs2");  // the smiley is not in the GSM alphabet
 }
@@ -64,6 +64,9 @@ TEST_F(SmsTransmissionTest, ThroughSmpp) {
         std::int32_t result;
     };
     const Case cases[] = {{"accept", 1}, {"refuse-submit", 0}, {"silent", 0}};
+    if (auto missing = SmppPeer::unavailable()) {
+        GTEST_SKIP() << *missing;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         SmppPeer peer(c.mode);

@@ -31,7 +31,11 @@ size_t occurrences(const std::string& text, const std::string& part) {
 
 class SettingsCommandsTest : public ::testing::Test {
   protected:
-    void SetUp() override { std::filesystem::create_directories(device()); }
+    // Owner-only, as the device makes it: the tool says nothing of narrowing it.
+    void SetUp() override {
+        std::filesystem::create_directories(device());
+        std::filesystem::permissions(device(), std::filesystem::perms::owner_all);
+    }
     platform::testing::ToolRun tool(const std::vector<std::string>& args) {
         return platform::testing::runDeviceTool(DEVICE_TOOL, device(), args);
     }
@@ -95,6 +99,80 @@ TEST_F(SettingsCommandsTest, ValuesSmppWouldCutAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(tool({"settings", "set", "sms.password", "12345678"}).code, 0);
     EXPECT_EQ(tool({"settings", "set", "sms.source_addr", "+" + std::string(20, '4')}).code, 0);
     EXPECT_EQ(tool({"settings", "set", "sms.a=b", "x"}).code, 1);  // would read back as "a"
+}
+
+// A value the program would refuse at its start, or that would make every send fail, is
+// refused here already: one line, exit code 1, device.ini as it was.
+TEST_F(SettingsCommandsTest, BadValuesAreRefusedWithOneLineAndNothingIsWritten) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"sms.provider", "outbx", "sms.provider must be outbox, smpp or gammu, not \"outbx\""},
+        {"SMS.Network", "banana", "sms.network must be up or down, not \"banana\""},
+        {"sms.port", "0", "sms.port must be a port number from 1 to 65535, not \"0\""},
+        {"sms.port", "2775x", "sms.port must be a port number"},
+        {"sms.timeout", "0", "sms.timeout must be a number of seconds from 0.1 to 600"},
+        {"sms.timeout", "601", "sms.timeout must be a number of seconds from 0.1 to 600"},
+        {"sms.host", "", "sms.host must not be empty"},
+        {"clock.rate", "-5", "clock.rate must be a number from 0.01 to 1000"},
+        {"clock.rate", "1e308", "clock.rate must be a number from 0.01 to 1000"},
+        {"clock.start", "noon", "clock.start must be a local time"},
+        {"display.scale", "-3", "display.scale must be a whole number from 1 to 10, not \"-3\""},
+        {"display.scale", "2.5", "display.scale must be a whole number from 1 to 10"},
+        {"display.backend", "vnc", "display.backend must be sdl or headless, not \"vnc\""},
+    };
+    const std::string before = "[sms]\nprovider = outbox\n";
+    std::ofstream(ini()) << before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        auto set = tool({"settings", "set", c.name, c.value});
+        EXPECT_EQ(set.code, 1);
+        EXPECT_EQ(set.out.rfind("vantrelo-device: " + std::string(c.said), 0), 0u) << set.out;
+        EXPECT_EQ(occurrences(set.out, "\n"), 1u) << set.out;
+        EXPECT_EQ(contentOf(ini()), before);
+    }
+    // The edges of each range are taken.
+    const std::pair<const char*, const char*> taken[] = {
+        {"clock.rate", "0.01"},  {"clock.rate", "1000"},   {"display.scale", "1"},
+        {"display.scale", "10"}, {"sms.timeout", "600"},   {"sms.port", "65535"},
+        {"sms.network", "down"}, {"sms.provider", "gammu"}};
+    for (const auto& [name, value] : taken) {
+        EXPECT_EQ(tool({"settings", "set", name, value}).code, 0) << name << " " << value;
+    }
+}
+
+// A misspelt key must not pass unseen: it is written, with one warning that names the keys
+// its section has. A section the device does not know is nobody's business here.
+TEST_F(SettingsCommandsTest, AnUnknownKeyIsKeptWithOneWarningThatNamesTheKnownOnes) {
+    auto set = tool({"settings", "set", "sms.bogus_key", "1"});
+    EXPECT_EQ(set.code, 0);
+    EXPECT_EQ(set.out,
+              "vantrelo-device: warning: sms.bogus_key is not a setting: [sms] has provider, "
+              "network, refuse, host, port, system_id, password, system_type, source_addr, "
+              "timeout, gammu_config; it is kept, and nothing reads it\n"
+              "sms.bogus_key is set\n");
+    EXPECT_EQ(contentOf(ini()), "[sms]\nbogus_key = 1\n");
+    auto clock = tool({"settings", "set", "Clock.Speed", "2"});
+    EXPECT_EQ(clock.code, 0);
+    EXPECT_NE(clock.out.find("clock.speed is not a setting: [clock] has start, rate;"),
+              std::string::npos)
+        << clock.out;
+    EXPECT_EQ(tool({"settings", "set", "mine.anything", "x"}).out, "mine.anything is set\n");
+}
+
+// The SMS settings are read at each send; the clock and the display when the program starts.
+TEST_F(SettingsCommandsTest, SetSaysWhenARunningProgramTakesTheValue) {
+    EXPECT_EQ(tool({"settings", "set", "sms.network", "down"}).out,
+              "sms.network is set; a running program uses it from its next message on\n");
+    EXPECT_EQ(tool({"settings", "set", "sms.password", "hunter22"}).out,
+              "sms.password is set; a running program uses it from its next message on\n");
+    EXPECT_EQ(tool({"settings", "set", "clock.rate", "2"}).out,
+              "clock.rate is set; a running program uses it once it is started again\n");
+    EXPECT_EQ(tool({"settings", "set", "DISPLAY.Scale", "2"}).out,
+              "display.scale is set; a running program uses it once it is started again\n");
 }
 
 TEST_F(SettingsCommandsTest, ADeviceIniThatIsNotAFileOrGoesThroughALinkIsRefused) {

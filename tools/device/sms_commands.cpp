@@ -7,8 +7,8 @@
 #include "kernel/json_text.h"
 #include "kernel/settings.h"
 #include "kernel/settings_file.h"
+#include "runtime/device_settings.h"
 #include "sms/outbox/outbox_store.h"
-#include "sms/provider_settings.h"
 
 namespace tool {
 namespace {
@@ -87,9 +87,8 @@ int settingsSet(const Invocation& in) {
     if (!platform::Settings::parse(alone.text(), nullptr).get(section, key)) {
         return fail("\"" + in.args[0] + "\" cannot be a setting's name");
     }
-    if (auto problem = platform::foldSettingName(section) == "sms"
-                           ? platform::sms::providerSettingProblem(key, in.args[1])
-                           : std::nullopt) {
+    const platform::SettingRules& rules = platform::deviceSettingRules();
+    if (auto problem = platform::settingValueProblem(rules, section, key, in.args[1])) {
         return fail(*problem);
     }
     platform::Settings settings;
@@ -101,7 +100,21 @@ int settingsSet(const Invocation& in) {
     if (!platform::writeSettingsFile(in.device, settings.text(), &error)) {
         return fail(error);
     }
-    std::printf("%s.%s is set\n", section.c_str(), key.c_str());
+    // A misspelt key would otherwise pass unseen.
+    if (auto warning = platform::unknownSettingWarning(rules, section, key)) {
+        std::fprintf(stderr, "vantrelo-device: warning: %s\n", warning->c_str());
+    }
+    std::string name = platform::foldSettingName(section) + "." + platform::foldSettingName(key);
+    const platform::SettingRule* rule = platform::findSettingRule(rules, section, key);
+    if (rule && rule->taken == platform::SettingTaken::AtEachSend) {
+        std::printf("%s is set; a running program uses it from its next message on\n",
+                    name.c_str());
+    } else if (rule) {
+        std::printf("%s is set; a running program uses it once it is started again\n",
+                    name.c_str());
+    } else {
+        std::printf("%s is set\n", name.c_str());
+    }
     return kDone;
 }
 

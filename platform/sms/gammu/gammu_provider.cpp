@@ -1,14 +1,13 @@
 #include "sms/gammu/gammu_provider.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "kernel/device_log.h"
 #include "kernel/utf.h"
 #include "platform/sms.h"
 #include "sms/gammu/bounded_run.h"
+#include "sms/gammu/daemon_configuration.h"
 #include "sms/gammu/gammu_spool.h"
 #include "sms/provider_settings.h"
 
@@ -18,12 +17,6 @@ namespace {
 constexpr char kInjector[] = "gammu-smsd-inject";
 constexpr char kDefaultConfig[] = "/etc/gammu-smsdrc";
 constexpr char kWritten[] = "Written message with ID ";
-
-// A number goes to the injector as one argument: only what a dialled number holds, so that
-// it can never read as one of the injector's options.
-bool dialable(const std::string& number) {
-    return !number.empty() && number.find_first_not_of("0123456789+*#") == std::string::npos;
-}
 
 std::vector<std::string> linesOf(const std::string& output) {
     std::vector<std::string> lines;
@@ -68,12 +61,9 @@ class GammuProvider final : public Provider {
 
     int send(const OutgoingMessage& message) override {
         auto deadline = std::chrono::steady_clock::now() + timeout_;
+        // A dialled number (digits, '*', '#', a leading '+') goes to the injector as one
+        // argument that can never read as one of its options.
         std::string number = toUtf8(message.number);
-        if (!dialable(number)) {
-            deviceLog("sms: gammu: \"" + number +
-                      "\" is not a phone number (digits, +, * and # only); nothing was sent");
-            return SMS_E_REFUSED;
-        }
         std::string text = toUtf8(message.text);
         if (text.find('\0') != std::string::npos) {
             deviceLog("sms: gammu: a message to " + number +
@@ -82,8 +72,10 @@ class GammuProvider final : public Provider {
         }
         // Read first: a configuration that cannot be read gets a line that says why, which the
         // injector's "Unknown error description" does not; and its folders are known here.
-        std::string configuration;
-        if (!readConfiguration(&configuration)) {
+        std::string configuration, unread;
+        if (!readDaemonConfiguration(config_, deadline, &configuration, &unread)) {
+            deviceLog("sms: gammu: the daemon's configuration " + config_ +
+                      " cannot be read: " + unread + " (gammu_config)");
             return E_FAIL;
         }
         std::vector<std::string> arguments = {kInjector, "-c", config_, "TEXT", number};
@@ -122,19 +114,6 @@ class GammuProvider final : public Provider {
     }
 
   private:
-    bool readConfiguration(std::string* text) {
-        std::ifstream file(config_, std::ios::binary);
-        if (!file) {
-            deviceLog("sms: gammu: the daemon's configuration " + config_ +
-                      " cannot be read: " + std::strerror(errno) + " (gammu_config)");
-            return false;
-        }
-        std::stringstream content;
-        content << file.rdbuf();
-        *text = content.str();
-        return true;
-    }
-
     // The injector queued the message. With the files backend it names the file it wrote, and
     // the daemon's verdict can be waited for until the deadline; other backends keep theirs.
     int outcomeOf(const std::vector<std::string>& lines, const std::string& configuration,

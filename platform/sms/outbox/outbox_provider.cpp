@@ -30,10 +30,6 @@ class OutboxProvider final : public Provider {
 
     int send(const OutgoingMessage& message) override {
         std::string number = toUtf8(message.number);
-        if (number.empty()) {
-            deviceLog("sms: the network refused a message without a number");
-            return SMS_E_REFUSED;
-        }
         if (!refuse_.empty() && ::fnmatch(refuse_.c_str(), number.c_str(), 0) == 0) {
             deviceLog("sms: the network refused a message to " + number + " (refuse = " + refuse_ +
                       ")");

@@ -43,11 +43,6 @@ class SmppProvider final : public Provider {
 
     int open() {
         deadline_ = connection_.deadlineFromNow();
-        // Checked at start too; the environment may have changed since.
-        if (std::string refused; !checkProviderSettings(&refused)) {
-            deviceLog("sms: " + refused);
-            return E_INVALIDARG;
-        }
         host_ = providerSetting("host", "VANTRELO_SMPP_HOST", "127.0.0.1");
         std::string port = providerSetting("port", "VANTRELO_SMPP_PORT", "2775");
         std::string error;

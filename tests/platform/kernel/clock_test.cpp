@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include "kernel/civil_time.h"
 #include "kernel/clock_settings.h"
 #include "kernel/device_clock.h"
@@ -52,13 +54,25 @@ TEST_F(ClockSettingsTest, BadValuesAreOneClearError) {
           Case{"2026-02-30T10:00:00", nullptr, "VANTRELO_CLOCK"},
           Case{nullptr, "0", "VANTRELO_CLOCK_RATE"}, Case{nullptr, "-2", "VANTRELO_CLOCK_RATE"},
           Case{nullptr, "fast", "VANTRELO_CLOCK_RATE"}, Case{nullptr, "inf", "VANTRELO_CLOCK_RATE"},
-          Case{nullptr, "", "VANTRELO_CLOCK_RATE"}}) {
+          Case{nullptr, "", "VANTRELO_CLOCK_RATE"}, Case{nullptr, "-5", "VANTRELO_CLOCK_RATE"},
+          // Past the range: 1e308 would run the clock to the year 15562 at once.
+          Case{nullptr, "1e308", "VANTRELO_CLOCK_RATE"},
+          Case{nullptr, "1000.5", "VANTRELO_CLOCK_RATE"},
+          Case{nullptr, "0.009", "VANTRELO_CLOCK_RATE"}, Case{nullptr, " 2", "VANTRELO_CLOCK_RATE"},
+          Case{nullptr, "0x10", "VANTRELO_CLOCK_RATE"}}) {
         c.clock ? setenv("VANTRELO_CLOCK", c.clock, 1) : unsetenv("VANTRELO_CLOCK");
         c.rate ? setenv("VANTRELO_CLOCK_RATE", c.rate, 1) : unsetenv("VANTRELO_CLOCK_RATE");
         std::string error;
         EXPECT_FALSE(configureClockFromSettings(&error));
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    for (const char* rate : {"0.01", "1000", "1e3", "2.5"}) {
+        unsetenv("VANTRELO_CLOCK");
+        setenv("VANTRELO_CLOCK_RATE", rate, 1);
+        std::string error;
+        EXPECT_TRUE(configureClockFromSettings(&error)) << error;
+        EXPECT_DOUBLE_EQ(deviceClock().rate(), std::strtod(rate, nullptr));
     }
 }
 

@@ -1,12 +1,17 @@
 #include "kernel/settings.h"
 #include "kernel/device_services.h"
 
+#include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
-#include "kernel/device_services.h"
+#include "kernel/settings_file.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
@@ -94,11 +99,89 @@ TEST(Settings, EnvironmentOverridesTheDevicesFile) {
     std::string error;
     ASSERT_TRUE(loadDeviceSettings(root.path(), &error)) << error;
     EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-file");
-    setenv("VANTRELO_TEST_SETTING", "from-environment", 1);
-    EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-environment");
-    unsetenv("VANTRELO_TEST_SETTING");
+    {
+        testing::ScopedEnvironment environment;
+        environment.set("VANTRELO_TEST_SETTING", "from-environment");
+        EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-environment");
+    }
+    EXPECT_EQ(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"), "from-file");
     endDeviceServices();  // the settings end with their device
     EXPECT_FALSE(deviceSetting("test", "setting", "VANTRELO_TEST_SETTING"));
+}
+
+// A running program reads device.ini again when it changed, whatever wrote it, and only then.
+TEST(Settings, ARefreshReadsTheFileAgainOnlyWhenItChanged) {
+    testing::TempDir root;
+    // The settings end with their device, also when an assertion ends the test early.
+    struct DeviceEnd {
+        ~DeviceEnd() { endDeviceServices(); }
+    } deviceEnd;
+    std::string error;
+    EXPECT_EQ(refreshDeviceSettings(&error), SettingsRefresh::Unchanged);  // nothing loaded
+    ASSERT_TRUE(writeSettingsFile(root.path(), "[sms]\nnetwork = up\n", &error)) << error;
+    ASSERT_TRUE(loadDeviceSettings(root.path(), &error)) << error;
+    EXPECT_EQ(refreshDeviceSettings(&error), SettingsRefresh::Unchanged);
+
+    struct Step {
+        const char* what;
+        void (*change)(const std::string& root);
+        SettingsRefresh refresh;
+        std::optional<std::string> network;
+    };
+    const Step steps[] = {
+        {"replaced, as settings set does",
+         [](const std::string& root) {
+             std::string e;
+             ASSERT_TRUE(writeSettingsFile(root, "[sms]\nnetwork = down\n", &e)) << e;
+         },
+         SettingsRefresh::Reread, "down"},
+        // The same file and size: its time tells. Set apart from the read's, which may lie
+        // in the same tick of the file system's clock.
+        {"written in place, the same size",
+         [](const std::string& root) {
+             std::ofstream(root + "/device.ini", std::ios::trunc) << "[sms]\nnetwork = same\n";
+             const struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, (root + "/device.ini").c_str(), times, 0), 0);
+         },
+         SettingsRefresh::Reread, "same"},
+        {"removed", [](const std::string& root) { ::unlink((root + "/device.ini").c_str()); },
+         SettingsRefresh::Reread, std::nullopt},
+        {"a FIFO in its place",
+         [](const std::string& root) {
+             ASSERT_EQ(::mkfifo((root + "/device.ini").c_str(), 0600), 0);
+         },
+         SettingsRefresh::Unreadable, std::nullopt},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(root.path());
+        error.clear();
+        EXPECT_EQ(refreshDeviceSettings(&error), step.refresh) << error;
+        EXPECT_EQ(deviceSetting("sms", "network", nullptr), step.network);
+        if (step.refresh == SettingsRefresh::Unreadable) {
+            EXPECT_NE(error.find("is refused"), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(refreshDeviceSettings(&error), SettingsRefresh::Unchanged);
+        }
+    }
+}
+
+// What a test sets in the environment goes when the test ends, also when it ends early.
+TEST(ScopedEnvironmentTest, AFailedAssertionLeavesTheEnvironmentAsItWas) {
+    testing::ScopedEnvironment outer;
+    outer.unset("VANTRELO_TEST_SETTING");
+    outer.set("VANTRELO_TEST_OTHER", "before");
+    EXPECT_FATAL_FAILURE(
+        {
+            testing::ScopedEnvironment environment;
+            environment.set("VANTRELO_TEST_SETTING", "during");
+            environment.set("VANTRELO_TEST_OTHER", "during");
+            environment.set("VANTRELO_TEST_OTHER", "during, again");
+            ASSERT_TRUE(false) << "an assertion that fails";
+        },
+        "an assertion that fails");
+    EXPECT_EQ(getenv("VANTRELO_TEST_SETTING"), nullptr);
+    EXPECT_STREQ(getenv("VANTRELO_TEST_OTHER"), "before");
 }
 
 }  // namespace

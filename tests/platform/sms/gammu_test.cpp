@@ -139,6 +139,11 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
     std::string noGammuSection = elsewhere.path() + "/no-gammu.rc";
     std::ofstream(noGammuSection) << "[smsd]\nservice = files\noutboxpath = " << daemon.spool()
                                   << "/outbox/\n";
+    // Read like every file: a FIFO is never waited on, an endless device never read on.
+    std::string fifo = elsewhere.path() + "/fifo.rc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string huge = elsewhere.path() + "/huge.rc";
+    std::ofstream(huge) << "[gammu]\n" << std::string(1024 * 1024, ';') << "\n";
     std::string savedPath = std::getenv("PATH");
     struct Case {
         const char* what;
@@ -155,10 +160,16 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
          "configuration " + elsewhere.path() + "/none.rc cannot be read: No such file"},
         {"configuration without a phone", u"0170", noGammuSection, savedPath, E_FAIL,
          "(exit code 2): Failed to read config"},
+        {"configuration that is a FIFO", u"0170", fifo, savedPath, E_FAIL,
+         "configuration " + fifo + " cannot be read: it is not a regular file"},
+        {"configuration that never ends", u"0170", "/dev/zero", savedPath, E_FAIL,
+         "configuration /dev/zero cannot be read: it is not a regular file"},
+        {"configuration of more than 1 MB", u"0170", huge, savedPath, E_FAIL,
+         "configuration " + huge + " cannot be read: it is larger than 1 MB"},
         {"empty number", u"", daemon.configuration(), savedPath, SMS_E_REFUSED,
-         "\"\" is not a phone number"},
-        {"number with a space", u"0170 123", daemon.configuration(), savedPath, SMS_E_REFUSED,
-         "\"0170 123\" is not a phone number"},
+         "a message without a number is refused"},
+        {"number with a letter", u"0170 12a", daemon.configuration(), savedPath, SMS_E_REFUSED,
+         "\"0170 12a\" is not a phone number"},
         {"number that reads as an option", u"-c", daemon.configuration(), savedPath, SMS_E_REFUSED,
          "\"-c\" is not a phone number"},
     };
@@ -177,6 +188,16 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
     }
     EXPECT_TRUE(daemon.filesIn("outbox").empty());
     EXPECT_TRUE(daemon.filesIn("sent").empty());
+}
+
+// The daemon files the number as dialled, not as it was written.
+TEST_F(GammuTest, ANumberWrittenWithSeparatorsReachesTheDaemonAsDialled) {
+    GammuDaemon daemon;
+    use(daemon);
+    EXPECT_EQ(sendOne(u"+44 7700 (900) 12-3", u"spaced"), S_OK);
+    std::vector<std::string> sent = daemon.filesIn("sent");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(daemon.message("sent", sent[0])->number, "+447700900123");
 }
 
 // An injector that never finishes: a stand-in script on PATH, since the real one cannot be

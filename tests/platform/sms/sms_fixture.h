@@ -64,9 +64,15 @@ class SmsTest : public DeviceTest {
     }
 };
 
-// SMPP against the npm gateway.
+// SMPP against the npm gateway; skipped, with the reason, where it cannot run.
 class SmppTest : public SmsTest {
   protected:
+    void SetUp() override {
+        SmsTest::SetUp();
+        if (auto missing = SmppPeer::unavailable()) {
+            GTEST_SKIP() << *missing;
+        }
+    }
     void start(const std::string& mode) {
         peer = std::make_unique<SmppPeer>(mode);
         ASSERT_TRUE(peer->listening()) << "the SMPP peer did not start";

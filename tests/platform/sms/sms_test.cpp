@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ TEST_F(SmsTest, TheOutboxTakesMessagesInOrderWithTimeNumberTextAndEncoding) {
     auto entries = outbox();
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].deviceTime, "2026-12-22 10:00:00");
-    EXPECT_EQ(entries[0].number, "+49 151 2345");
+    EXPECT_EQ(entries[0].number, "+491512345");
     EXPECT_EQ(entries[0].text, "Hello {there} \xE2\x82\xAC");
     EXPECT_EQ(entries[0].encoding, "gsm7");
     EXPECT_EQ(entries[1].deviceTime, "2026-12-22 10:01:05");
@@ -96,16 +97,54 @@ TEST_F(SmsTest, AnOutboxThatCannotBeWrittenRefusesWithOneLogLine) {
     EXPECT_NE(log.find("sms: the outbox cannot take the message"), std::string::npos) << log;
 }
 
-TEST_F(SmsTest, AMessageWithoutANumberIsRefusedAsByANetwork) {
-    HRESULT result;
-    SMS_HANDLE handle = open(&result);
-    ASSERT_EQ(result, S_OK);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(send(handle, u"", u"to nobody"), SMS_E_REFUSED);
-    std::string log = ::testing::internal::GetCapturedStderr();
-    SmsClose(handle);
-    EXPECT_NE(log.find("refused a message without a number"), std::string::npos) << log;
-    EXPECT_TRUE(outbox().empty());
+// People write numbers with separators; the network gets the number as dialled, and the
+// refuse pattern sees that too. Anything else is no number and goes nowhere.
+TEST_F(SmsTest, NumbersGoOutAsDialledAndWhatIsNoNumberIsRefused) {
+    setenv("VANTRELO_SMS_REFUSE", "+44*", 1);
+    struct Case {
+        std::u16string written;
+        const char* dialled;  // nullptr: refused
+        const char* logged;
+    };
+    const Case cases[] = {
+        {u"+49 151 2345", "+491512345", ""},
+        {u"(0170) 12-34.56/78", "017012345678", ""},
+        {u"*100#", "*100#", ""},
+        {u"( +44 ) 7700 900123", nullptr, "the network refused a message to +447700900123"},
+        {u"", nullptr, "a message without a number is refused"},
+        {u"0170 12a", nullptr, "\"0170 12a\" is not a phone number"},
+        {u"49+170", nullptr, "\"49+170\" is not a phone number"},
+        {u"++49", nullptr, "\"++49\" is not a phone number"},
+        {u"+ - ()", nullptr, "\"+ - ()\" is not a phone number"},
+        {u"0170\t12", nullptr, "\"0170\\t12\" is not a phone number"},
+        {u"0170\n12", nullptr, "\"0170\\n12\" is not a phone number"},
+        {u"\uFF10\uFF11\uFF17", nullptr, "is not a phone number"},  // full-width digits
+    };
+    std::vector<std::string> dialled;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        HRESULT result;
+        SMS_HANDLE handle = open(&result);
+        ASSERT_EQ(result, S_OK);
+        ::testing::internal::CaptureStderr();
+        HRESULT sent = send(handle, c.written, u"hi");
+        std::string log = ::testing::internal::GetCapturedStderr();
+        SmsClose(handle);
+        if (c.dialled) {
+            EXPECT_EQ(sent, S_OK);
+            EXPECT_EQ(log, "");
+            dialled.push_back(c.dialled);
+        } else {
+            EXPECT_EQ(sent, SMS_E_REFUSED);
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        }
+    }
+    std::vector<std::string> numbers;
+    for (const auto& entry : outbox()) {
+        numbers.push_back(entry.number);
+    }
+    EXPECT_EQ(numbers, dialled);
 }
 
 TEST_F(SmsTest, TheOutboxIsOwnerOnlyAndNeverReachedThroughALink) {
@@ -176,7 +215,7 @@ TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
     EXPECT_EQ(first.text("octets"), std::string(160, 'x'));
 
     auto second = expect("submit");
-    EXPECT_EQ(second.text("destination"), "0151 234");  // exactly as given
+    EXPECT_EQ(second.text("destination"), "0151234");  // as dialled
     EXPECT_EQ(second.fields["dest_ton"], "0");
     EXPECT_EQ(second.fields["coding"], "8");
     EXPECT_EQ(second.fields["registered"], "1");
@@ -192,6 +231,31 @@ TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
 
     EXPECT_EQ(SmsClose(handle), S_OK);
     expect("unbind");
+}
+
+// The gateway gets the number as dialled: "+..." as international digits, the rest as they
+// are; what is no number never reaches it.
+TEST_F(SmppTest, NumbersGoAsDialled) {
+    start("accept");
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    EXPECT_EQ(send(handle, u"+44 (0) 7700-900.123", u"one"), S_OK);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(send(handle, u"0151 abc", u"none"), SMS_E_REFUSED);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(send(handle, u"0151 / 234", u"two"), S_OK);
+    EXPECT_EQ(SmsClose(handle), S_OK);
+    expect("bind");
+    auto first = expect("submit");
+    EXPECT_EQ(first.text("destination"), "4407700900123");
+    EXPECT_EQ(first.fields["dest_ton"], "1");
+    auto second = expect("submit");
+    EXPECT_EQ(second.text("destination"), "0151234");
+    EXPECT_EQ(second.fields["dest_ton"], "0");
+    EXPECT_EQ(second.text("octets"), "two");
+    expect("unbind");
+    EXPECT_NE(log.find("\"0151 abc\" is not a phone number"), std::string::npos) << log;
 }
 
 TEST_F(SmppTest, EnquireLinkIsAnsweredWhileWaiting) {

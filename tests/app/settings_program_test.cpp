@@ -1,0 +1,125 @@
+// The real program and its device settings: what it refuses at start, what it warns of, and
+// a change it takes while it runs.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../schedule/schedule_files.h"
+#include "program_fixture.h"
+
+namespace {
+
+using schedule_files::record;
+
+// device.ini as `vantrelo-device settings set` leaves it, owner-only in an owner-only device,
+// so that the program has nothing to narrow and say.
+void writeDeviceIni(const std::string& device, const std::string& text) {
+    using std::filesystem::perms;
+    std::filesystem::create_directories(device);
+    std::filesystem::permissions(device, perms::owner_all);
+    std::ofstream(device + "/device.ini", std::ios::trunc) << text;
+    std::filesystem::permissions(device + "/device.ini", perms::owner_read | perms::owner_write);
+}
+
+// Everything the program says until it ends.
+std::string outputOf(platform::testing::ChildProcess& program) {
+    std::string out;
+    while (auto line = program.readLine()) {
+        out += *line + "\n";
+    }
+    return out;
+}
+
+// A value it cannot use stops it at once with one line naming the value and where it came
+// from; it would otherwise run and fail every send, or run its clock off the calendar.
+TEST_F(ProgramTest, ABadSettingValueStopsTheProgramAtStartWithOneLine) {
+    struct Case {
+        const char* deviceIni;
+        std::vector<std::string> environment;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"[sms]\nprovider = outbx\n",
+         {},
+         "sms.provider must be outbox, smpp or gammu, not \"outbx\" (from device.ini [sms] "
+         "provider)"},
+        {"[SMS]\nNetwork = banana\n",
+         {},
+         "sms.network must be up or down, not \"banana\" (from device.ini [sms] network)"},
+        {"[sms]\ntimeout = 0\n",
+         {},
+         "sms.timeout must be a number of seconds from 0.1 to 600, not \"0\" (from device.ini "
+         "[sms] timeout)"},
+        {"[clock]\nrate = -5\n",
+         {},
+         "clock.rate must be a number from 0.01 to 1000 (times as fast as the host's clock), "
+         "not \"-5\" (from device.ini [clock] rate)"},
+        {"[clock]\nrate = 1e308\n",
+         {},
+         "clock.rate must be a number from 0.01 to 1000 (times as fast as the host's clock), "
+         "not \"1e308\" (from device.ini [clock] rate)"},
+        {"[display]\nscale = -3\n",
+         {},
+         "display.scale must be a whole number from 1 to 10, not \"-3\" (from device.ini "
+         "[display] scale)"},
+        {"[sms]\nnetwork = down\n",
+         {"VANTRELO_SMS_NETWORK=banana"},
+         "sms.network must be up or down, not \"banana\" (from VANTRELO_SMS_NETWORK)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceIni);
+        writeDeviceIni(device(), c.deviceIni);
+        auto program = start(c.environment);
+        std::string out = outputOf(*program);
+        EXPECT_EQ(program->wait(), 1);
+        EXPECT_EQ(out, "vantrelo: " + std::string(c.said) + "\n");
+    }
+}
+
+// A misspelt key must not pass unseen, nor stop a program that can run without it.
+TEST_F(ProgramTest, AnUnknownKeyIsOneWarningAtStartAndTheProgramRuns) {
+    writeDeviceIni(device(), "[sms]\nprovider = outbox\nbogus_key = 1\n");
+    auto program = start();
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    program->sendSignal(SIGTERM);
+    std::string out = outputOf(*program);
+    EXPECT_EQ(program->wait(), 2);
+    EXPECT_EQ(count(out, "bogus_key"), 1u) << out;
+    EXPECT_NE(out.find("vantrelo: device.ini: sms.bogus_key is not a setting: [sms] has "
+                       "provider, network, refuse, host, port, system_id, password, "
+                       "system_type, source_addr, timeout, gammu_config; it is kept, and "
+                       "nothing reads it\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(tool({"settings", "list"}).out.find("sms.bogus_key = 1\n"), std::string::npos);
+}
+
+// `settings set` on a running device counts from the next send: no restart. The number
+// written with spaces goes out as dialled.
+TEST_F(ProgramTest, ARunningProgramTakesAChangedSettingAtItsNextSend) {
+    // The clock runs twice as fast from 40 s before Bob's minute: Ann's row goes out with
+    // the first tick, and Bob's about twenty seconds later, time enough to change the setting
+    // in between also on a loaded machine.
+    schedule_files::write(device(), {record(u"Ann", u"+44 7700 900123", u"202612221001", u"to Ann"),
+                                     record(u"Bob", u"0170 123", u"202612221002", u"to Bob")});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:01:20", "VANTRELO_CLOCK_RATE=2"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    ASSERT_TRUE(waitForOutbox(1));
+    auto sent = tool({"outbox"});
+    EXPECT_NE(sent.out.find("\t+447700900123\tgsm7\tto Ann\n"), std::string::npos) << sent.out;
+
+    auto set = tool({"settings", "set", "sms.network", "down"});
+    EXPECT_EQ(set.code, 0);
+    EXPECT_EQ(set.out, "sms.network is set; a running program uses it from its next message on\n");
+    EXPECT_TRUE(waitForTree("\"to Bob\" \"202612221002\" \"Bob\" \"0170 123\" \"1\" \"2\""));
+    EXPECT_EQ(outbox().size(), 1u);
+    program->sendSignal(SIGTERM);
+    std::string out = outputOf(*program);
+    EXPECT_EQ(program->wait(), 2);
+    EXPECT_NE(out.find("vantrelo: sms: the network is down (network = down)\n"), std::string::npos)
+        << out;
+}
+
+}  // namespace
