@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "kernel/device_log.h"
 #include "kernel/device_services.h"
-#include "kernel/settings_file.h"
 
 namespace platform {
 namespace {
@@ -21,35 +19,16 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// The settings the device reads, the file they came from and what it looked like then. Sends
-// may read them on another thread than the one that reads the file again.
+// The settings the device reads and what they were read from. Sends may read them on another
+// thread than the one that reads the file again.
 struct DeviceSettings {
     std::mutex lock;
     Settings settings;
-    std::string root;
-    SettingsFileStamp stamp;
+    SettingsSource source;
 };
 
 DeviceSettings& current() {
     return device().get<DeviceSettings>();
-}
-
-// Reads device.ini into the device's settings; problem lines go to the device log.
-bool readDeviceSettings(const std::string& root, std::string* error) {
-    DeviceSettings& held = current();
-    std::string text;
-    SettingsFileStamp stamp;
-    bool read = readSettingsFile(root, &text, error, &stamp);
-    std::vector<std::string> problems;
-    Settings settings = read ? Settings::parse(text, &problems) : Settings();
-    for (const std::string& problem : problems) {
-        deviceLog("device.ini " + problem + " (line ignored)");
-    }
-    std::lock_guard guard(held.lock);
-    held.settings = std::move(settings);
-    held.root = root;
-    held.stamp = stamp;
-    return read;
 }
 
 }  // namespace
@@ -186,27 +165,17 @@ bool isSecretSetting(std::string_view section, std::string_view key) {
     return foldSettingName(section) == "sms" && foldSettingName(key) == "password";
 }
 
-bool loadDeviceSettings(const std::string& root, std::string* error) {
-    return readDeviceSettings(root, error);
+void holdDeviceSettings(Settings settings, const SettingsSource& source) {
+    DeviceSettings& held = current();
+    std::lock_guard guard(held.lock);
+    held.settings = std::move(settings);
+    held.source = source;
 }
 
-SettingsRefresh refreshDeviceSettings(std::string* error) {
+SettingsSource deviceSettingsSource() {
     DeviceSettings& held = current();
-    std::string root;
-    SettingsFileStamp before;
-    {
-        std::lock_guard guard(held.lock);
-        root = held.root;
-        before = held.stamp;
-    }
-    if (root.empty()) {
-        return SettingsRefresh::Unchanged;  // nothing was loaded: only the environment counts
-    }
-    SettingsFileStamp now;
-    if (stampSettingsFile(root, &now, error) && now == before) {
-        return SettingsRefresh::Unchanged;
-    }
-    return readDeviceSettings(root, error) ? SettingsRefresh::Reread : SettingsRefresh::Unreadable;
+    std::lock_guard guard(held.lock);
+    return held.source;
 }
 
 std::vector<Settings::Entry> deviceSettingEntries() {

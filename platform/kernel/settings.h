@@ -3,6 +3,7 @@
 // vantrelo-device, so that what one writes is what the other reads.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,16 +53,23 @@ std::string foldSettingName(std::string_view name);
 // Secrets are shown as set and never logged: [sms] password, in any case.
 bool isSecretSetting(std::string_view section, std::string_view key);
 
-// Loads <root>/device.ini (a missing file is an empty one); problem lines go to the device
-// log. False with `error` set when the file is there but cannot be read (see settings_file.h).
-bool loadDeviceSettings(const std::string& root, std::string* error);
+// What the device's settings were read from: the device root, and a stamp of device.ini as
+// it was then that tells whether it changed since (which file it is, its size and times).
+struct SettingsSource {
+    std::string root;  // empty before any load: only the environment counts
+    bool present = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const SettingsSource&) const = default;
+};
 
-enum class SettingsRefresh { Unchanged, Reread, Unreadable };
-// Reads the loaded device.ini again when it changed since (another file in its place, another
-// size or time), so that a running program takes what was written meanwhile: a send uses
-// the file as it is at that moment. Unreadable (with `error` set) leaves no settings from
-// the file. Before any load there is nothing to read again.
-SettingsRefresh refreshDeviceSettings(std::string* error);
+// Makes `settings` the device's, as read from `source`; sends may read them on another
+// thread meanwhile.
+void holdDeviceSettings(Settings settings, const SettingsSource& source);
+SettingsSource deviceSettingsSource();
 
 // Each name of the settings read from device.ini once, with the value the device reads.
 std::vector<Settings::Entry> deviceSettingEntries();

@@ -5,6 +5,7 @@
 #include "controls/static/static_control.h"
 #include "display/display.h"
 #include "display/display_settings.h"
+#include "files/settings_file.h"
 #include "kernel/clock_settings.h"
 #include "kernel/device_root.h"
 #include "kernel/device_services.h"

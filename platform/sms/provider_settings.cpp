@@ -1,5 +1,6 @@
 #include "sms/provider_settings.h"
 
+#include "files/settings_file.h"
 #include "kernel/device_log.h"
 #include "kernel/settings.h"
 #include "sms/smpp/smpp_pdu.h"

@@ -6,7 +6,7 @@
 #include "kernel/device_root.h"
 #include "kernel/json_text.h"
 #include "kernel/settings.h"
-#include "kernel/settings_file.h"
+#include "files/settings_file.h"
 #include "runtime/device_settings.h"
 #include "sms/outbox/outbox_store.h"
 

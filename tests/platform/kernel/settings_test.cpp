@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-#include "kernel/settings_file.h"
+#include "files/settings_file.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "kernel/settings_file.h"
+#include "files/settings_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -25,8 +25,8 @@ std::string refusal(const std::string& path, DWORD error) {
     return "cannot read " + path;
 }
 
-SettingsFileStamp stampOf(const struct stat& info) {
-    SettingsFileStamp stamp;
+SettingsSource stampOf(const struct stat& info) {
+    SettingsSource stamp;
     stamp.present = true;
     stamp.device = info.st_dev;
     stamp.inode = info.st_ino;
@@ -38,8 +38,8 @@ SettingsFileStamp stampOf(const struct stat& info) {
 
 }  // namespace
 
-bool stampSettingsFile(const std::string& root, SettingsFileStamp* stamp, std::string* error) {
-    *stamp = SettingsFileStamp();
+bool stampSettingsFile(const std::string& root, SettingsSource* stamp, std::string* error) {
+    *stamp = SettingsSource();
     DWORD code = ERROR_SUCCESS;
     auto location = DeviceLocation::find(root, {kFile}, false, &code);
     struct stat info {};
@@ -55,10 +55,10 @@ bool stampSettingsFile(const std::string& root, SettingsFileStamp* stamp, std::s
 }
 
 bool readSettingsFile(const std::string& root, std::string* text, std::string* error,
-                      SettingsFileStamp* stamp) {
+                      SettingsSource* stamp) {
     text->clear();
     if (stamp) {
-        *stamp = SettingsFileStamp();
+        *stamp = SettingsSource();
     }
     DWORD code = ERROR_SUCCESS;
     auto location = DeviceLocation::find(root, {kFile}, false, &code);
@@ -135,6 +135,45 @@ bool writeSettingsFile(const std::string& root, const std::string& text, std::st
     }
     error->clear();
     return true;
+}
+
+namespace {
+
+// Reads device.ini into the device's settings; problem lines go to the device log.
+bool readDeviceSettings(const std::string& root, std::string* error) {
+    std::string text;
+    SettingsSource source;
+    bool read = readSettingsFile(root, &text, error, &source);
+    source.root = root;
+    std::vector<std::string> problems;
+    Settings settings = read ? Settings::parse(text, &problems) : Settings();
+    for (const std::string& problem : problems) {
+        deviceLog("device.ini " + problem + " (line ignored)");
+    }
+    holdDeviceSettings(std::move(settings), source);
+    return read;
+}
+
+}  // namespace
+
+bool loadDeviceSettings(const std::string& root, std::string* error) {
+    return readDeviceSettings(root, error);
+}
+
+SettingsRefresh refreshDeviceSettings(std::string* error) {
+    SettingsSource before = deviceSettingsSource();
+    if (before.root.empty()) {
+        return SettingsRefresh::Unchanged;  // nothing was loaded: only the environment counts
+    }
+    SettingsSource now;
+    if (stampSettingsFile(before.root, &now, error)) {
+        now.root = before.root;
+        if (now == before) {
+            return SettingsRefresh::Unchanged;
+        }
+    }
+    return readDeviceSettings(before.root, error) ? SettingsRefresh::Reread
+                                                  : SettingsRefresh::Unreadable;
 }
 
 }  // namespace platform
