@@ -46,8 +46,24 @@ std::chrono::milliseconds providerTimeout() {
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
+std::optional<LongMessages> longMessagesOf(std::string_view value) {
+    if (value == "udh") {
+        return LongMessages::Udh;
+    }
+    if (value == "sar") {
+        return LongMessages::Sar;
+    }
+    if (value == "payload") {
+        return LongMessages::Payload;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> providerSettingProblem(std::string_view key, std::string_view value) {
     std::string name = foldSettingName(key);
+    if (name == "long" && !longMessagesOf(value)) {
+        return "sms.long must be udh, sar or payload, not \"" + std::string(value) + "\"";
+    }
     for (const FieldLimit& limit : kFieldLimits) {
         if (name != limit.key) {
             continue;
@@ -68,6 +84,12 @@ bool checkProviderSettings(std::string* error) {
         if (auto problem = value ? providerSettingProblem(limit.key, *value) : std::nullopt) {
             *error =
                 *problem + " (device.ini [sms] " + limit.key + " or " + limit.environment + ")";
+            return false;
+        }
+    }
+    if (auto value = deviceSetting("sms", "long", kLongMessagesEnvironment)) {
+        if (auto problem = providerSettingProblem("long", *value)) {
+            *error = *problem + " (device.ini [sms] long or " + kLongMessagesEnvironment + ")";
             return false;
         }
     }
