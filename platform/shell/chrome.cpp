@@ -9,6 +9,7 @@
 #include "gdi/screen.h"
 #include "kernel/civil_time.h"
 #include "kernel/device_services.h"
+#include "kernel/utf.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -101,7 +102,17 @@ void drawTitleBar(const Shown& now, const SYSTEMTIME& time) {
         drawText(dc, now.inputMode, RECT{modeLeft, 3, 120, 18}, DT_RIGHT, plain, ink);
         captionEnd = modeLeft - 2;
     }
-    drawText(dc, now.caption, RECT{4, 3, captionEnd, 18}, DT_LEFT, bold, ink);
+    // A caption longer than its room ends at its last whole character, never in a glyph.
+    std::u16string caption = now.caption;
+    SelectObject(dc, bold);
+    int fit = 0;
+    GetTextExtentExPointW(dc, caption.c_str(), static_cast<int>(caption.size()), captionEnd - 4,
+                          &fit, nullptr, nullptr);
+    caption.resize(std::min(caption.size(), static_cast<size_t>(fit)));
+    if (!caption.empty() && isHighSurrogate(caption.back())) {
+        caption.pop_back();
+    }
+    drawText(dc, caption, RECT{4, 3, captionEnd, 18}, DT_LEFT, bold, ink);
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", time.wHour, time.wMinute);
     drawText(dc, wide(clock), RECT{130, 3, 172, 18}, DT_RIGHT, plain, ink);
