@@ -72,6 +72,9 @@ struct WindowDescription {
 
 struct TreeDescription {
     bool waitCursor = false;
+    // What the title bar shows beside the caption while a text field has the focus: the
+    // keypad's mode and its note (empty: nothing).
+    std::string inputMode;
     std::vector<WindowDescription> windows;  // top-level windows in z-order
 };
 

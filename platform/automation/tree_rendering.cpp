@@ -218,6 +218,9 @@ void describeFields(Out& out, const WindowDescription& w) {
 template <class Out>
 void describeFields(Out& out, const TreeDescription& tree) {
     out.flag("waitCursor", tree.waitCursor, "wait cursor: yes", "wait cursor: no");
+    if (!tree.inputMode.empty()) {
+        out.string("inputMode", tree.inputMode, Show::Named);
+    }
     out.objects("windows", "", tree.windows);
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "controls/edit/edit_control.h"
 #include "kernel/device_services.h"
 #include "kernel/utf.h"
 #include "user/cursor.h"
@@ -54,6 +55,7 @@ void registerDescriber(const std::u16string& className, Describer describer) {
 TreeDescription currentTree(const DescribeOptions& options) {
     TreeDescription tree;
     tree.waitCursor = user::waitCursorShown();
+    tree.inputMode = toUtf8(controls::titleModeOf(GetFocus()));
     // A copy: describing a list asks its parent for owner-data texts.
     for (HWND top : std::vector<HWND>(user::windows().zOrder())) {
         if (user::windows().find(top)) {

@@ -1,14 +1,15 @@
 #include "shell/chrome.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "controls/edit/edit_control.h"
-#include "controls/edit/multi_tap.h"
 #include "gdi/device_context.h"
 #include "gdi/screen.h"
 #include "kernel/civil_time.h"
 #include "kernel/device_services.h"
+#include "kernel/utf.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -89,12 +90,29 @@ void drawTitleBar(const Shown& now, const SYSTEMTIME& time) {
     gdi::screen().fill(gdi::kTitleBarRect, gdi::pixelOf(GetSysColor(COLOR_ACTIVECAPTION)));
     HFONT bold = chromeFont(14, FW_BOLD), plain = chromeFont(13, FW_NORMAL);
     COLORREF ink = GetSysColor(COLOR_CAPTIONTEXT);
-    // The keypad's mode takes the end of the caption's room, before the wait indicator.
-    LONG captionEnd = now.inputMode.empty() ? 120 : 94;
-    drawText(dc, now.caption, RECT{4, 3, captionEnd, 18}, DT_LEFT, bold, ink);
+    // The keypad's mode, with its note, takes the end of the caption's room, before the wait
+    // indicator: at least the room of a mode alone, more for a note.
+    LONG captionEnd = 120;
     if (!now.inputMode.empty()) {
-        drawText(dc, now.inputMode, RECT{96, 3, 120, 18}, DT_RIGHT, plain, ink);
+        SelectObject(dc, plain);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, now.inputMode.c_str(), static_cast<int>(now.inputMode.size()),
+                              &size);
+        LONG modeLeft = std::max<LONG>(4, std::min<LONG>(96, 120 - size.cx));
+        drawText(dc, now.inputMode, RECT{modeLeft, 3, 120, 18}, DT_RIGHT, plain, ink);
+        captionEnd = modeLeft - 2;
     }
+    // A caption longer than its room ends at its last whole character, never in a glyph.
+    std::u16string caption = now.caption;
+    SelectObject(dc, bold);
+    int fit = 0;
+    GetTextExtentExPointW(dc, caption.c_str(), static_cast<int>(caption.size()), captionEnd - 4,
+                          &fit, nullptr, nullptr);
+    caption.resize(std::min(caption.size(), static_cast<size_t>(fit)));
+    if (!caption.empty() && isHighSurrogate(caption.back())) {
+        caption.pop_back();
+    }
+    drawText(dc, caption, RECT{4, 3, captionEnd, 18}, DT_LEFT, bold, ink);
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", time.wHour, time.wMinute);
     drawText(dc, wide(clock), RECT{130, 3, 172, 18}, DT_RIGHT, plain, ink);
@@ -135,9 +153,7 @@ void refreshChrome() {
     Shown now;
     now.drawn = true;
     now.caption = captionOf(foreground);
-    if (const controls::MultiTap* entry = controls::keypadEntryOf(GetFocus())) {
-        now.inputMode = entry->indicator();
-    }
+    now.inputMode = controls::titleModeOf(GetFocus());
     now.minute = time.wHour * 60 + time.wMinute;
     now.wait = user::waitCursorShown();
     now.home = foreground == nullptr;

@@ -68,4 +68,9 @@ bool fitsGsmAlphabet(std::u16string_view text) {
     return toGsmSeptets(text).has_value();
 }
 
+int gsmSeptetsOf(char16_t c) {
+    std::string septets;
+    return appendSeptets(c, &septets) ? static_cast<int>(septets.size()) : 0;
+}
+
 }  // namespace platform::sms

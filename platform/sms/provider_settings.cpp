@@ -81,8 +81,28 @@ const SettingRules& smsSettingRules() {
                     rangeText(kMinimumTimeoutSeconds, kMaximumTimeoutSeconds) + notValue(value);
          }},
         {"sms", "gammu_config", "VANTRELO_SMS_GAMMU_CONFIG", kEachSend, notEmptyProblem},
+        {"sms", "long", kLongMessagesEnvironment, kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (longMessagesOf(value)) {
+                 return std::nullopt;
+             }
+             return "must be udh, sar or payload" + notValue(value);
+         }},
     };
     return rules;
+}
+
+std::optional<LongMessages> longMessagesOf(std::string_view value) {
+    if (value == "udh") {
+        return LongMessages::Udh;
+    }
+    if (value == "sar") {
+        return LongMessages::Sar;
+    }
+    if (value == "payload") {
+        return LongMessages::Payload;
+    }
+    return std::nullopt;
 }
 
 bool takeCurrentSmsSettings(std::string* error) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kernel/settings_rules.h"
 
@@ -21,6 +23,14 @@ constexpr double kMinimumTimeoutSeconds = 0.1;
 constexpr double kMaximumTimeoutSeconds = 600;
 
 const SettingRules& smsSettingRules();
+
+// How SMPP sends a text of several parts ([sms] long, VANTRELO_SMPP_LONG): `udh` (the default)
+// each part in a submit_sm of its own behind a user data header, `sar` each part with the
+// sar_ parameters, `payload` the whole text in one submit_sm's message_payload.
+enum class LongMessages { Udh, Sar, Payload };
+constexpr char kLongMessagesEnvironment[] = "VANTRELO_SMPP_LONG";
+// What a value of [sms] long means; nothing for any other value.
+std::optional<LongMessages> longMessagesOf(std::string_view value);
 
 // Before a send: device.ini is read again when it changed (a key [sms] does not have is then
 // one line in the device log) and the [sms] settings in force are checked. False with one

@@ -14,7 +14,6 @@
 #include "platform/wide_string.h"
 #include "sms/dialled_number.h"
 #include "sms/gammu/gammu_provider.h"
-#include "sms/gsm_alphabet.h"
 #include "sms/outbox/outbox_provider.h"
 #include "sms/provider_settings.h"
 #include "sms/smpp/smpp_provider.h"
@@ -149,23 +148,23 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
         std::memcpy(&specific, providerData, sizeof specific);
         message.statusReport = specific.dwMessageOptions & PS_MESSAGE_OPTION_STATUSREPORT;
     }
-    bool fits = platform::sms::fitsGsmAlphabet(message.text);
+    using platform::sms::Encoding;
+    Encoding chosen = platform::sms::optimalEncoding(message.text);
     switch (encoding) {
         case SMSDE_OPTIMAL:
-            message.encoding = fits ? platform::sms::Encoding::Gsm7 : platform::sms::Encoding::Ucs2;
             break;
         case SMSDE_GSM:
-            if (!fits) {
+            if (chosen != Encoding::Gsm7) {
                 return E_INVALIDARG;
             }
-            message.encoding = platform::sms::Encoding::Gsm7;
             break;
         case SMSDE_UCS2:
-            message.encoding = platform::sms::Encoding::Ucs2;
+            chosen = Encoding::Ucs2;
             break;
         default:
             return E_INVALIDARG;
     }
+    message.encoded = platform::sms::encodeText(message.text, chosen);
     if (messageId) {
         *messageId = 0;
     }
@@ -173,7 +172,8 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
     if (!connection->provider) {
         return E_HANDLE;  // closed while this send waited
     }
-    return connection->provider->send(message);
+    platform::sms::PartsSent sent;
+    return connection->provider->send(message, sent);
 }
 
 HRESULT SmsClose(SMS_HANDLE handle) {

@@ -126,19 +126,26 @@ std::vector<std::string> GammuDaemon::filesIn(const std::string& folder) const {
 
 std::optional<GammuDaemon::Message> GammuDaemon::message(const std::string& folder,
                                                          const std::string& name) const {
+    // Gammu 1.42 writes a sent file's first part again, once for each part it sent, before the
+    // message itself: the file is copies of the message, each from its section 000 on, and the
+    // copy with the most parts is the message.
+    std::vector<Message> copies;
     std::istringstream lines(fileText(spool_.path() + "/" + folder + "/" + name));
-    Message m;
-    bool any = false;
-    int sections = 0;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();  // the daemon writes its files with CR LF
         }
-        // Gammu 1.42 writes a sent file's message twice when it adds the message reference:
-        // the first copy is the message.
-        if (line.rfind("[SMSBackup", 0) == 0 && ++sections > 1) {
-            break;
+        if (line.rfind("[SMSBackup", 0) == 0) {
+            if (line == "[SMSBackup000]" || copies.empty()) {
+                copies.emplace_back();
+            }
+            copies.back().parts.emplace_back();
+            continue;
         }
+        if (copies.empty()) {
+            continue;
+        }
+        Message& m = copies.back();
         auto value = [&](const std::string& key) -> std::optional<std::string> {
             if (line.rfind(key + " = ", 0) != 0) {
                 return std::nullopt;
@@ -147,18 +154,41 @@ std::optional<GammuDaemon::Message> GammuDaemon::message(const std::string& fold
         };
         if (auto number = value("Number")) {
             m.number = number->size() >= 2 ? number->substr(1, number->size() - 2) : *number;
-            any = true;
         } else if (auto coding = value("Coding")) {
             m.coding = *coding;
-        } else if (auto text = value("Text00")) {
-            // UTF-16 big-endian as hexadecimal digits.
-            for (size_t i = 0; i + 4 <= text->size(); i += 4) {
-                m.text.push_back(static_cast<char16_t>(std::stoi(text->substr(i, 4), nullptr, 16)));
+        } else if (auto header = value("UDH")) {
+            m.parts.back().header = *header;
+        } else if (line.rfind("Text", 0) == 0 && line.find(" = ") == 6) {
+            // Text00, Text01, ...: UTF-16 big-endian as hexadecimal digits, in pieces.
+            std::string digits = line.substr(9);
+            for (size_t i = 0; i + 4 <= digits.size(); i += 4) {
+                m.parts.back().text.push_back(
+                    static_cast<char16_t>(std::stoi(digits.substr(i, 4), nullptr, 16)));
             }
         }
     }
-    if (!any) {
+    auto most = std::max_element(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+        return a.parts.size() < b.parts.size();
+    });
+    if (most == copies.end() || most->number.empty()) {
         return std::nullopt;
+    }
+    Message m = *most;
+    // The last octet of a concatenation header numbers its part.
+    std::vector<const Part*> ordered;
+    for (const Part& part : m.parts) {
+        ordered.push_back(&part);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Part* a, const Part* b) {
+        auto sequence = [](const Part* p) {
+            return p->header.size() >= 2
+                       ? std::stoi(p->header.substr(p->header.size() - 2), nullptr, 16)
+                       : 0;
+        };
+        return sequence(a) < sequence(b);
+    });
+    for (const Part* part : ordered) {
+        m.text += part->text;
     }
     return m;
 }

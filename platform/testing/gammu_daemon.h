@@ -35,11 +35,17 @@ class GammuDaemon {
     // The names of the files in one of the folders "outbox", "sent", "error", "inbox".
     std::vector<std::string> filesIn(const std::string& folder) const;
 
-    // A message file as the daemon keeps it (its backup format).
+    // A message file as the daemon keeps it (its backup format): the message in one part or
+    // in several, each an SMS of its own with the user data header that joins them.
+    struct Part {
+        std::string header;  // the user data header in hex digits; empty for none
+        std::u16string text;
+    };
     struct Message {
         std::string number;
-        std::u16string text;
-        std::string coding;  // "Default_No_Compression", "Unicode_No_Compression", ...
+        std::u16string text;      // the parts' texts joined in their order
+        std::string coding;       // "Default_No_Compression", "Unicode_No_Compression", ...
+        std::vector<Part> parts;  // as the file lists them
     };
     std::optional<Message> message(const std::string& folder, const std::string& name) const;
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "sms/gsm_alphabet.h"
+
 namespace platform::testing {
 namespace {
 
@@ -42,7 +44,80 @@ std::optional<std::string> nodeProgram() {
     return std::nullopt;
 }
 
+// The characters of the default alphabet by their septets, as the platform's table has them.
+const std::map<std::string, char16_t>& gsmCharacters() {
+    static const std::map<std::string, char16_t> characters = [] {
+        std::map<std::string, char16_t> byOctets;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            char16_t unit = static_cast<char16_t>(c);
+            if (auto septets = sms::toGsmSeptets(std::u16string_view(&unit, 1))) {
+                byOctets[*septets] = unit;
+            }
+        }
+        return byOctets;
+    }();
+    return characters;
+}
+
+std::optional<std::u16string> decodeText(const std::string& octets, int coding) {
+    std::u16string text;
+    if (coding == 8) {
+        if (octets.size() % 2) {
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < octets.size(); i += 2) {
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(octets[i]) << 8 |
+                                                 static_cast<unsigned char>(octets[i + 1])));
+        }
+        return text;
+    }
+    for (size_t i = 0; i < octets.size(); ++i) {
+        size_t length = octets[i] == 0x1B ? 2 : 1;
+        auto found = gsmCharacters().find(octets.substr(i, length));
+        if (found == gsmCharacters().end()) {
+            return std::nullopt;
+        }
+        text.push_back(found->second);
+        i += length - 1;
+    }
+    return text;
+}
+
 }  // namespace
+
+std::optional<SmppPeer::Part> SmppPeer::partOf(const Event& submit) {
+    if (submit.name != "submit") {
+        return std::nullopt;
+    }
+    auto field = [&](const char* key) {
+        auto found = submit.fields.find(key);
+        return found == submit.fields.end() ? -1 : std::atoi(found->second.c_str());
+    };
+    Part part;
+    std::string octets = submit.text("octets");
+    if (field("esm") & 0x40) {
+        // The concatenation element with an 8-bit reference, and nothing else.
+        if (octets.size() < 6 || octets.substr(0, 3) != std::string("\x05\x00\x03", 3)) {
+            return std::nullopt;
+        }
+        part.header = true;
+        part.reference = static_cast<unsigned char>(octets[3]);
+        part.total = static_cast<unsigned char>(octets[4]);
+        part.sequence = static_cast<unsigned char>(octets[5]);
+        octets = octets.substr(6);
+    } else if (field("sar_ref") >= 0) {
+        part.reference = field("sar_ref");
+        part.total = field("sar_total");
+        part.sequence = field("sar_seq");
+    }
+    auto text = decodeText(octets, field("coding"));
+    if (!text) {
+        return std::nullopt;
+    }
+    part.text = *text;
+    part.size = field("coding") == 8 ? octets.size() / 2 : octets.size();
+    return part;
+}
 
 std::string SmppPeer::Event::text(const std::string& key) const {
     auto found = fields.find(key);

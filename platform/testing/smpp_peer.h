@@ -23,6 +23,20 @@ class SmppPeer {
     // in the build (CTest's smpp_peer_install does that); nothing when it can start.
     static std::optional<std::string> unavailable();
 
+    // What one submit_sm carried of a message: where it stands, by its user data header or
+    // its sar_ parameters (a message of its own is part 1 of 1), and its text decoded.
+    struct Part {
+        int reference = -1;  // -1: no part of a longer message
+        int total = 1;
+        int sequence = 1;
+        bool header = false;  // joined by a user data header rather than sar_ parameters
+        std::u16string text;
+        std::size_t size = 0;  // what it takes of an SMS: septets, or UCS-2 units
+    };
+    // Nothing for another event, a header without the concatenation element or octets that
+    // do not decode.
+    static std::optional<Part> partOf(const Event& submit);
+
     // Starts the peer in `mode` and waits until it listens.
     explicit SmppPeer(const std::string& mode = "accept");
     bool listening() const { return port_ > 0; }

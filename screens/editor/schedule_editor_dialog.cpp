@@ -6,6 +6,7 @@
 #include "platform/shell.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
+#include "screens/editor/message_cost.h"
 #include "ui/screen_frame.h"
 #include "ui/screen_title.h"
 #include "ui/table_cells.h"
@@ -58,6 +59,12 @@ bool ScheduleEditorDialog::processMessage(HWND, UINT message, WPARAM wParam, LPA
             return false;
     }
     switch (LOWORD(wParam)) {
+        case IDC_MESSAGE:
+            if (HIWORD(wParam) == EN_CHANGE) {
+                showMessageCost(messageEdit.window);
+            }
+            *result = 0;
+            return true;
         case IDM_SOFTKEY_LEFT:
             *result = onSave();
             return true;
@@ -103,6 +110,7 @@ LRESULT ScheduleEditorDialog::onInitDialog() {
         prefillForEdit();
         SetWindowTextW(window, u"Edit Schedule");
     }
+    showMessageCost(messageEdit.window);
     notifyTray();
     recipientList.selectRow(0);
     SetFocus(messageEdit.window);

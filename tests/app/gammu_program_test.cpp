@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "../platform/sms/long_texts.h"
 #include "../schedule/schedule_files.h"
 #include "kernel/utf.h"
 #include "program_fixture.h"
@@ -80,6 +81,52 @@ TEST_F(ProgramTest, AGammuConfigurationThatIsAFifoFailsTheRowAndHoldsNothingUp) 
     EXPECT_NE(log.find("configuration " + fifo + " cannot be read: it is not a regular file"),
               std::string::npos)
         << log;
+}
+
+// A 150-letter Cyrillic message and a 160-character one with the euro sign and brackets reach
+// the daemon's sent folder each as one multipart message, whole; 70 letters stay one SMS.
+TEST_F(ProgramTest, LongMessagesReachTheGammuDaemonWholeAsMultipartMessages) {
+    GammuDaemon daemon;
+    ASSERT_TRUE(daemon.running()) << "gammu-smsd did not start (is gammu-smsd installed?)";
+    struct Sent {
+        std::u16string number;
+        std::u16string text;
+        std::size_t parts;
+    };
+    const Sent expected[] = {{u"+4915101", long_texts::kCyrillic150, 3},
+                             {u"+4915102", long_texts::kEuro160, 2},
+                             {u"+4915103", long_texts::kCyrillic70, 1}};
+    std::vector<ScheduleRecord> records;
+    for (const Sent& e : expected) {
+        records.push_back(record(u"P", e.number, u"202612221001", e.text));
+    }
+    schedule_files::write(device(), records);
+    auto program =
+        start({"VANTRELO_CLOCK=2026-12-22T10:00:58", "VANTRELO_CLOCK_RATE=5",
+               "VANTRELO_SMS_PROVIDER=gammu", "VANTRELO_SMS_GAMMU_CONFIG=" + daemon.configuration(),
+               "VANTRELO_SMS_TIMEOUT=20"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    EXPECT_TRUE(waitForTree("\"P\" \"+4915103\" \"2\" \"1\"", 60)) << tree();
+    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 1, 1}));
+
+    std::vector<std::string> sent = daemon.filesIn("sent");
+    ASSERT_EQ(sent.size(), 3u);
+    for (const Sent& e : expected) {
+        SCOPED_TRACE(platform::toUtf8(e.number));
+        std::optional<GammuDaemon::Message> message;
+        for (const std::string& name : sent) {
+            auto m = daemon.message("sent", name);
+            if (m && m->number == platform::toUtf8(e.number)) {
+                message = m;
+            }
+        }
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text, e.text);
+        EXPECT_EQ(message->parts.size(), e.parts);
+    }
+    EXPECT_TRUE(daemon.filesIn("error").empty());
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(), 2);
 }
 
 }  // namespace

@@ -30,18 +30,24 @@ TEST_F(SmsCommandsTest, TheOutboxListsAsTextAndJson) {
     ASSERT_EQ(tool({"outbox", "--json"}).out, "[]\n");
     std::string error;
     ASSERT_TRUE(platform::sms::appendToOutbox(
-        device(), {0, "2026-12-22 10:01:00", "+4917012", "Hi \"you\"", "gsm7"}, &error));
+        device(), {0, "2026-12-22 10:01:00", "+4917012", "Hi \"you\"", "gsm7", {"Hi \"you\""}},
+        &error));
     ASSERT_TRUE(platform::sms::appendToOutbox(
-        device(), {0, "2026-12-22 10:01:05", "0170", "\xD0\x9F", "ucs2"}, &error));
+        device(),
+        {0, "2026-12-22 10:01:05", "0170", "\xD0\x9F\xD0\x9F", "ucs2", {"\xD0\x9F", "\xD0\x9F"}},
+        &error));
     auto text = tool({"outbox"});
     EXPECT_EQ(text.code, 0);
     EXPECT_EQ(text.out,
               "2026-12-22 10:01:00\t+4917012\tgsm7\tHi \"you\"\n"
-              "2026-12-22 10:01:05\t0170\tucs2\t\xD0\x9F\n");
-    EXPECT_EQ(tool({"outbox", "--json"}).out,
-              "[\n  {\"time\": \"2026-12-22 10:01:00\", \"number\": \"+4917012\", \"encoding\": "
-              "\"gsm7\", \"text\": \"Hi \\\"you\\\"\"},\n  {\"time\": \"2026-12-22 10:01:05\", "
-              "\"number\": \"0170\", \"encoding\": \"ucs2\", \"text\": \"\xD0\x9F\"}\n]\n");
+              "2026-12-22 10:01:05\t0170\tucs2\t\xD0\x9F\xD0\x9F\n");
+    // The parts are the texts of the SMS each message went as.
+    EXPECT_EQ(
+        tool({"outbox", "--json"}).out,
+        "[\n  {\"time\": \"2026-12-22 10:01:00\", \"number\": \"+4917012\", \"encoding\": "
+        "\"gsm7\", \"text\": \"Hi \\\"you\\\"\", \"parts\": [\"Hi \\\"you\\\"\"]},\n  {\"time\": "
+        "\"2026-12-22 10:01:05\", \"number\": \"0170\", \"encoding\": \"ucs2\", \"text\": "
+        "\"\xD0\x9F\xD0\x9F\", \"parts\": [\"\xD0\x9F\", \"\xD0\x9F\"]}\n]\n");
     EXPECT_EQ(tool({"outbox", "extra"}).code, 2);
 }
 
@@ -65,7 +71,7 @@ TEST_F(SmsCommandsTest, AnOutboxWithoutItsTableListsEmpty) {
         EXPECT_EQ(list.out, "");
         std::string error;
         ASSERT_TRUE(platform::sms::appendToOutbox(
-            device(), {0, "2026-12-22 10:01:00", "0170", "after", "gsm7"}, &error))
+            device(), {0, "2026-12-22 10:01:00", "0170", "after", "gsm7", {"after"}}, &error))
             << error;
         EXPECT_EQ(tool({"outbox"}).out, "2026-12-22 10:01:00\t0170\tgsm7\tafter\n");
     }
@@ -98,6 +104,18 @@ TEST_F(SmsCommandsTest, SettingsAreWrittenOwnerOnlyAndTheSecretIsNeverShown) {
     auto list = tool({"settings", "list"});
     EXPECT_EQ(list.out, "sms.provider = outbox\nsms.password = (set)\nclock.rate = 60\n");
     EXPECT_EQ(tool({"settings", "set", "nodot", "x"}).code, 2);
+}
+
+TEST_F(SmsCommandsTest, HowSmppSendsLongTextsIsOneOfThreeValues) {
+    for (const char* value : {"udh", "sar", "payload"}) {
+        EXPECT_EQ(tool({"settings", "set", "sms.long", value}).code, 0) << value;
+    }
+    auto refused = tool({"settings", "set", "SMS.Long", "split"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.out.find("sms.long must be udh, sar or payload, not \"split\""),
+              std::string::npos)
+        << refused.out;
+    EXPECT_EQ(tool({"settings", "list"}).out, "sms.long = payload\n");
 }
 
 }  // namespace

@@ -39,9 +39,13 @@ int outbox(const Invocation& in) {
     std::vector<Listed> listed;
     for (const auto& e : entries) {
         using platform::jsonString;
+        std::string parts;
+        for (const std::string& part : e.parts) {
+            parts += (parts.empty() ? "" : ", ") + jsonString(part);
+        }
         listed.push_back({"{\"time\": " + jsonString(e.deviceTime) + ", \"number\": " +
                               jsonString(e.number) + ", \"encoding\": " + jsonString(e.encoding) +
-                              ", \"text\": " + jsonString(e.text) + "}",
+                              ", \"text\": " + jsonString(e.text) + ", \"parts\": [" + parts + "]}",
                           e.deviceTime + "\t" + e.number + "\t" + e.encoding + "\t" + e.text});
     }
     printListed(listed, json);

@@ -26,6 +26,7 @@ class Edit : public user::WindowObject {
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     const MultiTap& keypadEntry() const { return multiTap_; }
+    const std::u16string& modeNote() const { return modeNote_; }
 
   private:
     struct Line {
@@ -77,6 +78,7 @@ class Edit : public user::WindowObject {
     size_t topLine_ = 0;
     MultiTap multiTap_;
     size_t keypadCaret_ = 0;  // where the last keypad letter left the caret
+    std::u16string modeNote_;
 };
 
 gdi::FontInstance* systemFontInstance() {
@@ -179,6 +181,9 @@ void Edit::replace(size_t from, size_t to, std::u16string_view with) {
     text_.replace(from, to - from, inserted);
     anchor_ = caret_ = from + inserted.size();
     changed();
+    SendMessageW(GetParent(window_), WM_COMMAND,
+                 MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window_)), EN_CHANGE),
+                 reinterpret_cast<LPARAM>(window_));
 }
 
 void Edit::moveVertically(int step) {
@@ -275,6 +280,9 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return onLineIndex(static_cast<LONG_PTR>(wParam));
         case EM_LINELENGTH:
             return onLineLength(static_cast<LONG_PTR>(wParam));
+        case EM_SETMODENOTE:
+            modeNote_ = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+            return 0;
         case WM_CHAR:
             return onChar(static_cast<char16_t>(wParam));
         case WM_KEYDOWN:
@@ -496,6 +504,15 @@ LRESULT Edit::onGetDlgCode(const MSG* msg) const {
 const MultiTap* keypadEntryOf(HWND window) {
     const Edit* edit = user::WindowObjects<Edit>::of(window);
     return edit ? &edit->keypadEntry() : nullptr;
+}
+
+std::u16string titleModeOf(HWND window) {
+    const Edit* edit = user::WindowObjects<Edit>::of(window);
+    if (!edit) {
+        return u"";
+    }
+    std::u16string mode = edit->keypadEntry().indicator();
+    return edit->modeNote().empty() ? mode : mode + u" " + edit->modeNote();
 }
 
 void registerEditClass() {

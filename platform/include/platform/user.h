@@ -339,6 +339,12 @@ constexpr UINT EM_LINELENGTH = 0x00C1;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_LINEFROMCHAR = 0x00C9;
+// This device's own: lParam is a text the title bar shows after the input mode while the edit
+// has the focus (null or empty for none), such as what the text costs.
+constexpr UINT EM_SETMODENOTE = WM_USER + 0x200;
+// To the parent, as WM_COMMAND with the edit's id and window, once typing or EM_REPLACESEL
+// changed the text.
+constexpr WORD EN_CHANGE = 0x0300;
 
 // Menus, from menu resources.
 constexpr UINT MF_BYCOMMAND = 0x0000;

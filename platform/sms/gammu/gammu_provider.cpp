@@ -59,7 +59,7 @@ class GammuProvider final : public Provider {
     GammuProvider(std::string config, std::chrono::milliseconds timeout)
         : config_(std::move(config)), timeout_(timeout) {}
 
-    int send(const OutgoingMessage& message) override {
+    int send(const OutgoingMessage& message, PartsSent& sent) override {
         auto deadline = std::chrono::steady_clock::now() + timeout_;
         // A dialled number (digits, '*', '#', a leading '+') goes to the injector as one
         // argument that can never read as one of its options.
@@ -79,8 +79,15 @@ class GammuProvider final : public Provider {
             return E_FAIL;
         }
         std::vector<std::string> arguments = {kInjector, "-c", config_, "TEXT", number};
-        if (message.encoding == Encoding::Ucs2) {
+        if (message.encoded.encoding == Encoding::Ucs2) {
             arguments.push_back("-unicode");
+        }
+        // Without its length the injector builds one SMS of what fits, and drops the rest;
+        // with it, the daemon sends as many linked parts as the text takes. The length is
+        // counted in UTF-16 units, and 0 is refused.
+        if (!message.text.empty()) {
+            arguments.push_back("-len");
+            arguments.push_back(std::to_string(message.text.size()));
         }
         arguments.push_back("-text");
         arguments.push_back(text);
@@ -110,7 +117,10 @@ class GammuProvider final : public Provider {
                       std::to_string(run.code) + "): " + failureLine(lines, text));
             return E_FAIL;
         }
-        return outcomeOf(lines, configuration, number, deadline);
+        int result = outcomeOf(lines, configuration, number, deadline);
+        // The daemon sends the parts itself, and files the message once all of them went.
+        sent.accepted = SUCCEEDED(result) ? message.encoded.parts.size() : 0;
+        return result;
     }
 
   private:

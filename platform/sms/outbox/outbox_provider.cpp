@@ -28,20 +28,30 @@ class OutboxProvider final : public Provider {
   public:
     explicit OutboxProvider(std::string refusePattern) : refuse_(std::move(refusePattern)) {}
 
-    int send(const OutgoingMessage& message) override {
+    int send(const OutgoingMessage& message, PartsSent& sent) override {
         std::string number = toUtf8(message.number);
         if (!refuse_.empty() && ::fnmatch(refuse_.c_str(), number.c_str(), 0) == 0) {
             deviceLog("sms: the network refused a message to " + number + " (refuse = " + refuse_ +
                       ")");
             return SMS_E_REFUSED;
         }
-        OutboxEntry entry{0, deviceTimeNow(), number, toUtf8(message.text),
-                          encodingName(message.encoding)};
+        OutboxEntry entry{0,
+                          deviceTimeNow(),
+                          number,
+                          toUtf8(message.text),
+                          encodingName(message.encoded.encoding),
+                          {}};
+        for (const TextPart& part : message.encoded.parts) {
+            entry.parts.push_back(
+                toUtf8(std::u16string_view(message.text).substr(part.start, part.length)));
+        }
         std::string error;
         if (!appendToOutbox(deviceRoot(), entry, &error)) {
             deviceLog("sms: the outbox cannot take the message: " + error);
             return E_FAIL;
         }
+        // The message and its parts are one row of the outbox, taken whole.
+        sent.accepted = message.encoded.parts.size();
         return S_OK;
     }
 

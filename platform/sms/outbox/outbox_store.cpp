@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -14,11 +16,16 @@
 namespace platform::sms {
 namespace {
 
+// A message's parts are rows of their own, so an outbox written before parts were kept reads
+// as it was (its messages without parts).
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS messages ("
     " sequence INTEGER PRIMARY KEY AUTOINCREMENT,"
     " device_time TEXT NOT NULL, number TEXT NOT NULL, text TEXT NOT NULL,"
-    " encoding TEXT NOT NULL)";
+    " encoding TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS parts ("
+    " message INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL,"
+    " PRIMARY KEY (message, position))";
 
 struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -71,6 +78,73 @@ int step(sqlite3* db, int code, const char* sql) {
     return code == SQLITE_OK ? sqlite3_exec(db, sql, nullptr, nullptr, nullptr) : code;
 }
 
+// One value of an insert: a text, or a number where there is no text.
+struct Value {
+    const std::string* text = nullptr;
+    long long number = 0;
+};
+
+// Runs one insert with `values` bound in order, unless an earlier step failed.
+int insert(sqlite3* db, int code, const char* sql, std::initializer_list<Value> values) {
+    sqlite3_stmt* raw = nullptr;
+    if (code == SQLITE_OK) {
+        code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    }
+    Statement statement(raw);
+    int at = 1;
+    for (const Value& value : values) {
+        if (code == SQLITE_OK) {
+            code = value.text
+                       ? sqlite3_bind_text(statement.get(), at, value.text->data(),
+                                           static_cast<int>(value.text->size()), SQLITE_TRANSIENT)
+                       : sqlite3_bind_int64(statement.get(), at, value.number);
+        }
+        ++at;
+    }
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(statement.get());
+        code = code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+    return code;
+}
+
+// Whether the outbox has the table `name`; false with `code` set when it cannot be asked.
+bool hasTable(sqlite3* db, const char* name, int* code) {
+    sqlite3_stmt* raw = nullptr;
+    *code = sqlite3_prepare_v2(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &raw,
+        nullptr);
+    Statement tables(raw);
+    if (*code == SQLITE_OK) {
+        *code = sqlite3_bind_text(tables.get(), 1, name, -1, SQLITE_STATIC);
+    }
+    *code = *code == SQLITE_OK ? sqlite3_step(tables.get()) : *code;
+    if (*code != SQLITE_ROW) {
+        return false;
+    }
+    *code = SQLITE_OK;
+    return sqlite3_column_int(tables.get(), 0) > 0;
+}
+
+// Runs the query `sql` and hands each row to `take`: SQLITE_OK, or the error that ended it.
+template <class Take>
+int forEachRow(sqlite3* db, const char* sql, Take take) {
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    while (code == SQLITE_OK && (code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        take(statement.get());
+        code = SQLITE_OK;
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+std::string columnText(sqlite3_stmt* statement, int i) {
+    const unsigned char* text = sqlite3_column_text(statement, i);
+    return std::string(text ? reinterpret_cast<const char*>(text) : "",
+                       static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+}
+
 }  // namespace
 
 std::string outboxPath(const std::string& deviceRoot) {
@@ -96,29 +170,21 @@ bool appendToOutbox(const std::string& deviceRoot, const OutboxEntry& entry, std
     if (!db) {
         return false;
     }
-    // The table and the row in one transaction: a disk that fills up leaves the outbox as it
-    // was, never a database without its table.
+    // The tables, the message and its parts in one transaction: a disk that fills up leaves
+    // the outbox as it was, never a database without its table or a message without parts.
     int result = step(db.get(), SQLITE_OK, "PRAGMA synchronous = FULL");
     result = step(db.get(), result, "BEGIN IMMEDIATE");
     result = step(db.get(), result, kSchema);
-    sqlite3_stmt* raw = nullptr;
-    if (result == SQLITE_OK) {
-        result = sqlite3_prepare_v2(
-            db.get(),
-            "INSERT INTO messages (device_time, number, text, encoding) VALUES (?, ?, ?, ?)", -1,
-            &raw, nullptr);
+    result =
+        insert(db.get(), result,
+               "INSERT INTO messages (device_time, number, text, encoding) VALUES (?, ?, ?, ?)",
+               {{&entry.deviceTime}, {&entry.number}, {&entry.text}, {&entry.encoding}});
+    long long message = sqlite3_last_insert_rowid(db.get());
+    for (size_t i = 0; i < entry.parts.size(); ++i) {
+        result =
+            insert(db.get(), result, "INSERT INTO parts (message, position, text) VALUES (?, ?, ?)",
+                   {{nullptr, message}, {nullptr, static_cast<long long>(i)}, {&entry.parts[i]}});
     }
-    Statement insert(raw);
-    const std::string* values[] = {&entry.deviceTime, &entry.number, &entry.text, &entry.encoding};
-    for (int i = 0; i < 4 && result == SQLITE_OK; ++i) {
-        result = sqlite3_bind_text(insert.get(), i + 1, values[i]->data(),
-                                   static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
-    }
-    if (result == SQLITE_OK) {
-        result = sqlite3_step(insert.get());
-        result = result == SQLITE_DONE ? SQLITE_OK : result;
-    }
-    insert.reset();
     result = step(db.get(), result, "COMMIT");
     if (result == SQLITE_OK) {
         return true;
@@ -141,39 +207,40 @@ bool readOutbox(const std::string& deviceRoot, std::vector<OutboxEntry>* entries
         return false;
     }
     // An outbox whose first write never finished (an older program's) has no table: empty.
-    sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v2(
-        db.get(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'messages'",
-        -1, &raw, nullptr);
-    Statement tables(raw);
-    code = code == SQLITE_OK ? sqlite3_step(tables.get()) : code;
-    if (code != SQLITE_ROW) {
-        *error = describe(db.get(), code);
-        return false;
-    }
-    if (sqlite3_column_int(tables.get(), 0) == 0) {
-        return true;
-    }
-    raw = nullptr;
-    code = sqlite3_prepare_v2(
-        db.get(),
-        "SELECT sequence, device_time, number, text, encoding FROM messages ORDER BY sequence", -1,
-        &raw, nullptr);
-    Statement select(raw);
+    int code = SQLITE_OK;
+    bool messages = hasTable(db.get(), "messages", &code);
+    bool parts = messages && hasTable(db.get(), "parts", &code);
     if (code != SQLITE_OK) {
         *error = describe(db.get(), code);
         return false;
     }
-    auto column = [&](int i) {
-        const unsigned char* text = sqlite3_column_text(select.get(), i);
-        return std::string(text ? reinterpret_cast<const char*>(text) : "",
-                           static_cast<size_t>(sqlite3_column_bytes(select.get(), i)));
-    };
-    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
-        entries->push_back(
-            {sqlite3_column_int64(select.get(), 0), column(1), column(2), column(3), column(4)});
+    if (!messages) {
+        return true;
     }
-    if (code != SQLITE_DONE) {
+    std::map<long long, size_t> bySequence;
+    code = forEachRow(
+        db.get(),
+        "SELECT sequence, device_time, number, text, encoding FROM messages ORDER BY sequence",
+        [&](sqlite3_stmt* row) {
+            bySequence[sqlite3_column_int64(row, 0)] = entries->size();
+            entries->push_back({sqlite3_column_int64(row, 0),
+                                columnText(row, 1),
+                                columnText(row, 2),
+                                columnText(row, 3),
+                                columnText(row, 4),
+                                {}});
+        });
+    if (code == SQLITE_OK && parts) {
+        code = forEachRow(db.get(), "SELECT message, text FROM parts ORDER BY message, position",
+                          [&](sqlite3_stmt* row) {
+                              auto found = bySequence.find(sqlite3_column_int64(row, 0));
+                              if (found != bySequence.end()) {
+                                  (*entries)[found->second].parts.push_back(columnText(row, 1));
+                              }
+                          });
+    }
+    if (code != SQLITE_OK) {
+        entries->clear();
         *error = describe(db.get(), code);
         return false;
     }

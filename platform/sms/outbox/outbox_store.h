@@ -13,6 +13,9 @@ struct OutboxEntry {
     std::string number;      // UTF-8, exactly as given
     std::string text;        // UTF-8
     std::string encoding;    // "gsm7" or "ucs2"
+    // The texts of the SMS it went as, in order (UTF-8); none for a message an older program
+    // recorded.
+    std::vector<std::string> parts;
 };
 
 // <root>/sms/outbox.db

@@ -7,6 +7,10 @@ namespace platform::sms::smpp {
 namespace {
 
 constexpr std::uint16_t kMessagePayloadTag = 0x0424;
+constexpr std::uint16_t kSarMsgRefNumTag = 0x020C;
+constexpr std::uint16_t kSarTotalSegmentsTag = 0x020E;
+constexpr std::uint16_t kSarSegmentSeqnumTag = 0x020F;
+constexpr std::uint8_t kConcatenation8BitElement = 0x00;
 constexpr std::uint8_t kInterfaceVersion = 0x34;
 
 class Writer {
@@ -27,6 +31,7 @@ class Writer {
         u8(0);
     }
     void octets(const std::string& s) { out_ += s; }
+    const std::string& written() const { return out_; }
 
     std::string finish(std::uint32_t commandId, std::uint32_t status, std::uint32_t sequence) {
         Writer header;
@@ -83,7 +88,7 @@ std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit) {
     w.u8(submit.destination.ton);
     w.u8(submit.destination.npi);
     w.cString(submit.destination.digits, kAddressMaximum + 1);
-    w.u8(0);            // esm_class
+    w.u8(submit.esmClass);
     w.u8(0);            // protocol_id
     w.u8(0);            // priority_flag
     w.cString("", 17);  // schedule_delivery_time: at once
@@ -92,7 +97,7 @@ std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit) {
     w.u8(0);  // replace_if_present_flag
     w.u8(submit.dataCoding);
     w.u8(0);  // sm_default_msg_id
-    if (submit.message.size() <= kShortMessageMaximum) {
+    if (!submit.payload && submit.message.size() <= kShortMessageMaximum) {
         w.u8(static_cast<std::uint8_t>(submit.message.size()));
         w.octets(submit.message);
     } else {
@@ -101,7 +106,29 @@ std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit) {
         w.u16(static_cast<std::uint16_t>(submit.message.size()));
         w.octets(submit.message);
     }
+    if (submit.sar) {
+        w.u16(kSarMsgRefNumTag);
+        w.u16(2);
+        w.u16(submit.sar->reference);
+        w.u16(kSarTotalSegmentsTag);
+        w.u16(1);
+        w.u8(submit.sar->total);
+        w.u16(kSarSegmentSeqnumTag);
+        w.u16(1);
+        w.u8(submit.sar->sequence);
+    }
     return w.finish(kSubmitSm, 0, sequence);
+}
+
+std::string concatenationHeader(const Concatenation& part) {
+    Writer w;
+    w.u8(5);  // the header's length after this octet
+    w.u8(kConcatenation8BitElement);
+    w.u8(3);
+    w.u8(static_cast<std::uint8_t>(part.reference));
+    w.u8(part.total);
+    w.u8(part.sequence);
+    return w.written();
 }
 
 std::string encodeHeaderOnly(std::uint32_t commandId, std::uint32_t status,

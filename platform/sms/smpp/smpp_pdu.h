@@ -33,6 +33,8 @@ constexpr std::size_t kSystemTypeMaximum = 12;
 constexpr std::size_t kAddressMaximum = 20;
 // Beyond this the text goes in the message_payload parameter.
 constexpr std::size_t kShortMessageMaximum = 254;
+// esm_class: short_message begins with a user data header.
+constexpr std::uint8_t kEsmClassUdhIndicator = 0x40;
 
 struct Header {
     std::uint32_t length = 0;
@@ -57,13 +59,26 @@ struct Address {
 // alphanumeric (TON 5); anything else goes exactly as given with TON and NPI unknown.
 Address addressOf(const std::string& number);
 
+// Where one part stands in a concatenated message.
+struct Concatenation {
+    std::uint16_t reference = 0;  // the same for every part of one message
+    std::uint8_t total = 0;
+    std::uint8_t sequence = 0;  // from 1
+};
+
 struct SubmitSm {
     Address source;
     Address destination;
+    std::uint8_t esmClass = 0;
     std::uint8_t registeredDelivery = 0;
-    std::uint8_t dataCoding = 0;  // 0 default alphabet, 8 UCS-2
-    std::string message;          // octets as sent
+    std::uint8_t dataCoding = 0;       // 0 default alphabet, 8 UCS-2
+    std::string message;               // octets as sent, a user data header included
+    bool payload = false;              // in message_payload rather than short_message
+    std::optional<Concatenation> sar;  // sent as the sar_ parameters
 };
+
+// The user data header of one part: the concatenation element with an 8-bit reference.
+std::string concatenationHeader(const Concatenation& part);
 
 std::string encodeBindTransmitter(std::uint32_t sequence, const BindTransmitter& bind);
 std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit);

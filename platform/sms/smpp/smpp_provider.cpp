@@ -1,12 +1,15 @@
 #include "sms/smpp/smpp_provider.h"
 
+#include <atomic>
 #include <cstdio>
+#include <random>
+#include <vector>
 
 #include "kernel/device_log.h"
+#include "kernel/device_services.h"
 #include "kernel/settings.h"
 #include "kernel/utf.h"
 #include "platform/sms.h"
-#include "sms/gsm_alphabet.h"
 #include "sms/provider_settings.h"
 #include "sms/smpp/smpp_connection.h"
 
@@ -21,20 +24,16 @@ std::string hex(std::uint32_t status) {
     return text;
 }
 
-// The octets of the text in the data coding chosen: 0 the default alphabet, 8 UCS-2
-// (UTF-16BE without a byte-order mark).
-std::string octetsOf(const OutgoingMessage& message, std::uint8_t* dataCoding) {
-    if (message.encoding == Encoding::Gsm7) {
-        *dataCoding = 0;
-        return toGsmSeptets(message.text).value_or("");
-    }
-    *dataCoding = 8;
-    std::string out;
-    for (char16_t c : message.text) {
-        out.push_back(static_cast<char>(c >> 8));
-        out.push_back(static_cast<char>(c & 0xFF));
-    }
-    return out;
+// References of concatenated messages, one after the other from a random start, so that
+// messages close in time, also across restarts of the device, do not share one.
+struct ConcatenationReferences {
+    std::atomic<std::uint16_t> next{static_cast<std::uint16_t>(std::random_device{}())};
+};
+
+// A fresh reference: 8 bits in a user data header, 16 in sar_msg_ref_num.
+std::uint16_t nextReference(LongMessages mode) {
+    std::uint16_t reference = device().get<ConcatenationReferences>().next++;
+    return mode == LongMessages::Udh ? reference & 0xFF : reference;
 }
 
 class SmppProvider final : public Provider {
@@ -64,40 +63,74 @@ class SmppProvider final : public Provider {
                       "\" (status " + hex(status) + ")");
             return SMS_E_NETWORK_UNAVAILABLE;
         }
+        // Checked just above, with the rest of the settings.
+        long_ = longMessagesOf(providerSetting("long", kLongMessagesEnvironment, "udh"))
+                    .value_or(LongMessages::Udh);
         bound_ = true;
         return S_OK;
     }
 
-    int send(const OutgoingMessage& message) override {
+    // A text of one part, or of several with `long = payload`, goes in one submit_sm; the
+    // parts of a longer one go one by one, in order, each once the one before was accepted.
+    int send(const OutgoingMessage& message, PartsSent& sent) override {
         if (!bound_) {
             return E_HANDLE;
         }
         // The first message shares its time with the open; a further one on the same
-        // connection gets a time of its own.
+        // connection gets a time of its own, which all its parts share.
         if (sent_++ > 0) {
             deadline_ = connection_.deadlineFromNow();
         }
+        std::string number = toUtf8(message.number);
         SubmitSm submit;
         submit.source = addressOf(providerSetting("source_addr", "VANTRELO_SMPP_SOURCE_ADDR"));
-        submit.destination = addressOf(toUtf8(message.number));
+        submit.destination = addressOf(number);
         if (submit.destination.digits.size() > kAddressMaximum) {
             deviceLog("sms: a number of more than " + std::to_string(kAddressMaximum) +
                       " characters cannot go over SMPP");
             return E_INVALIDARG;
         }
         submit.registeredDelivery = message.statusReport ? 1 : 0;
-        submit.message = octetsOf(message, &submit.dataCoding);
-        if (submit.message.size() > 0xFFFF) {
+        Encoding encoding = message.encoded.encoding;
+        submit.dataCoding = encoding == Encoding::Gsm7 ? 0 : 8;
+        const std::vector<TextPart>& parts = message.encoded.parts;
+        if (parts.size() == 1 || long_ == LongMessages::Payload) {
+            submit.message = partOctets(message.text, {0, message.text.size(), 0}, encoding);
+            submit.payload = parts.size() > 1;
+            if (submit.message.size() > 0xFFFF) {
+                return E_INVALIDARG;
+            }
+            int result = submitOne(submit, "a message to " + number);
+            sent.accepted = SUCCEEDED(result) ? parts.size() : 0;
+            return result;
+        }
+        if (parts.size() > 0xFF) {
+            deviceLog("sms: a message of more than 255 parts cannot go over SMPP");
             return E_INVALIDARG;
         }
-        std::uint32_t status = 0;
-        if (!request(encodeSubmitSm(next(), submit), kSubmitSmResp, &status, "submit_sm")) {
-            return SMS_E_NETWORK_UNAVAILABLE;
+        if (sent.accepted == 0) {
+            sent.reference = nextReference(long_);
         }
-        if (status != kStatusOk) {
-            deviceLog("sms: the SMPP gateway " + host_ + " refused a message to " +
-                      toUtf8(message.number) + " (status " + hex(status) + ")");
-            return SMS_E_REFUSED;
+        Concatenation where{sent.reference, static_cast<std::uint8_t>(parts.size()), 0};
+        std::string total = std::to_string(parts.size());
+        for (std::size_t i = sent.accepted; i < parts.size(); ++i) {
+            where.sequence = static_cast<std::uint8_t>(i + 1);
+            SubmitSm part = submit;
+            part.message = partOctets(message.text, parts[i], encoding);
+            if (long_ == LongMessages::Udh) {
+                part.esmClass = kEsmClassUdhIndicator;
+                part.message = concatenationHeader(where) + part.message;
+            } else {
+                part.sar = where;
+            }
+            int result = submitOne(part, "part " + std::to_string(i + 1) + " of " + total +
+                                             " of a message to " + number);
+            if (FAILED(result)) {
+                deviceLog("sms: " + std::to_string(sent.accepted) + " of " + total +
+                          " parts of the message to " + number + " went");
+                return result;
+            }
+            ++sent.accepted;
         }
         return S_OK;
     }
@@ -114,6 +147,20 @@ class SmppProvider final : public Provider {
 
   private:
     std::uint32_t next() { return sequence_++; }
+
+    // One submit_sm and its answer; a failure with a line that names `what` was refused.
+    int submitOne(const SubmitSm& submit, const std::string& what) {
+        std::uint32_t status = 0;
+        if (!request(encodeSubmitSm(next(), submit), kSubmitSmResp, &status, "submit_sm")) {
+            return SMS_E_NETWORK_UNAVAILABLE;
+        }
+        if (status != kStatusOk) {
+            deviceLog("sms: the SMPP gateway " + host_ + " refused " + what + " (status " +
+                      hex(status) + ")");
+            return SMS_E_REFUSED;
+        }
+        return S_OK;
+    }
 
     // Writes a request and waits for its response by the message's deadline, answering
     // enquire_link meanwhile. False (and one log line) on a timeout, a closed connection or a
@@ -159,6 +206,7 @@ class SmppProvider final : public Provider {
     Connection connection_;
     Deadline deadline_;
     int sent_ = 0;
+    LongMessages long_ = LongMessages::Udh;
     std::string host_;
     std::uint32_t sequence_ = 1;
     bool bound_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../user/user_test.h"
+#include "controls/edit/edit_control.h"
 #include "gdi/screen.h"
 #include "platform/gdi.h"
 
@@ -56,6 +57,41 @@ TEST_F(ChromeTest, TheTitleBarShowsTheForegroundCaptionAndTheClock) {
     ASSERT_EQ(GetForegroundWindow(), menu);
     shell::refreshChrome();
     EXPECT_EQ(area(title), sending);
+}
+
+// An edit's owner may put a note after the keypad's mode, such as what a message costs: the
+// title bar makes room for it, and the owner hears of every change of the text.
+TEST_F(ChromeTest, AnEditsModeNoteShowsAfterTheModeAndItsOwnerHearsOfEachChange) {
+    HWND main =
+        recorder().create(u"New Schedule", WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 20, 176, 200});
+    HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 2, 60, 172,
+                                60, main, reinterpret_cast<HMENU>(1007), nullptr, nullptr);
+    SetFocus(edit);
+    shell::refreshChrome();
+    RECT noteArea{50, 3, 96, 18};
+    auto modeAlone = area(noteArea);
+    SendMessageW(edit, EM_SETMODENOTE, 0, reinterpret_cast<LPARAM>(u"158/1"));
+    EXPECT_EQ(controls::titleModeOf(edit), u"abc 158/1");
+    shell::refreshChrome();
+    EXPECT_NE(area(noteArea), modeAlone);
+    EXPECT_GT(inkIn(noteArea, GetSysColor(COLOR_ACTIVECAPTION)), 20);
+    SendMessageW(edit, EM_SETMODENOTE, 0, 0);
+    EXPECT_EQ(controls::titleModeOf(edit), u"abc");
+    EXPECT_EQ(controls::titleModeOf(main), u"");
+
+    recorder().clear();
+    SendMessageW(edit, WM_CHAR, u'x', 0);
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"yz"));
+    SendMessageW(edit, WM_KEYDOWN, VK_TBACK, 0);
+    int changes = 0;
+    for (const Received& r : recorder().of(main)) {
+        if (r.message == WM_COMMAND && HIWORD(r.wParam) == EN_CHANGE) {
+            EXPECT_EQ(LOWORD(r.wParam), 1007);
+            EXPECT_EQ(r.lParam, reinterpret_cast<LPARAM>(edit));
+            ++changes;
+        }
+    }
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(ChromeTest, TheWaitCursorShowsInTheTitleBar) {

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "kernel/utf.h"
+#include "long_texts.h"
 #include "platform/sms.h"
+#include "sms/gsm_alphabet.h"
+#include "sms/sms_encoder.h"
 #include "testing/device_fixture.h"
 #include "testing/gammu_daemon.h"
 #include "testing/temp_dir.h"
@@ -107,6 +110,72 @@ TEST_F(GammuTest, MessagesReachTheDaemonsSentFolderWhole) {
     // Nothing of the sends stays with the device: the daemon's spool has them all.
     EXPECT_EQ(treeOf(deviceRoot()), deviceBefore);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+// What a part of a message takes of its SMS: septets, or UCS-2 units.
+std::size_t sizeOf(const std::u16string& text, const std::string& coding) {
+    if (coding == "Unicode_No_Compression") {
+        return text.size();
+    }
+    std::size_t septets = 0;
+    for (char16_t c : text) {
+        septets += static_cast<std::size_t>(sms::gsmSeptetsOf(c));
+    }
+    return septets;
+}
+
+// Longer texts go as one multipart message: the daemon makes the parts, each an SMS with the
+// header that joins them, and files the message once all of them went.
+TEST_F(GammuTest, LongTextsReachTheSentFolderAsOneMultipartMessageWhole) {
+    GammuDaemon daemon;
+    use(daemon);
+    struct Case {
+        std::u16string number;
+        std::u16string text;
+        const char* coding;
+        std::size_t parts;
+        std::size_t room;
+    };
+    const Case cases[] = {
+        {u"0171", long_texts::kCyrillic150, "Unicode_No_Compression", 3, sms::kUcs2PartUnits},
+        {u"0172", long_texts::kEuro160, "Default_No_Compression", 2, sms::kGsmPartSeptets},
+        {u"0173", long_texts::kCyrillic70, "Unicode_No_Compression", 1, sms::kUcs2SingleUnits},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sendOne(c.number, c.text), S_OK) << toUtf8(c.number);
+    }
+    std::vector<std::string> sent = daemon.filesIn("sent");
+    ASSERT_EQ(sent.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.number));
+        std::optional<GammuDaemon::Message> m;
+        for (const std::string& name : sent) {
+            if (auto read = daemon.message("sent", name);
+                read && read->number == toUtf8(c.number)) {
+                m = read;
+            }
+        }
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->text, c.text);
+        EXPECT_EQ(m->coding, c.coding);
+        ASSERT_EQ(m->parts.size(), c.parts);
+        for (size_t i = 0; i < m->parts.size(); ++i) {
+            const std::string& header = m->parts[i].header;
+            EXPECT_LE(sizeOf(m->parts[i].text, m->coding), c.room);
+            if (c.parts == 1) {
+                EXPECT_EQ(header, "");
+                continue;
+            }
+            // The concatenation element, one reference, the count and this part's number.
+            ASSERT_EQ(header.size(), 12u);
+            EXPECT_EQ(header.substr(0, 6), "050003");
+            EXPECT_EQ(header.substr(6, 2), m->parts[0].header.substr(6, 2));
+            EXPECT_EQ(std::stoi(header.substr(8, 2), nullptr, 16), static_cast<int>(c.parts));
+            EXPECT_EQ(std::stoi(header.substr(10, 2), nullptr, 16), static_cast<int>(i + 1));
+        }
+    }
+    EXPECT_TRUE(daemon.filesIn("outbox").empty());
+    EXPECT_TRUE(daemon.filesIn("error").empty());
 }
 
 TEST_F(GammuTest, AMessageTheDaemonMovesToItsErrorFolderFails) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "long_texts.h"
 #include "sms_fixture.h"
 #include "testing/child_process.h"
 
@@ -61,6 +62,25 @@ TEST_F(SmppTest, ConnectBindSubmitAndUnbindShareOneDeadline) {
         EXPECT_NE(log.find("failed: no answer within", late), std::string::npos) << log;
         EXPECT_EQ(eventsUntilClosed(*peer), c.events);
     }
+}
+
+// The parts of one message share its one deadline: answered a second late each, the bind
+// and the first part fit 2.5 s, and the second part's answer would come at 3 s.
+TEST_F(SmppTest, ThePartsOfAMessageShareItsDeadline) {
+    start("slow:1000");
+    setenv("VANTRELO_SMS_TIMEOUT", "2.5", 1);
+    ::testing::internal::CaptureStderr();
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    EXPECT_TRUE(FAILED(send(handle, u"0151", long_texts::kCyrillic150)));
+    EXPECT_EQ(SmsClose(handle), S_OK);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("failed: no answer within"), std::string::npos) << log;
+    EXPECT_NE(log.find("sms: 1 of 3 parts of the message to 0151 went"), std::string::npos) << log;
+    EXPECT_EQ(eventsUntilClosed(*peer),
+              (std::vector<std::string>{"bind", "answered bind", "submit", "answered submit",
+                                        "submit", "unbind", "closed"}));
 }
 
 // SmsClose from another thread waits for the send on the same handle instead of unbinding

@@ -51,7 +51,7 @@ class SmsTest : public DeviceTest {
              {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_REFUSE",
               "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT",
               "VANTRELO_SMPP_SYSTEM_ID", "VANTRELO_SMPP_PASSWORD", "VANTRELO_SMPP_SYSTEM_TYPE",
-              "VANTRELO_SMPP_SOURCE_ADDR"}) {
+              "VANTRELO_SMPP_SOURCE_ADDR", "VANTRELO_SMPP_LONG"}) {
             unsetenv(name);
         }
         DeviceTest::TearDown();

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "kernel/utf.h"
+#include "long_texts.h"
 #include "sms_fixture.h"
 
 namespace platform::testing {
@@ -37,6 +41,58 @@ TEST_F(SmsTest, TheOutboxTakesMessagesInOrderWithTimeNumberTextAndEncoding) {
     EXPECT_EQ(entries[2].text, "");
     EXPECT_EQ(entries[3].encoding, "ucs2");
     EXPECT_LT(entries[0].sequence, entries[1].sequence);
+}
+
+TEST_F(SmsTest, TheOutboxRecordsThePartsEachMessageWentAs) {
+    HRESULT opened;
+    SMS_HANDLE handle = open(&opened);
+    ASSERT_EQ(opened, S_OK);
+    const std::u16string texts[] = {long_texts::kCyrillic150, long_texts::kEuro160,
+                                    long_texts::kCyrillic70, u""};
+    for (const std::u16string& text : texts) {
+        EXPECT_EQ(send(handle, u"0151", text), S_OK);
+    }
+    SmsClose(handle);
+    auto entries = outbox();
+    ASSERT_EQ(entries.size(), 4u);
+    const std::vector<std::size_t> parts = {3, 2, 1, 1};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(entries[i].parts.size(), parts[i]);
+        std::string joined;
+        for (const std::string& part : entries[i].parts) {
+            joined += part;
+        }
+        EXPECT_EQ(joined, entries[i].text);
+    }
+    EXPECT_EQ(toUtf16(entries[0].parts[0]).size(), 67u);
+    EXPECT_EQ(toUtf16(entries[1].parts[1]).size(), 14u);  // after 146 characters, 153 septets
+}
+
+// An outbox an older program wrote has no parts: its messages read as they were.
+TEST_F(SmsTest, AnOutboxWrittenBeforePartsWereKeptStillReads) {
+    std::filesystem::create_directories(deviceRoot() + "/sms");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((deviceRoot() + "/sms/outbox.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE messages (sequence INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " device_time TEXT NOT NULL, number TEXT NOT NULL, text TEXT NOT NULL,"
+                           " encoding TEXT NOT NULL);"
+                           "INSERT INTO messages (device_time, number, text, encoding)"
+                           " VALUES ('2026-12-22 09:00:00', '0150', 'old', 'gsm7')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    HRESULT opened;
+    SMS_HANDLE handle = open(&opened);
+    ASSERT_EQ(opened, S_OK);
+    EXPECT_EQ(send(handle, u"0151", u"new"), S_OK);
+    SmsClose(handle);
+    auto entries = outbox();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, "old");
+    EXPECT_TRUE(entries[0].parts.empty());
+    EXPECT_EQ(entries[1].parts, std::vector<std::string>{"new"});
 }
 
 TEST_F(SmsTest, OpensThatFail) {
@@ -197,10 +253,8 @@ TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
 
     const std::u16string gsm160(160, u'x');
     const std::u16string cyrillic = u"\u041F\u0440\u0438\u0432\u0435\u0442 \u20AC";
-    const std::u16string longUcs2(130, u'\u0416');
     EXPECT_EQ(send(handle, u"+4915123", gsm160), S_OK);
     EXPECT_EQ(send(handle, u"0151 234", cyrillic, PS_MESSAGE_OPTION_STATUSREPORT), S_OK);
-    EXPECT_EQ(send(handle, u"0151", longUcs2), S_OK);
     EXPECT_EQ(send(handle, u"0152", u"a{b}"), S_OK);
 
     auto first = expect("submit");
@@ -212,6 +266,7 @@ TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
     EXPECT_EQ(first.fields["coding"], "0");
     EXPECT_EQ(first.fields["registered"], "0");
     EXPECT_EQ(first.fields["payload"], "0");
+    EXPECT_EQ(first.fields["esm"], "0");
     EXPECT_EQ(first.text("octets"), std::string(160, 'x'));
 
     auto second = expect("submit");
@@ -221,13 +276,9 @@ TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
     EXPECT_EQ(second.fields["registered"], "1");
     EXPECT_EQ(second.text("octets"), utf16be(cyrillic));
 
-    auto third = expect("submit");  // 260 octets: beyond short_message
-    EXPECT_EQ(third.fields["payload"], "1");
-    EXPECT_EQ(third.text("octets"), utf16be(longUcs2));
-
-    auto fourth = expect("submit");  // extension characters behind the escape
-    EXPECT_EQ(fourth.text("octets"), std::string("a\x1B\x28"
-                                                 "b\x1B\x29"));
+    auto third = expect("submit");  // extension characters behind the escape
+    EXPECT_EQ(third.text("octets"), std::string("a\x1B\x28"
+                                                "b\x1B\x29"));
 
     EXPECT_EQ(SmsClose(handle), S_OK);
     expect("unbind");
