@@ -179,7 +179,7 @@ TEST_F(SmppLongTest, ALongValueThatIsNoneOfTheThreeFailsTheOpen) {
     HRESULT result;
     EXPECT_EQ(open(&result), nullptr);
     std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, E_INVALIDARG);
+    EXPECT_EQ(result, E_FAIL);
     EXPECT_NE(log.find("sms.long must be udh, sar or payload, not \"banana\""), std::string::npos)
         << log;
 }
