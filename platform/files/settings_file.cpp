@@ -137,10 +137,8 @@ bool writeSettingsFile(const std::string& root, const std::string& text, std::st
     return true;
 }
 
-namespace {
-
-// Reads device.ini into the device's settings; problem lines go to the device log.
-bool readDeviceSettings(const std::string& root, std::string* error) {
+// Problem lines of the file go to the device log.
+bool loadDeviceSettings(const std::string& root, std::string* error) {
     std::string text;
     SettingsSource source;
     bool read = readSettingsFile(root, &text, error, &source);
@@ -152,12 +150,6 @@ bool readDeviceSettings(const std::string& root, std::string* error) {
     }
     holdDeviceSettings(std::move(settings), source);
     return read;
-}
-
-}  // namespace
-
-bool loadDeviceSettings(const std::string& root, std::string* error) {
-    return readDeviceSettings(root, error);
 }
 
 SettingsRefresh refreshDeviceSettings(std::string* error) {
@@ -172,7 +164,7 @@ SettingsRefresh refreshDeviceSettings(std::string* error) {
             return SettingsRefresh::Unchanged;
         }
     }
-    return readDeviceSettings(before.root, error) ? SettingsRefresh::Reread
+    return loadDeviceSettings(before.root, error) ? SettingsRefresh::Reread
                                                   : SettingsRefresh::Unreadable;
 }
 

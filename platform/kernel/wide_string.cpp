@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/utf.h"
+
 namespace {
 
 // The format as bytes, when it is ASCII and converts only ints.
@@ -66,7 +68,7 @@ int WholeCharacterUnits(LPCWSTR text, int units) {
     if (!text || units <= 0) {
         return 0;
     }
-    return text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF ? units - 1 : units;
+    return platform::isHighSurrogate(text[units - 1]) ? units - 1 : units;
 }
 
 LPWSTR lstrcpynW(LPWSTR destination, LPCWSTR source, int size) {

@@ -13,6 +13,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "platform/wide_string.h"
 #include "user/cursor.h"
 #include "user/message_queue.h"
 #include "user/window_manager.h"
@@ -108,10 +109,8 @@ void drawTitleBar(const Shown& now, const SYSTEMTIME& time) {
     int fit = 0;
     GetTextExtentExPointW(dc, caption.c_str(), static_cast<int>(caption.size()), captionEnd - 4,
                           &fit, nullptr, nullptr);
-    caption.resize(std::min(caption.size(), static_cast<size_t>(fit)));
-    if (!caption.empty() && isHighSurrogate(caption.back())) {
-        caption.pop_back();
-    }
+    fit = std::min(static_cast<int>(caption.size()), fit);
+    caption.resize(static_cast<size_t>(WholeCharacterUnits(caption.c_str(), fit)));
     drawText(dc, caption, RECT{4, 3, captionEnd, 18}, DT_LEFT, bold, ink);
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", time.wHour, time.wMinute);

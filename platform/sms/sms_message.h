@@ -20,9 +20,11 @@ struct OutgoingMessage {
 };
 
 // How far a message of several parts got: the reference that joins its parts and how many of
-// them, in order, the provider accepted. A provider that hands over the parts one by one is
-// given it back on a later try of the same message, and then sends only the parts still owed,
-// under the same reference: a part once accepted is never sent again.
+// them, in order, the provider accepted. A provider that hands over the parts one by one and
+// is given this back for another try of the same message sends only the parts still owed,
+// under the same reference, so that a part once accepted is never sent again. SmsSendMessage
+// starts every message from none: only a caller that keeps a message's progress across its
+// tries resumes it.
 struct PartsSent {
     std::uint16_t reference = 0;
     std::size_t accepted = 0;  // 0: none yet, and no reference chosen
