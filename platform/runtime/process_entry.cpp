@@ -1,6 +1,6 @@
-// The process entry of a device program: prepares the device, binds the program's resources
-// to its instance, turns SIGTERM and SIGINT into a close request for the foreground window,
-// and makes WinMain's result the exit code.
+// The process entry of a device program: answers a described program's options, prepares the
+// device, binds the program's resources to its instance, turns SIGTERM and SIGINT into a
+// close request for the foreground window, and makes WinMain's result the exit code.
 #include <pthread.h>
 #include <signal.h>
 
@@ -15,6 +15,8 @@
 #include "platform/user.h"
 #include "runtime/close_request.h"
 #include "runtime/device_runtime.h"
+#include "runtime/headless_copy.h"
+#include "runtime/program_options.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ std::u16string commandLineOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ProgramDescription* program = ApplicationDescription();
+    if (program) {
+        if (auto answered = platform::answerProgramOptions(*program, argc, argv)) {
+            return *answered;
+        }
+    }
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
@@ -56,6 +64,10 @@ int main(int argc, char** argv) {
     std::string root = options.root;
     if (!platform::startDevice(std::move(options), &error)) {
         platform::deviceLog(error);
+        return 1;
+    }
+    if (platform::headlessCopyRuns(program ? program->name : "vantrelo")) {
+        platform::stopDevice();
         return 1;
     }
     platform::deviceLog("device " + root + " is up; starting the program");

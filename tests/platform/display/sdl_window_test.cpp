@@ -100,7 +100,7 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     for (;;) {
         ChildProcess::Options dump;
         dump.arguments = {"/usr/bin/xwd",    "-display", ":" + std::to_string(display), "-name",
-                          "Vantrelo device", "-out",     root.path() + "/window.xwd"};
+                          "Typing",          "-out",     root.path() + "/window.xwd"};
         ChildProcess xwd(dump);
         ASSERT_EQ(xwd.wait(), 0);
         Picture window = readXwd(bytesOf(root.path() + "/window.xwd"));
