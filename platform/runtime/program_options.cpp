@@ -11,8 +11,7 @@ constexpr int kWrongUsage = 64;
 
 }  // namespace
 
-std::optional<int> answerProgramOptions(const ProgramDescription& program, int argc,
-                                        char** argv) {
+std::optional<int> answerProgramOptions(const ProgramDescription& program, int argc, char** argv) {
     bool help = false, version = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -53,8 +53,7 @@ std::vector<std::vector<png_byte>> draw(const Image& image, int size) {
 }
 
 // libpng reports a failure by longjmp: nothing here has a destructor to skip.
-bool encode(png_structp png, png_infop info, std::FILE* file, png_bytepp rows,
-            png_uint_32 size) {
+bool encode(png_structp png, png_infop info, std::FILE* file, png_bytepp rows, png_uint_32 size) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }

@@ -81,8 +81,7 @@ TEST_F(ProgramOptionsTest, AStartWithAWindowWhileACopyRunsHeadlessSaysHowToSeeIt
         << second.err;
     EXPECT_NE(second.err.find("`vantrelo-device screenshot screen.png`"), std::string::npos)
         << second.err;
-    EXPECT_NE(second.err.find("`systemctl --user stop vantrelo`"), std::string::npos)
-        << second.err;
+    EXPECT_NE(second.err.find("`systemctl --user stop vantrelo`"), std::string::npos) << second.err;
     // The running copy is left as it was, and its own log says what happened.
     std::string after = tree();
     EXPECT_EQ(count(after, "Dialog \"Vantrelo\""), 1u) << after;
@@ -91,8 +90,9 @@ TEST_F(ProgramOptionsTest, AStartWithAWindowWhileACopyRunsHeadlessSaysHowToSeeIt
     EXPECT_EQ(program->wait(), 2);
     bool logged = false;
     while (auto line = program->readLine(1000)) {
-        logged = logged || *line == "vantrelo: a start with a window was turned away: this copy "
-                                    "runs without one";
+        logged = logged || *line ==
+                               "vantrelo: a start with a window was turned away: this copy "
+                               "runs without one";
     }
     EXPECT_TRUE(logged);
     program.reset();

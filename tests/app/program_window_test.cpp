@@ -22,7 +22,8 @@ std::vector<unsigned long> programIconProperty() {
     const ResourceTable* table = resources::programResources();
     for (SIZE_T i = 0; i < table->count; ++i) {
         const ResourceEntry& e = table->entries[i];
-        if (e.type != static_cast<WORD>(reinterpret_cast<UINT_PTR>(RT_GROUP_ICON)) || e.name != IDI_APP) {
+        if (e.type != static_cast<WORD>(reinterpret_cast<UINT_PTR>(RT_GROUP_ICON)) ||
+            e.name != IDI_APP) {
             continue;
         }
         auto icon = platform::gdi::iconFromIco(e.data, e.size);

@@ -34,7 +34,8 @@ std::string textOf(const std::string& path) {
 class InstallTest : public ::testing::Test {
   protected:
     ::testing::AssertionResult install(const std::string& prefix) {
-        StreamsRun run = runWithStreamsApart({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix});
+        StreamsRun run =
+            runWithStreamsApart({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix});
         if (run.code != 0) {
             return ::testing::AssertionFailure() << "cmake --install: " << run.out << run.err;
         }
@@ -69,10 +70,9 @@ TEST_F(InstallTest, EveryFileLandsWhereALinuxProgramKeepsItAndReadsAsItShould) {
     // Rendered as man renders them, with groff's warnings on: there must be none.
     ASSERT_TRUE(std::filesystem::exists("/usr/bin/man")) << "the bootstrap installs man-db";
     for (const char* page : {"vantrelo", "vantrelo-device"}) {
-        StreamsRun man = runWithStreamsApart(
-            {"/usr/bin/man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8",
-             prefix + "/share/man/man1/" + page + ".1"},
-            {"LC_ALL=C.UTF-8", "MANWIDTH=80"});
+        StreamsRun man = runWithStreamsApart({"/usr/bin/man", "--warnings", "-E", "UTF-8", "-l",
+                                              "-Tutf8", prefix + "/share/man/man1/" + page + ".1"},
+                                             {"LC_ALL=C.UTF-8", "MANWIDTH=80"});
         EXPECT_EQ(man.code, 0) << page << ": " << man.err;
         EXPECT_EQ(man.err, "") << page;
         // Bold comes as overstrikes: each letter, a backspace, the letter again.
@@ -88,8 +88,9 @@ TEST_F(InstallTest, TheUserServiceStartsTheProgramUnderThePrefixTheInstallUsed) 
     };
     // systemd splits a command at spaces unless it is quoted, and reads % as a specifier.
     const std::string odd = dir.path() + "/my apps %h";
-    for (const Case& c : {Case{dir.path() + "/one", "ExecStart=" + dir.path() + "/one/bin/vantrelo"},
-                          Case{odd, "ExecStart=\"" + dir.path() + "/my apps %%h/bin/vantrelo\""}}) {
+    for (const Case& c :
+         {Case{dir.path() + "/one", "ExecStart=" + dir.path() + "/one/bin/vantrelo"},
+          Case{odd, "ExecStart=\"" + dir.path() + "/my apps %%h/bin/vantrelo\""}}) {
         ASSERT_TRUE(install(c.prefix));
         std::string unit = textOf(c.prefix + "/lib/systemd/user/vantrelo.service");
         EXPECT_NE(unit.find("\n" + c.execStart + "\n"), std::string::npos) << unit;
@@ -157,8 +158,8 @@ TEST_F(InstallTest, TheDesktopIconsAreTheProgramsOwnIconAtEverySize) {
                        std::to_string(size) + "/apps/vantrelo.png",
                    &width);
         ASSERT_EQ(width, size);
-        const platform::gdi::IconImage& art = icon->imageOfSize(size % 32 == 0 ? 32 : 16,
-                                                                 size % 32 == 0 ? 32 : 16);
+        const platform::gdi::IconImage& art =
+            icon->imageOfSize(size % 32 == 0 ? 32 : 16, size % 32 == 0 ? 32 : 16);
         const int block = size / art.width;
         int wrong = 0;
         for (int y = 0; y < size; ++y) {

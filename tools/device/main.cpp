@@ -57,10 +57,12 @@ int main(int argc, char** argv) {
             return c.run(invocation);
         }
     }
-    // An option before the command is one of the tool's own, and it has no others.
-    std::string what = words.empty()         ? "no command given"
-                       : words[0][0] == '-' ? "unknown option \"" + words[0] + "\""
-                                             : "unknown command \"" + words[0] + "\"";
+    std::string what = "no command given";
+    if (!words.empty()) {
+        // An option before the command is one of the tool's own, and it has no others.
+        what = std::string(words[0][0] == '-' ? "unknown option" : "unknown command") + " \"" +
+               words[0] + "\"";
+    }
     std::fprintf(stderr, "vantrelo-device: %s\n", what.c_str());
     printUsage(stderr);
     return tool::kUsage;
