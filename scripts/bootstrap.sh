@@ -21,11 +21,15 @@ packages=(
     libutf8proc-dev
     libsdl2-dev
     xvfb
+    x11-utils
     x11-apps
     clang
     libclang-rt-14-dev
     nodejs
     gammu-smsd
+    desktop-file-utils
+    man-db
+    systemd
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, the sanitizer build, then each
-# fuzz target briefly. JOBS sets how many builds and tests run at once (default: one a core).
+# Sets up, builds and runs every test: the normal build, the sanitizer build, each fuzz
+# target briefly, then the normal build installed and run from a temporary prefix. JOBS sets how many builds and tests run at once (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
@@ -21,4 +21,7 @@ fuzz_log="$logs/fuzz"
 scripts/fuzz.sh "$seconds" | tee "$fuzz_log"
 targets="$(sed -n 's/^== fuzz: \([a-z_]*\) for .*/\1/p' "$fuzz_log" | paste -sd, - | sed 's/,/, /g')"
 summary+=("fuzz: $(grep -c '^== fuzz:' "$fuzz_log") targets for ${seconds} s each ($targets)")
+echo "== install check"
+scripts/check-install.sh
+summary+=("install: every file in place, the installed program headless to its main screen")
 echo "test.sh: all passed; $(IFS=';'; echo "${summary[*]}" | sed 's/;/; /g')"

@@ -1,5 +1,6 @@
 #include "display/display.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +18,7 @@ namespace {
 struct State {
     std::unique_ptr<Backend> backend;
     bool open = false;
+    std::atomic<bool> hostWindow = false;  // also read by the peer service's thread
 };
 
 State& state() {
@@ -58,6 +60,7 @@ bool configureDisplay(const std::string& name, int scale, std::function<void()> 
         return false;
     }
     state().open = false;
+    state().hostWindow = chosen == "sdl";
     return true;
 }
 
@@ -73,6 +76,7 @@ void serviceDisplay() {
         if (!s.backend->open()) {
             deviceLog("the display cannot open; running headless");
             s.backend = std::make_unique<HeadlessBackend>();
+            s.hostWindow = false;
         }
         s.open = true;
         gdi::screen().markAllDirty();
@@ -89,9 +93,14 @@ bool displayOpen() {
     return state().open;
 }
 
+bool showsHostWindow() {
+    return state().hostWindow;
+}
+
 void shutdownDisplay() {
     state().backend.reset();
     state().open = false;
+    state().hostWindow = false;
 }
 
 }  // namespace platform::display

@@ -15,6 +15,9 @@ bool configureDisplay(const std::string& name, int scale, std::function<void()> 
 // Idle work of the UI thread: opens the backend when due, shows what changed, polls input.
 void serviceDisplay();
 bool displayOpen();
+// Whether the screen goes to a window on the host, or is to once it opens: false headless,
+// also after a window that could not open.
+bool showsHostWindow();
 void shutdownDisplay();
 
 }  // namespace platform::display

@@ -1,7 +1,8 @@
-// The process entry of a device program: prepares the device, binds the program's resources
-// to its instance, turns SIGTERM and SIGINT into a close request for the foreground window,
-// and makes WinMain's result the exit code. A write past the file-size limit fails (EFBIG)
-// like one on a full disk, rather than killing the program in the middle of it.
+// The process entry of a device program: answers a described program's options, prepares the
+// device, binds the program's resources to its instance, turns SIGTERM and SIGINT into a
+// close request for the foreground window, and makes WinMain's result the exit code. A write
+// past the file-size limit fails (EFBIG) like one on a full disk, rather than killing the
+// program in the middle of it.
 #include <pthread.h>
 #include <signal.h>
 
@@ -16,6 +17,8 @@
 #include "platform/user.h"
 #include "runtime/close_request.h"
 #include "runtime/device_runtime.h"
+#include "runtime/headless_copy.h"
+#include "runtime/program_options.h"
 
 namespace {
 
@@ -44,6 +47,12 @@ std::u16string commandLineOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ProgramDescription* program = ApplicationDescription();
+    if (program) {
+        if (auto answered = platform::answerProgramOptions(*program, argc, argv)) {
+            return *answered;
+        }
+    }
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
@@ -58,6 +67,10 @@ int main(int argc, char** argv) {
     std::string root = options.root;
     if (!platform::startDevice(std::move(options), &error)) {
         platform::deviceLog(error);
+        return 1;
+    }
+    if (platform::headlessCopyRuns(program ? program->name : "vantrelo")) {
+        platform::stopDevice();
         return 1;
     }
     platform::deviceLog("device " + root + " is up; starting the program");

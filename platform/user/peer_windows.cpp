@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "display/display.h"
+#include "kernel/device_log.h"
 #include "kernel/device_root.h"
 #include "kernel/device_services.h"
 #include "kernel/device_socket.h"
@@ -72,9 +74,22 @@ void bringForwardRequest(ULONG_PTR handle, bool withOwned, const DeviceSocketSer
         });
 }
 
+// A process that starts with a window asks first: raising a copy that runs without one would
+// show nothing, so it is turned away, and the log of this copy says so too.
+std::string answerWindowStart() {
+    if (display::showsHostWindow()) {
+        return "window";
+    }
+    deviceLog("a start with a window was turned away: this copy runs without one");
+    return "headless";
+}
+
 void handleRequest(const std::string& request, const DeviceSocketServer::Reply& reply) {
     if (request == "windows") {
         return reply.send(listWindows());
+    }
+    if (request == "window start") {
+        return reply.send(answerWindowStart());
     }
     unsigned long handle = 0;
     int withOwned = 0;
@@ -208,6 +223,21 @@ HWND findPeerWindow(LPCWSTR className, LPCWSTR windowName) {
         }
     }
     return nullptr;
+}
+
+bool peerRunsWithoutWindow() {
+    if (service().directory.empty()) {
+        return false;
+    }
+    for (DWORD process : peerProcesses()) {
+        std::string reply;
+        if (deviceSocketRequest(socketPathFor(process), "window start", kRequestTimeoutMs,
+                                &reply) == RequestOutcome::Answered &&
+            reply == "headless") {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool bringPeerWindowForward(HWND window, bool withOwned) {

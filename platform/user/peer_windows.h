@@ -18,6 +18,10 @@ void publishTopLevelWindows();
 // FindWindowW over the other processes of the device.
 HWND findPeerWindow(LPCWSTR className, LPCWSTR windowName);
 
+// Whether another process of the device runs without a window on the host; asked by a process
+// that starts with one, which the other then logs as turned away.
+bool peerRunsWithoutWindow();
+
 // SetForegroundWindow for a window of another process of the device.
 bool bringPeerWindowForward(HWND window, bool withOwned);
 

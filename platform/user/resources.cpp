@@ -31,6 +31,10 @@ const ResourceTable* resourcesOf(HINSTANCE instance) {
     return index < modules().size() ? modules()[index] : nullptr;
 }
 
+const ResourceTable* firstModuleResources() {
+    return modules().empty() ? nullptr : modules().front();
+}
+
 }  // namespace platform::user
 
 HINSTANCE RegisterModuleResources(const ResourceTable* table) {

@@ -6,5 +6,7 @@
 namespace platform::user {
 
 const ResourceTable* resourcesOf(HINSTANCE instance);
+// The resources of the first module registered: in a program's process, the program's.
+const ResourceTable* firstModuleResources();
 
 }  // namespace platform::user

@@ -24,9 +24,11 @@ class ProgramTest : public ::testing::Test {
         std::vector<std::string> environment = {}) {
         platform::testing::ChildProcess::Options options;
         options.arguments = {PROGRAM};
-        options.environment = std::move(environment);
+        // Headless unless the test asks for a display: a later entry wins.
+        options.environment = {"VANTRELO_DISPLAY=headless"};
+        options.environment.insert(options.environment.end(), environment.begin(),
+                                   environment.end());
         options.environment.push_back("VANTRELO_DEVICE=" + device());
-        options.environment.push_back("VANTRELO_DISPLAY=headless");
         options.mergeErrors = true;
         return std::make_unique<platform::testing::ChildProcess>(options);
     }

@@ -29,6 +29,11 @@ std::vector<ScheduleRecord> save(int count) {
 
 }  // namespace
 
+// It reads its whole command line itself.
+const ProgramDescription* ApplicationDescription() {
+    return nullptr;
+}
+
 const ResourceTable* ApplicationResources() {
     static constexpr ResourceTable kNone{nullptr, 0};
     return &kNone;

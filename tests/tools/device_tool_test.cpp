@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "testing/child_process.h"
+#include "testing/streams_apart.h"
 #include "testing/temp_dir.h"
+#include "vantrelo/version.h"
 
 namespace {
 
@@ -130,6 +132,32 @@ TEST_F(DeviceToolTest, ClearErrorsAndExitCodes) {
     }
     // The broken file imported nothing, not even its good first card.
     EXPECT_TRUE(tool({"contacts", "list"}).lines.empty());
+}
+
+TEST_F(DeviceToolTest, HelpAndVersionAnswerOnStandardOutputAndAnUnknownOptionIsAWrongArgument) {
+    using platform::testing::runWithStreamsApart;
+    auto version = runWithStreamsApart({DEVICE_TOOL, "--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, std::string("vantrelo-device ") + kVantreloVersion + "\n");
+    EXPECT_EQ(version.err, "");
+    for (const char* help : {"--help", "-h"}) {
+        auto answer = runWithStreamsApart({DEVICE_TOOL, help});
+        EXPECT_EQ(answer.code, 0) << help;
+        EXPECT_EQ(answer.out.rfind("usage: vantrelo-device [--device DIR] COMMAND ...\n", 0), 0u)
+            << answer.out;
+        EXPECT_NE(answer.out.find("\n  settings list\n"), std::string::npos) << answer.out;
+        EXPECT_EQ(answer.err, "") << help;
+    }
+    for (const char* option : {"--bogus", "-v"}) {
+        auto wrong = runWithStreamsApart({DEVICE_TOOL, "--device", root.path(), option, "tree"});
+        EXPECT_EQ(wrong.code, 2) << option;
+        EXPECT_EQ(wrong.out, "") << option;
+        EXPECT_EQ(wrong.err.rfind(std::string("vantrelo-device: unknown option \"") + option +
+                                      "\"\nusage: vantrelo-device",
+                                  0),
+                  0u)
+            << wrong.err;
+    }
 }
 
 TEST_F(DeviceToolTest, LargeImportsShowProgress) {

@@ -5,6 +5,7 @@
 
 #include "device/command.h"
 #include "kernel/device_root.h"
+#include "vantrelo/version.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ std::vector<tool::Command> allCommands() {
 }
 
 void printUsage(std::FILE* to) {
-    std::fprintf(to, "usage: vantrelo-device [--device DIR] COMMAND ...\ncommands:\n");
+    std::fprintf(to,
+                 "usage: vantrelo-device [--device DIR] COMMAND ...\n"
+                 "       vantrelo-device --help | --version\ncommands:\n");
     for (const tool::Command& c : allCommands()) {
         std::fprintf(to, "  %s\n", c.usage.c_str());
     }
@@ -40,6 +43,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return tool::kDone;
+        } else if (arg == "--version") {
+            std::printf("vantrelo-device %s\n", kVantreloVersion);
+            return tool::kDone;
         } else {
             words.push_back(arg);
         }
@@ -51,9 +57,13 @@ int main(int argc, char** argv) {
             return c.run(invocation);
         }
     }
-    std::fprintf(
-        stderr, "vantrelo-device: %s\n",
-        words.empty() ? "no command given" : ("unknown command \"" + words[0] + "\"").c_str());
+    std::string what = "no command given";
+    if (!words.empty()) {
+        // An option before the command is one of the tool's own, and it has no others.
+        what = std::string(words[0][0] == '-' ? "unknown option" : "unknown command") + " \"" +
+               words[0] + "\"";
+    }
+    std::fprintf(stderr, "vantrelo-device: %s\n", what.c_str());
     printUsage(stderr);
     return tool::kUsage;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/sdl/keypad.h"
+#include "display/sdl/window_identity.h"
 #include "gdi/screen.h"
 #include "kernel/device_log.h"
 #include "platform/user.h"
@@ -79,8 +80,11 @@ class SdlBackend final : public Backend {
         int s = options_.scale;
         screenWidth_ = gdi::kScreenWidth * s;
         int height = std::max(gdi::kScreenHeight * s, kKeypadHeight);
-        window_ = SDL_CreateWindow("Vantrelo device", SDL_WINDOWPOS_UNDEFINED,
+        window_ = SDL_CreateWindow(hostWindowTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
                                    SDL_WINDOWPOS_UNDEFINED, screenWidth_ + kKeypadWidth, height, 0);
+        if (window_) {
+            setProgramIcon(window_);
+        }
         renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         if (!renderer_) {
             deviceLog(std::string("cannot open a window: ") + SDL_GetError());

@@ -19,6 +19,18 @@ struct ResourceTable {
 // Binds a resource table to a new module instance. The table must outlive the instance.
 HINSTANCE RegisterModuleResources(const ResourceTable* table);
 
+// What a program says of itself on its command line.
+struct ProgramDescription {
+    const char* name;     // as it is started, "vantrelo"
+    const char* version;  // "1.2.0"
+    const char* help;     // what --help prints: the usage line, then what it does
+};
+
+// Defined by the program: its description, or null for a program that reads its command line
+// itself. A described program takes --help and --version and no other argument; the process
+// entry answers them before the device starts, so they never start or raise a program.
+const ProgramDescription* ApplicationDescription();
+
 // Defined by the program: its resources and its entry. The platform's process entry binds the
 // resources to the instance handle it then passes to WinMain; its result is the exit code.
 const ResourceTable* ApplicationResources();

@@ -105,8 +105,8 @@ TEST(SdlWindow, ShowsTheScreenScaledUnderXvfb) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
         ChildProcess::Options dump;
-        dump.arguments = {"/usr/bin/xwd",    "-display", ":" + std::to_string(display), "-name",
-                          "Vantrelo device", "-out",     root.path() + "/window.xwd"};
+        dump.arguments = {"/usr/bin/xwd", "-display", ":" + std::to_string(display), "-name",
+                          "Typing",       "-out",     root.path() + "/window.xwd"};
         ChildProcess xwd(dump);
         ASSERT_EQ(xwd.wait(), 0);
         Picture window = readXwd(bytesOf(root.path() + "/window.xwd"));

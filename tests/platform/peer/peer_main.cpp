@@ -292,6 +292,11 @@ int printClock() {
 
 }  // namespace
 
+// It reads its whole command line itself.
+const ProgramDescription* ApplicationDescription() {
+    return nullptr;
+}
+
 const ResourceTable* ApplicationResources() {
     static constexpr ResourceTable kNone{nullptr, 0};
     return &kNone;

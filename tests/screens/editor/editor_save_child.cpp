@@ -50,6 +50,11 @@ bool readRecord(int index, ScheduleRecord& record) {
 
 }  // namespace
 
+// It reads its whole command line itself.
+const ProgramDescription* ApplicationDescription() {
+    return nullptr;
+}
+
 const ResourceTable* ApplicationResources() {
     return resources::programResources();
 }
