@@ -120,9 +120,9 @@ class EditorSendProgramTest : public RunningProgramTest {
         schedule_files::write(device(),
                               {schedule_files::record(u"Ann Smith", u"+4917011", u"202612221001",
                                                       u"See you at ten")});
-        // Twice as fast as the host: the row's minute comes fifteen seconds after the start,
+        // Twice as fast as the host: the row's minute comes thirty seconds after the start,
         // time enough to open the editor on it, also on a loaded machine.
-        launch({"VANTRELO_CLOCK=2026-12-22T10:00:30", "VANTRELO_CLOCK_RATE=2"});
+        launch({"VANTRELO_CLOCK=2026-12-22T10:00:00", "VANTRELO_CLOCK_RATE=2"});
     }
 };
 

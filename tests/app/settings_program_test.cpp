@@ -99,12 +99,12 @@ TEST_F(ProgramTest, AnUnknownKeyIsOneWarningAtStartAndTheProgramRuns) {
 // `settings set` on a running device counts from the next send: no restart. The number
 // written with spaces goes out as dialled.
 TEST_F(ProgramTest, ARunningProgramTakesAChangedSettingAtItsNextSend) {
-    // The clock runs twice as fast from 40 s before Bob's minute: Ann's row goes out with
-    // the first tick, and Bob's about twenty seconds later, time enough to change the setting
-    // in between also on a loaded machine.
+    // The clock runs twice as fast from 70 s before Bob's minute: Ann's row goes out with
+    // the first tick, and Bob's about 35 seconds later, time enough to change the setting in
+    // between also on a loaded machine.
     schedule_files::write(device(), {record(u"Ann", u"+44 7700 900123", u"202612221001", u"to Ann"),
-                                     record(u"Bob", u"0170 123", u"202612221002", u"to Bob")});
-    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:01:20", "VANTRELO_CLOCK_RATE=2"});
+                                     record(u"Bob", u"0170 123", u"202612221003", u"to Bob")});
+    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:01:50", "VANTRELO_CLOCK_RATE=2"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     ASSERT_TRUE(waitForOutbox(1));
     auto sent = tool({"outbox"});
@@ -113,7 +113,7 @@ TEST_F(ProgramTest, ARunningProgramTakesAChangedSettingAtItsNextSend) {
     auto set = tool({"settings", "set", "sms.network", "down"});
     EXPECT_EQ(set.code, 0);
     EXPECT_EQ(set.out, "sms.network is set; a running program uses it from its next message on\n");
-    EXPECT_TRUE(waitForTree("\"to Bob\" \"202612221002\" \"Bob\" \"0170 123\" \"1\" \"2\""));
+    EXPECT_TRUE(waitForTree("\"to Bob\" \"202612221003\" \"Bob\" \"0170 123\" \"1\" \"2\"", 120));
     EXPECT_EQ(outbox().size(), 1u);
     program->sendSignal(SIGTERM);
     std::string out = outputOf(*program);

@@ -64,11 +64,11 @@ TEST_F(SmppTest, ConnectBindSubmitAndUnbindShareOneDeadline) {
     }
 }
 
-// The parts of one message share its one deadline: answered a second late each, the bind
-// and the first part fit 2.5 s, and the second part's answer would come at 3 s.
+// The parts of one message share its one deadline: answered two seconds late each, the bind
+// and the first part fit 5 s, and the second part's answer would come at 6 s.
 TEST_F(SmppTest, ThePartsOfAMessageShareItsDeadline) {
-    start("slow:1000");
-    setenv("VANTRELO_SMS_TIMEOUT", "2.5", 1);
+    start("slow:2000");
+    setenv("VANTRELO_SMS_TIMEOUT", "5", 1);
     ::testing::internal::CaptureStderr();
     HRESULT result;
     SMS_HANDLE handle = open(&result);
