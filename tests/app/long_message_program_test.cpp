@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "../platform/sms/long_texts.h"
@@ -75,36 +73,6 @@ TEST_F(ProgramTest, LongMessagesReachTheSmppGatewayAsPartsThatEachFitOneSms) {
     }
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
-}
-
-TEST_F(ProgramTest, ALongSettingThatIsNoneOfTheThreeStopsTheStart) {
-    struct Case {
-        const char* deviceIni;
-        std::vector<std::string> environment;
-        std::string said;
-    };
-    const Case cases[] = {
-        {"[sms]\nlong = banana\n", {}, "sms.long must be udh, sar or payload, not \"banana\""},
-        {"", {"VANTRELO_SMPP_LONG=UDH"}, "VANTRELO_SMPP_LONG"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.said);
-        // Owner-only, as the device makes them: the program then has nothing else to say.
-        std::filesystem::create_directories(device());
-        std::filesystem::permissions(device(), std::filesystem::perms::owner_all);
-        std::ofstream(device() + "/device.ini", std::ios::trunc) << c.deviceIni;
-        std::filesystem::permissions(
-            device() + "/device.ini",
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-        auto program = start(c.environment);
-        std::string out;
-        while (auto line = program->readLine()) {
-            out += *line + "\n";
-        }
-        EXPECT_EQ(program->wait(), 1);
-        EXPECT_NE(out.find(c.said), std::string::npos) << out;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +18,25 @@
 #include "testing/child_process.h"
 #include "testing/device_tool.h"
 #include "testing/temp_dir.h"
+
+// device.ini as `vantrelo-device settings set` leaves it, owner-only in an owner-only device,
+// so that the program has nothing to narrow and say.
+inline void writeDeviceIni(const std::string& device, const std::string& text) {
+    using std::filesystem::perms;
+    std::filesystem::create_directories(device);
+    std::filesystem::permissions(device, perms::owner_all);
+    std::ofstream(device + "/device.ini", std::ios::trunc) << text;
+    std::filesystem::permissions(device + "/device.ini", perms::owner_read | perms::owner_write);
+}
+
+// Everything the program says until it ends.
+inline std::string outputOf(platform::testing::ChildProcess& program) {
+    std::string out;
+    while (auto line = program.readLine()) {
+        out += *line + "\n";
+    }
+    return out;
+}
 
 class ProgramTest : public ::testing::Test {
   protected:

@@ -13,25 +13,6 @@ namespace {
 
 using schedule_files::record;
 
-// device.ini as `vantrelo-device settings set` leaves it, owner-only in an owner-only device,
-// so that the program has nothing to narrow and say.
-void writeDeviceIni(const std::string& device, const std::string& text) {
-    using std::filesystem::perms;
-    std::filesystem::create_directories(device);
-    std::filesystem::permissions(device, perms::owner_all);
-    std::ofstream(device + "/device.ini", std::ios::trunc) << text;
-    std::filesystem::permissions(device + "/device.ini", perms::owner_read | perms::owner_write);
-}
-
-// Everything the program says until it ends.
-std::string outputOf(platform::testing::ChildProcess& program) {
-    std::string out;
-    while (auto line = program.readLine()) {
-        out += *line + "\n";
-    }
-    return out;
-}
-
 // A value it cannot use stops it at once with one line naming the value and where it came
 // from; it would otherwise run and fail every send, or run its clock off the calendar.
 TEST_F(ProgramTest, ABadSettingValueStopsTheProgramAtStartWithOneLine) {
@@ -64,6 +45,12 @@ TEST_F(ProgramTest, ABadSettingValueStopsTheProgramAtStartWithOneLine) {
          {},
          "display.scale must be a whole number from 1 to 10, not \"-3\" (from device.ini "
          "[display] scale)"},
+        {"[sms]\nlong = banana\n",
+         {},
+         "sms.long must be udh, sar or payload, not \"banana\" (from device.ini [sms] long)"},
+        {"",
+         {"VANTRELO_SMPP_LONG=UDH"},
+         "sms.long must be udh, sar or payload, not \"UDH\" (from VANTRELO_SMPP_LONG)"},
         {"[sms]\nnetwork = down\n",
          {"VANTRELO_SMS_NETWORK=banana"},
          "sms.network must be up or down, not \"banana\" (from VANTRELO_SMS_NETWORK)"},
