@@ -1,7 +1,10 @@
 // The phone's contact databases as the program reads them: their volumes, names, sort orders
-// and the property numbers that matter, and how their values are copied out.
+// and the property numbers that matter, and how a number is taken from them.
 #pragma once
 
+#include <string_view>
+
+#include "contacts/text_lengths.h"
 #include "platform/cedb.h"
 #include "platform/wide_string.h"
 
@@ -27,17 +30,15 @@ constexpr WORD kSimNumber = 3;
 constexpr WORD kGroupNumber = 0;
 constexpr WORD kGroupName = 1;
 
-// A number buffer: 19 characters and the terminator.
-constexpr int kNumberRoom = 20;
-
-// Copies a number whole or not at all: a cut number would reach somebody else. An empty
-// number is no number either.
-inline bool copyNumber(WCHAR (&number)[kNumberRoom], LPCWSTR value) {
-    if (!value || !value[0] || lstrlenW(value) >= kNumberRoom) {
-        return false;
+// A number whole, or none (empty) when it is missing, empty or longer than a number may be:
+// a cut number would reach somebody else.
+inline std::u16string_view wholeNumber(LPCWSTR value) {
+    if (!value) {
+        return {};
     }
-    lstrcpynW(number, value, kNumberRoom);
-    return true;
+    const int length = lstrlenW(value);
+    return length <= kNumberLength ? std::u16string_view(value, static_cast<size_t>(length))
+                                   : std::u16string_view();
 }
 
 }  // namespace contacts

@@ -1,26 +1,13 @@
-// Turning chosen contact groups into their members, appended to the editor's recipients.
-#include <vector>
-
+// Turning chosen contact groups into their members.
 #include "contacts/contact_database.h"
 #include "contacts/contact_sources.h"
 #include "contacts/contact_stores.h"
+#include "contacts/cut_text.h"
 #include "contacts/property_values.h"
-#include "ui/list_control.h"
 
 using namespace contacts;
 
 namespace {
-
-// A member's name: copied whole up to 99 characters.
-constexpr int kMemberNameRoom = 100;
-
-int groupNumberOf(const ListControl& candidateList, int row) {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    SendMessageW(candidateList.window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    return static_cast<int>(item.lParam);
-}
 
 // The text a group number is looked for as: "|%d|".
 struct GroupKey {
@@ -85,54 +72,25 @@ int namedGroups(LPCWSTR groupText, const std::vector<GroupKey>& groups, std::vec
     return named;
 }
 
-// The groups whose members are wanted, one entry per checked row (a group checked twice
-// counts twice); with none checked, the group at the selection mark unless the search found
-// nothing. The check marks cannot change while the contacts are read, so they are read once,
-// and each group's key is made once.
-std::vector<GroupKey> chosenGroups(const ListControl& candidateList, int noMatch) {
-    std::vector<GroupKey> groups;
-    int rows = candidateList.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        UINT state = static_cast<UINT>(SendMessageW(candidateList.window, LVM_GETITEMSTATE,
-                                                    static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
-        if (checkStateOf(state) == 2) {
-            groups.push_back(keyOf(groupNumberOf(candidateList, row)));
-        }
-    }
-    int mark = candidateList.selectionMark();
-    if (groups.empty() && noMatch == 0 && mark >= 0) {
-        groups.push_back(keyOf(groupNumberOf(candidateList, mark)));
-    }
-    return groups;
-}
-
-void appendRecipient(ListControl& recipientList, LPCWSTR name, LPCWSTR number) {
-    int row = recipientList.rowCount();
-    if (row < 0) {
-        row = 0;
-    }
-    row = recipientList.insertRowText(row, name);
-    if (row >= 0) {
-        recipientList.setCell(row, 1, LVIF_TEXT, number, 0, 0, 0, 0);
-    }
-}
-
 }  // namespace
 
-void expandCheckedGroups(const ListControl& candidateList, int noMatch,
-                         ListControl& recipientList) {
+std::vector<Recipient> membersOfGroups(const std::vector<int>& groupNumbers) {
+    std::vector<Recipient> members;
+    if (groupNumbers.empty()) {
+        return members;
+    }
+    std::vector<GroupKey> groups;
+    for (int number : groupNumbers) {
+        groups.push_back(keyOf(number));
+    }
     ContactDatabase database;
     database.mountVolume(kPhoneVolume);
     database.setName(kContactsDatabase);
     database.openSorted(kContactNameOrder);
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-
-    const std::vector<GroupKey> groups = chosenGroups(candidateList, noMatch);
     std::vector<bool> seen;
     while (database.currentOid() != 0) {
-        WCHAR name[kMemberNameRoom] = {};
-        WCHAR number[kNumberRoom] = {};
-        bool nameSeen = false, numberSeen = false;
+        std::u16string_view name, number;
+        bool nameSeen = false;
         int matches = 0;
         const CEPROPVAL* record = database.readNext();
         for (WORD i = 0; record && i < database.propertyCount(); ++i) {
@@ -140,12 +98,14 @@ void expandCheckedGroups(const ListControl& candidateList, int noMatch,
             switch (NumberFromPropID(value.propid)) {
                 case kContactName:
                     if (LPCWSTR text = textOf(value)) {
-                        lstrcpynW(name, text, kMemberNameRoom);
+                        name = cutText(text, kMemberNameLength);
                         nameSeen = true;
                     }
                     break;
                 case kContactMobile:
-                    numberSeen = copyNumber(number, textOf(value)) || numberSeen;
+                    if (std::u16string_view mobile = wholeNumber(textOf(value)); !mobile.empty()) {
+                        number = mobile;
+                    }
                     break;
                 case kContactGroups:
                     // The whole text: a member named past any fixed length is still a member.
@@ -157,17 +117,16 @@ void expandCheckedGroups(const ListControl& candidateList, int noMatch,
                     break;
             }
         }
-        database.releaseRecord();
-        if (nameSeen && numberSeen) {
+        if (nameSeen && !number.empty()) {
             for (int i = 0; i < matches; ++i) {
-                appendRecipient(recipientList, name, number);
+                members.push_back(Recipient{std::u16string(name), std::u16string(number)});
             }
         }
+        database.releaseRecord();
     }
-
-    SetCursor(nullptr);
     database.close();
     database.unmount();
+    return members;
 }
 
 bool isGroupMember(LPCWSTR groupText, int groupNumber) {

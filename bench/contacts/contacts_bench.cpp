@@ -1,5 +1,6 @@
-// The phone book at 10 000 contacts: importing them, and enumerating them in name order
-// through ContactDatabase next to a plain SQLite query of the same rows in the same order.
+// The phone book at 10 000 and 100 000 contacts: importing them, and enumerating them in name
+// order through ContactDatabase next to a plain SQLite query of the same rows in the same
+// order.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,11 +19,11 @@ namespace {
 
 constexpr int kContacts = 10'000;
 
-std::vector<vcard::Card> cards() {
+std::vector<vcard::Card> cards(int contacts = kContacts) {
     std::vector<vcard::Card> out;
     const char* first[] = {"Ada", "bruno", "Clara", "dario", "Élin", "Farid", "greta", "Henrik"};
-    for (int i = 0; i < kContacts; ++i) {
-        std::string name = std::string(first[i % 8]) + " " + std::to_string((i * 7919) % kContacts);
+    for (int i = 0; i < contacts; ++i) {
+        std::string name = std::string(first[i % 8]) + " " + std::to_string((i * 7919) % contacts);
         out.push_back({name, "+49170" + std::to_string(i), {i % 3 ? "Work" : "Family"}});
     }
     return out;
@@ -80,10 +81,10 @@ BENCHMARK(ImportOneCardWithManyCategories)
 
 class FilledPhoneBook {
   public:
-    FilledPhoneBook() {
+    explicit FilledPhoneBook(int contacts) {
         std::string error;
         auto book = phonebook::PhoneBook::open(&error);
-        phonebook::importCards(*book, cards(), nullptr);
+        phonebook::importCards(*book, cards(contacts), nullptr);
     }
     platform::testing::ScopedDevice device;
 };
@@ -145,15 +146,15 @@ double secondsOf(const std::function<void()>& work, int times) {
     return fastest;
 }
 
-void EnumerateTenThousandByName(benchmark::State& state) {
-    FilledPhoneBook filled;
+void enumerateByName(benchmark::State& state, int contacts) {
+    FilledPhoneBook filled(contacts);
     sqlite3* db = nullptr;
     sqlite3_open((filled.device.root() + "/ipsm/mxip_initdb.vol").c_str(), &db);
     // The reference is only one if it reads the same names in the same order.
     std::vector<std::u16string> ours, plain;
     enumerateWithContactDatabase([&](std::u16string_view name) { ours.emplace_back(name); });
     enumerateWithPlainQuery(db, [&](std::u16string_view name) { plain.emplace_back(name); });
-    if (ours.size() != kContacts || ours != plain) {
+    if (ours.size() != static_cast<size_t>(contacts) || ours != plain) {
         state.SkipWithError("the plain query does not read the database's rows in its order");
     }
     size_t characters = 0;
@@ -169,7 +170,16 @@ void EnumerateTenThousandByName(benchmark::State& state) {
     state.counters["ratio_to_plain_query"] = oursSeconds / plainSeconds;
     sqlite3_close(db);
 }
+
+void EnumerateTenThousandByName(benchmark::State& state) {
+    enumerateByName(state, 10'000);
+}
 BENCHMARK(EnumerateTenThousandByName)->Unit(benchmark::kMillisecond);
+
+void EnumerateHundredThousandByName(benchmark::State& state) {
+    enumerateByName(state, 100'000);
+}
+BENCHMARK(EnumerateHundredThousandByName)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,7 +23,9 @@ constexpr int kEdited = kRecords / 2;
 
 using Clock = std::chrono::steady_clock;
 
-void noPicker(PickMode, ListControl&, int, HINSTANCE, HWND) {}
+std::vector<Recipient> noPicker(PickMode, HINSTANCE, HWND) {
+    return {};
+}
 
 class Device {
   public:

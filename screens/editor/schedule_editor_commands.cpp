@@ -7,9 +7,15 @@ LRESULT ScheduleEditorDialog::onAddRecipients(PickMode mode) {
     int insertIndex = count < 0 ? 0 : count;
     SetFocus(messageEdit.window);
     if (pickerRunner) {
-        pickerRunner(mode, recipientList, insertIndex, inputs.instanceHandle, GetActiveWindow());
+        for (const Recipient& picked :
+             pickerRunner(mode, inputs.instanceHandle, GetActiveWindow())) {
+            int row = recipientList.insertRowText(insertIndex, picked.name.c_str());
+            if (row >= 0) {
+                recipientList.setCell(row, 1, LVIF_TEXT, picked.number.c_str(), 0, 0, 0, 0);
+                ++insertIndex;
+            }
+        }
     }
-    // The picker's rows are all the editor relies on afterwards.
     int rows = recipientList.rowCount();
     if (rows > 0) {
         int last = rows - 1;

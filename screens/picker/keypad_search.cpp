@@ -115,3 +115,17 @@ int matchName(LPCWSTR name, LPCWSTR searchText, LPWSTR matchText, LPWSTR matchPo
     }
     return 0;
 }
+
+void appendKeys(std::u16string_view name, std::u16string& keys) {
+    for (WCHAR c : name) {
+        keys.push_back(keyOfChar(c));
+    }
+}
+
+int findKeys(std::u16string_view keys, std::u16string_view searchText) {
+    if (searchText.empty() || searchText.size() > static_cast<size_t>(kSearchLength)) {
+        return 0;
+    }
+    const size_t at = keys.find(searchText);
+    return at == std::u16string_view::npos ? 0 : static_cast<int>(at) + 1;
+}

@@ -2,6 +2,9 @@
 // exactly those keys, one key per character, as printed on a telephone keypad.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/types.h"
 
 // The longest search text, and the room of the texts a match fills in.
@@ -20,3 +23,10 @@ WCHAR keyOfChar(WCHAR c);
 // run's characters as written in the name and `matchPosition` (kMatchPositionRoom) the
 // 1-based index of its first character in decimal. 0 otherwise, leaving both as they were.
 int matchName(LPCWSTR name, LPCWSTR searchText, LPWSTR matchText, LPWSTR matchPosition);
+
+// The keys of a name's characters appended to `keys`, one for each (0 where a character has
+// none): a name matches where the search text stands in its keys.
+void appendKeys(std::u16string_view name, std::u16string& keys);
+// The 1-based position of the first run of `searchText` in a name's keys, as matchName finds
+// it in the name; 0 for none.
+int findKeys(std::u16string_view keys, std::u16string_view searchText);

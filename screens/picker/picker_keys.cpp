@@ -1,65 +1,40 @@
 // The picker's keys: the cursor that wraps at both ends with the candidate list's selection
-// mark following it, the check marks, the search keys and Back, and the match list's
-// highlight kept on the current candidate.
-#include "platform/wide_string.h"
+// mark following it, the check marks, the search keys and Back.
 #include "resources/resource_ids.h"
-#include "screens/picker/keypad_search.h"
 #include "screens/picker/recipient_picker_dialog.h"
-#include "ui/table_cells.h"
 
 LRESULT RecipientPickerDialog::onNotify(LPARAM lParam) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (!header || header->idFrom != IDC_MATCH_LIST) {
+    if (!header) {
         return 0;
     }
-    if (header->code == LVN_GETDISPINFOW) {
-        onDisplayRequest(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+    if (header->idFrom == IDC_ALL_CANDIDATES && header->code == LVN_GETDISPINFOW) {
+        describeCandidateRow(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
         return 0;
     }
-    if (header->code == LVN_KEYDOWN) {
+    // The match list's rows are drawn, so it is given no text.
+    if (header->idFrom == IDC_MATCH_LIST && header->code == LVN_KEYDOWN) {
         return onListKey(*reinterpret_cast<NMLVKEYDOWN*>(lParam));
     }
     return 0;
 }
 
-// The rows are drawn, so no text is given. The first request for the view row that shows the
-// current candidate moves the highlight there: that is how it follows a filter.
-void RecipientPickerDialog::onDisplayRequest(const NMLVDISPINFOW& request) {
-    if (selectionSynced != 0) {
-        return;
-    }
-    const int viewRow = request.item.iItem;
-    const int candidate = candidateAt(viewRow);
-    constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
-    UINT state = static_cast<UINT>(SendMessageW(candidateList.window, LVM_GETITEMSTATE,
-                                                static_cast<WPARAM>(candidate), kCurrent));
-    if (state != kCurrent) {
-        return;
-    }
-    LVITEMW item{};
-    item.state = kCurrent;
-    item.stateMask = kCurrent;
-    SendMessageW(matchList.window, LVM_SETITEMSTATE, static_cast<WPARAM>(viewRow),
-                 reinterpret_cast<LPARAM>(&item));
-    selectionSynced = 1;
-}
-
 LRESULT RecipientPickerDialog::onListKey(NMLVKEYDOWN& key) {
-    const bool candidates = candidateList.rowCount() > 0;
     if ((key.wVKey >= VK_T0 && key.wVKey <= VK_T9) || key.wVKey == VK_TSTAR ||
         key.wVKey == VK_TPOUND) {
         return onSearchKey(key.wVKey);
     }
+    const bool moves = model.state() != PickerState::NoMatch && model.candidateCount() > 0;
     switch (key.wVKey) {
         case VK_DOWN:
         case VK_UP:
-            if (noMatch == 0 && candidates) {
+            if (moves) {
                 moveCursor(key);
             }
             return 0;
         case VK_LEFT:
         case VK_RIGHT:
-            if (noMatch == 0 && candidates) {
+            if (moves) {
                 toggleCheck();
             }
             return 0;
@@ -94,37 +69,41 @@ void RecipientPickerDialog::moveCursor(NMLVKEYDOWN& key) {
 }
 
 // Left and Right both toggle the current row's candidate; only its box is drawn again, and
-// the view keeps its order until the next filter.
+// the view keeps its order until the next search.
 void RecipientPickerDialog::toggleCheck() {
     const int s = matchList.selectionMark();
     if (s < 0) {
         return;  // no row under the cursor
     }
     const int r = candidateAt(s);
-    const bool check = checkStateOfCandidate(r) == 1;
-    candidateList.setCheck(r, check);
+    const bool check = !model.checked(r);
+    model.setChecked(r, check);
     redrawCheckBox(check, s);
 }
 
-// A digit, star or hash extends the search while the last one found something, up to its
-// full length.
 LRESULT RecipientPickerDialog::onSearchKey(WORD key) {
-    if (noMatch != 0 || matchFound != 1 || candidateList.rowCount() < 1) {
+    if (!model.takesKeys()) {
         return 0;
     }
-    const int length = lstrlenW(searchText);
-    if (length >= kSearchLength) {
-        return 0;
-    }
-    searchText[length] = key == VK_TSTAR ? u'*' : key == VK_TPOUND ? u'#' : static_cast<WCHAR>(key);
-    searchText[length + 1] = 0;
-    searchActive = 1;
-    applyFilter(matchList);
+    model.addKey(key == VK_TSTAR ? u'*' : key == VK_TPOUND ? u'#' : static_cast<WCHAR>(key));
+    showFilter();
     return 1;
+}
+
+int RecipientPickerDialog::candidateAt(int viewRow) const {
+    return viewRow >= 0 && viewRow < model.candidateCount() ? model.viewRow(viewRow).candidate : 0;
 }
 
 void RecipientPickerDialog::syncCandidateCursor(int viewRow) {
     candidateList.setSelectionMark(candidateAt(viewRow));
+}
+
+void RecipientPickerDialog::selectViewRow(int viewRow) {
+    LVITEMW item{};
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(matchList.window, LVM_SETITEMSTATE, static_cast<WPARAM>(viewRow),
+                 reinterpret_cast<LPARAM>(&item));
 }
 
 // The box has the geometry of the row drawing's, so the row need not be drawn whole.
@@ -141,38 +120,16 @@ void RecipientPickerDialog::redrawCheckBox(bool checked, int viewRow) {
 
 // Back acts only on release and only while a search is in force; it never closes the screen.
 LRESULT RecipientPickerDialog::onBackKey(LPARAM lParam) {
-    if (HIWORD(lParam) != VK_TBACK || !(LOWORD(lParam) & MOD_KEYUP) || searchActive != 1) {
+    if (HIWORD(lParam) != VK_TBACK || !(LOWORD(lParam) & MOD_KEYUP) ||
+        model.state() == PickerState::Unfiltered) {
         return 0;
     }
-    const int length = lstrlenW(searchText);
-    if (length > 0) {
-        searchText[length - 1] = 0;
+    const PickerState before = model.state();
+    model.removeKey();
+    if (model.state() == PickerState::Unfiltered) {
+        showAllCandidates(before);
+    } else {
+        showFilter();
     }
-    if (searchText[0] != 0) {
-        applyFilter(matchList);
-        return 0;
-    }
-    showAllCandidates();
     return 0;
-}
-
-// The identity view again. The check marks and the match list's cursor stay as they are; the
-// candidate list's mark follows the candidate that now shows under that cursor, since Add and
-// the group expansion take theirs from the mark, and the mark still named the candidate the
-// search had put there.
-void RecipientPickerDialog::showAllCandidates() {
-    const int count = candidateList.rowCount();
-    for (int i = 0; i < count; ++i) {
-        WCHAR index[12];
-        wnsprintfW(index, 12, u"%d", i);
-        candidateList.setCell(i, 2, LVIF_TEXT, index, 0, 0, 0, 0);
-    }
-    searchActive = 0;
-    noMatch = 0;
-    matchFound = 1;
-    SendMessageW(matchList.window, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
-    const int cursor = matchList.selectionMark();
-    if (cursor >= 0) {
-        syncCandidateCursor(cursor);
-    }
 }

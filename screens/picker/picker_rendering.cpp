@@ -8,11 +8,9 @@
 #include "resources/resource_ids.h"
 #include "screens/picker/keypad_search.h"
 #include "screens/picker/recipient_picker_dialog.h"
-#include "ui/table_cells.h"
 
 namespace {
 
-constexpr int kNameRoom = 54;
 // The inverse colours of the matched characters on a row that is not selected; a selected
 // row swaps them.
 constexpr COLORREF kMatchBackground = 0xC04000;
@@ -33,14 +31,15 @@ DWORD systemColour(int index) {
     return GetSysColor(index | SYS_COLOR_INDEX_FLAG);
 }
 
-int iconFor(PickMode mode, int sourceTag) {
-    if (mode == PickMode::Individual && sourceTag == 0) {
-        return IDI_CONTACT;
+int iconFor(CandidateKind kind) {
+    switch (kind) {
+        case CandidateKind::Contact:
+            return IDI_CONTACT;
+        case CandidateKind::SimEntry:
+            return IDI_SIM;
+        default:
+            return IDI_GROUP;
     }
-    if (mode == PickMode::Individual && sourceTag == 1) {
-        return IDI_SIM;
-    }
-    return IDI_GROUP;
 }
 
 // One request's drawing: what it reads of the candidate, and one pass per look.
@@ -51,27 +50,22 @@ class RowDrawing {
         const RECT& r = item.rcItem;
         textRect_ = {r.left + 22, r.top + 1, r.left + 148, r.bottom};
         boxRect_ = {r.left + 150, r.top + 1, r.left + 168, r.bottom - 1};
-        HWND candidates = picker.candidateList.window;
-        WCHAR index[10];
-        readCell(candidates, static_cast<int>(item.itemID), 2, index, 9);
-        candidate_ = cellNumber(index);
-        readCell(candidates, candidate_, 0, name_, kNameRoom);
-        LVITEMW source{};
-        source.mask = LVIF_IMAGE;
-        source.iItem = candidate_;
-        SendMessageW(candidates, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&source));
-        icon_ =
-            LoadIconW(picker.instanceHandle, MAKEINTRESOURCEW(iconFor(picker.mode, source.iImage)));
-        checked_ = checkStateOf(static_cast<UINT>(SendMessageW(candidates, LVM_GETITEMSTATE,
-                                                               static_cast<WPARAM>(candidate_),
-                                                               LVIS_STATEIMAGEMASK))) == 2;
-        highlighted_ = picker.searchActive == 1 && picker.noMatch == 0;
+        const PickerModel& model = picker.model;
+        const int viewRow = static_cast<int>(item.itemID);
+        const int candidate = model.viewRow(viewRow).candidate;
+        name_ = model.shownName(candidate);
+        icon_ = LoadIconW(picker.instanceHandle,
+                          MAKEINTRESOURCEW(iconFor(model.candidate(candidate).kind)));
+        checked_ = model.checked(candidate);
+        noMatch_ = model.state() == PickerState::NoMatch;
+        highlighted_ =
+            model.state() == PickerState::Filtered || model.state() == PickerState::CheckedOnly;
         if (highlighted_) {
-            prepareHighlight(static_cast<int>(item.itemID));
-        } else if (picker.noMatch == 1) {
+            prepareHighlight(viewRow);
+        } else if (noMatch_) {
             lstrcpynW(noMatchText_, kNoMatchFormatText, kNoMatchRoom + 1);
             const int used = lstrlenW(noMatchText_);
-            lstrcpynW(noMatchText_ + used, picker.searchText, kNoMatchRoom + 1 - used);
+            lstrcpynW(noMatchText_ + used, model.searchText().c_str(), kNoMatchRoom + 1 - used);
             textRect_.left -= 20;
             textRect_.right += 20;
         }
@@ -86,7 +80,7 @@ class RowDrawing {
 
     void pass(int background, int text, COLORREF matchBackground, COLORREF matchText) {
         HDC dc = item_.hDC;
-        const bool noMatch = picker_.noMatch == 1;
+        const bool noMatch = noMatch_;
         SetBkColor(dc, systemColour(background));
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &item_.rcItem, nullptr, 0, nullptr);
         if (!noMatch) {
@@ -98,7 +92,7 @@ class RowDrawing {
         if (noMatch) {
             DrawTextW(dc, noMatchText_, -1, &line, DT_SINGLELINE | DT_CENTER);
         } else {
-            DrawTextW(dc, name_, -1, &line, DT_SINGLELINE);
+            DrawTextW(dc, name_.data(), static_cast<int>(name_.size()), &line, DT_SINGLELINE);
         }
         if (highlighted_) {
             // Measured in the same font from the same left edge, the match text lands on the
@@ -107,7 +101,8 @@ class RowDrawing {
             ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &highlightRect_, nullptr, 0, nullptr);
             SetTextColor(dc, matchText);
             RECT highlight = highlightRect_;
-            DrawTextW(dc, matchText_, -1, &highlight, DT_SINGLELINE);
+            DrawTextW(dc, matchText_.data(), static_cast<int>(matchText_.size()), &highlight,
+                      DT_SINGLELINE);
         }
         if (!noMatch) {
             RECT box = boxRect_;
@@ -116,24 +111,21 @@ class RowDrawing {
     }
 
   private:
-    // From the working cells of the view row: the match text, and its position p in the
-    // name. The highlight starts after the first p - 1 characters (at the name's left edge
-    // for a match at the start or no match) and is as wide as the match text, but is cut
-    // where the name is: it never reaches the check box, and a match past the name's right
-    // edge shows no highlight, as it shows no letters.
+    // From the view row: the match text, and its position p in the name. The highlight
+    // starts after the first p - 1 characters (at the name's left edge for a match at the
+    // start or no match) and is as wide as the match text, but is cut where the name is: it
+    // never reaches the check box, and a match past the name's right edge shows no
+    // highlight, as it shows no letters.
     void prepareHighlight(int viewRow) {
-        HWND candidates = picker_.candidateList.window;
-        WCHAR position[10];
-        readCell(candidates, viewRow, 3, matchText_, kSearchLength);
-        readCell(candidates, viewRow, 4, position, 9);
-        const int p = cellNumber(position);
+        matchText_ = picker_.model.matchText(viewRow);
+        const int p = picker_.model.viewRow(viewRow).match.position;
         SIZE before{0, 0}, match{0, 0};
-        if (p >= 2 && p <= kNameRoom) {
-            const int count = std::min(p - 1, lstrlenW(name_));
-            GetTextExtentExPointW(item_.hDC, name_, count, 0, nullptr, nullptr, &before);
+        if (p >= 2) {
+            const int count = std::min(p - 1, static_cast<int>(name_.size()));
+            GetTextExtentExPointW(item_.hDC, name_.data(), count, 0, nullptr, nullptr, &before);
         }
-        GetTextExtentExPointW(item_.hDC, matchText_, lstrlenW(matchText_), 0, nullptr, nullptr,
-                              &match);
+        GetTextExtentExPointW(item_.hDC, matchText_.data(), static_cast<int>(matchText_.size()), 0,
+                              nullptr, nullptr, &match);
         const RECT& r = item_.rcItem;
         const LONG edge = textRect_.right;
         const LONG left = std::min(r.left + 22 + before.cx, edge);
@@ -143,12 +135,12 @@ class RowDrawing {
     const RecipientPickerDialog& picker_;
     const DRAWITEMSTRUCT& item_;
     RECT textRect_{}, boxRect_{}, highlightRect_{};
-    int candidate_ = 0;
-    WCHAR name_[kNameRoom + 1] = {};
+    std::u16string_view name_;
     HICON icon_ = nullptr;
     bool checked_ = false;
+    bool noMatch_ = false;
     bool highlighted_ = false;
-    WCHAR matchText_[kSearchLength + 1] = {};
+    std::u16string_view matchText_;
     WCHAR noMatchText_[kNoMatchRoom + 1] = {};
 };
 
@@ -158,7 +150,8 @@ LRESULT RecipientPickerDialog::drawRow(const DRAWITEMSTRUCT& item) {
     if (item.itemID == static_cast<UINT>(-1)) {
         return 0;
     }
-    if (item.CtlType != ODT_LISTVIEW || item.hwndItem != matchList.window) {
+    if (item.CtlType != ODT_LISTVIEW || item.hwndItem != matchList.window ||
+        static_cast<int>(item.itemID) >= model.candidateCount()) {
         return 1;
     }
     HFONT font = createRowFont();

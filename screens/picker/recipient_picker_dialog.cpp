@@ -4,23 +4,28 @@
 #include <initializer_list>
 
 #include "contacts/contact_sources.h"
+#include "contacts/cut_text.h"
+#include "contacts/text_lengths.h"
 #include "resources/resource_ids.h"
 #include "ui/screen_frame.h"
-#include "ui/table_cells.h"
 
 namespace {
 
-constexpr DWORD kCandidateListStyle = WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER;
+constexpr DWORD kCandidateListStyle =
+    WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA | LVS_NOCOLUMNHEADER;
 constexpr DWORD kMatchListStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
                                   LVS_OWNERDRAWFIXED | LVS_OWNERDATA | LVS_NOCOLUMNHEADER;
 constexpr DWORD kListStyles = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_NOHSCROLL;
-static_assert(kCandidateListStyle == 0x40004005 && kMatchListStyle == 0x50005405 &&
+static_assert(kCandidateListStyle == 0x40005005 && kMatchListStyle == 0x50005405 &&
               kListStyles == 0x10000024);
+// The candidate list's columns: name, number, and the view row's candidate, match text and
+// match position.
+constexpr int kCandidateColumns = 5;
 
-// A checked candidate keeps up to 54 characters of its name and number; the one taken from
-// under the cursor, up to 49.
-constexpr int kCheckedRoom = 54;
-constexpr int kCursorRoom = 49;
+Recipient recipientOf(const Candidate& candidate, int length) {
+    return Recipient{std::u16string(cutText(std::u16string_view(candidate.name), length)),
+                     std::u16string(cutText(std::u16string_view(candidate.number), length))};
+}
 
 void insertColumns(HWND list, int columns, LONG width) {
     for (int column = 0; column < columns; ++column) {
@@ -71,6 +76,7 @@ bool RecipientPickerDialog::processMessage(HWND, UINT message, WPARAM wParam, LP
 }
 
 LRESULT RecipientPickerDialog::onInitDialog() {
+    picked_.clear();
     if (!makeFullScreen(window)) {
         // The screen cannot be shown as it should: it closes once initialisation is done.
         EndDialog(window, IDOK);
@@ -79,14 +85,30 @@ LRESULT RecipientPickerDialog::onInitDialog() {
     if (!createLists()) {
         return -1;
     }
-    loadCandidates(mode, candidateList, matchList);
+    load();
     SetFocus(matchList.window);
-    searchText[0] = 0;
-    noMatch = 0;
-    selectionSynced = 0;
-    searchActive = 0;
-    matchFound = 1;
     return 0;  // the focus is set
+}
+
+// Every candidate behind the wait cursor; with any, the first is current in both lists and
+// the match list has the focus.
+void RecipientPickerDialog::load() {
+    SendMessageW(candidateList.window, WM_SETREDRAW, FALSE, 0);
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    model.load(loadCandidates(mode));
+    const int count = model.candidateCount();
+    SendMessageW(candidateList.window, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+    SendMessageW(candidateList.window, WM_SETREDRAW, TRUE, 0);
+    SetCursor(nullptr);
+    if (count <= 0) {
+        return;
+    }
+    candidateList.setSelectionMark(0);
+    SendMessageW(matchList.window, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+    matchList.setSelectionMark(0);
+    SetFocus(matchList.window);
+    matchList.selectRow(0);
+    candidateList.selectRow(0);
 }
 
 // Both lists cover the client area from 2 pixels above it to 4 below, and share one image
@@ -102,6 +124,8 @@ bool RecipientPickerDialog::createLists() {
         return false;
     }
     SendMessageW(candidateList.window, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, kListStyles);
+    // The check marks are the model's: the list asks for them.
+    SendMessageW(candidateList.window, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
     if (!matchList.createList(window, area, u"", kMatchListStyle, 0, IDC_MATCH_LIST, nullptr)) {
         return false;
     }
@@ -118,7 +142,7 @@ bool RecipientPickerDialog::createLists() {
     const LONG width = client.right - client.left;
     SendMessageW(candidateList.window, LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(images));
-    insertColumns(candidateList.window, 5, width);
+    insertColumns(candidateList.window, kCandidateColumns, width);
     SendMessageW(matchList.window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
     insertColumns(matchList.window, 1, width);
     return true;
@@ -133,65 +157,47 @@ void RecipientPickerDialog::afterDestroy(HWND) {
 }
 
 LRESULT RecipientPickerDialog::onAdd() {
-    if (candidateList.rowCount() > 0) {
-        if (mode == PickMode::Individual) {
-            addIndividuals();
-        } else {
-            expandCheckedGroups(candidateList, noMatch, recipientList);
-        }
+    if (model.candidateCount() > 0) {
+        picked_ = mode == PickMode::Individual ? pickIndividuals() : pickGroupMembers();
     }
     SendMessageW(matchList.window, WM_SETREDRAW, FALSE, 0);
     EndDialog(window, IDOK);
     return 1;
 }
 
-// Every checked candidate in load order from `insertIndex` on; with none checked, the one
-// under the cursor, unless the search found nothing.
-void RecipientPickerDialog::addIndividuals() {
-    bool anyChecked = false;
-    const int count = candidateList.rowCount();
-    for (int i = 0; i < count; ++i) {
-        if (checkStateOfCandidate(i) != 2) {
-            continue;
-        }
-        anyChecked = true;
-        WCHAR name[kCheckedRoom + 1], number[kCheckedRoom + 1];
-        readCell(candidateList.window, i, 0, name, kCheckedRoom);
-        readCell(candidateList.window, i, 1, number, kCheckedRoom);
-        int row = recipientList.insertRow(LVIF_TEXT, insertIndex, name, 0, 0, 0, 0);
-        if (row >= 0) {
-            recipientList.setCell(row, 1, LVIF_TEXT, number, 0, 0, 0, 0);
-        }
-        ++insertIndex;
+// Every checked candidate in load order; with none checked, the one under the cursor, unless
+// the search found nothing.
+std::vector<Recipient> RecipientPickerDialog::pickIndividuals() const {
+    std::vector<Recipient> picked;
+    for (int candidate : model.checkedCandidates()) {
+        picked.push_back(recipientOf(model.candidate(candidate), kPickedLength));
     }
     const int current = candidateList.selectionMark();
-    if (anyChecked || noMatch != 0 || current < 0) {
-        return;
+    if (picked.empty() && model.state() != PickerState::NoMatch && current >= 0) {
+        picked.push_back(recipientOf(model.candidate(current), kUnderCursorLength));
     }
-    WCHAR name[kCursorRoom + 1], number[kCursorRoom + 1];
-    readCell(candidateList.window, current, 0, name, kCursorRoom);
-    readCell(candidateList.window, current, 1, number, kCursorRoom);
-    // insertIndex stays: the screen closes now.
-    int row = recipientList.insertRowText(insertIndex, name);
-    if (row >= 0) {
-        recipientList.setCell(row, 1, LVIF_TEXT, number, 0, 0, 0, 0);
+    return picked;
+}
+
+// The members of every checked group, once per group; with none checked, of the group under
+// the cursor, unless the search found nothing.
+std::vector<Recipient> RecipientPickerDialog::pickGroupMembers() const {
+    std::vector<int> groups;
+    for (int candidate : model.checkedCandidates()) {
+        groups.push_back(model.candidate(candidate).groupNumber);
     }
+    const int current = candidateList.selectionMark();
+    if (groups.empty() && model.state() != PickerState::NoMatch && current >= 0) {
+        groups.push_back(model.candidate(current).groupNumber);
+    }
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    std::vector<Recipient> members = membersOfGroups(groups);
+    SetCursor(nullptr);
+    return members;
 }
 
 LRESULT RecipientPickerDialog::onCancel() {
     SendMessageW(matchList.window, WM_SETREDRAW, FALSE, 0);
     EndDialog(window, IDCANCEL);
     return 1;
-}
-
-int RecipientPickerDialog::candidateAt(int viewRow) const {
-    WCHAR text[10];
-    readCell(candidateList.window, viewRow, 2, text, 9);
-    return cellNumber(text);
-}
-
-UINT RecipientPickerDialog::checkStateOfCandidate(int candidate) const {
-    return checkStateOf(
-        static_cast<UINT>(SendMessageW(candidateList.window, LVM_GETITEMSTATE,
-                                       static_cast<WPARAM>(candidate), LVIS_STATEIMAGEMASK)));
 }

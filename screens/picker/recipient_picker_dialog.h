@@ -1,66 +1,63 @@
-// The "Add Recipient" screen: every candidate in a hidden list with its check mark, and a
-// visible owner-data list whose rows are drawn from the candidates that the working cells
-// name for each position. Add appends the chosen recipients to the editor's list.
+// The "Add Recipient" screen: the candidates and the search's view in a model, a visible
+// owner-data list whose rows are drawn from the view, and a hidden owner-data list that shows
+// every candidate with its check mark and the view's rows for the window tree. Add ends the
+// screen with the chosen recipients.
 #pragma once
 
-#include <cstdint>
+#include <vector>
 
+#include "contacts/pick_mode.h"
+#include "contacts/recipient.h"
 #include "platform/controls.h"
-#include "screens/editor/recipient_picker_request.h"
+#include "screens/picker/picker_model.h"
 #include "ui/list_control.h"
 #include "ui/screen_dialog.h"
 
 class RecipientPickerDialog final : public ScreenDialog {
   public:
-    RecipientPickerDialog(PickMode mode, ListControl& recipientList, std::int32_t insertIndex,
-                          HINSTANCE instanceHandle)
-        : mode(mode),
-          recipientList(recipientList),
-          insertIndex(insertIndex),
-          instanceHandle(instanceHandle) {}
+    RecipientPickerDialog(PickMode mode, HINSTANCE instanceHandle)
+        : mode(mode), instanceHandle(instanceHandle) {}
 
     bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
                         DWORD mapNumber) override;
     void afterDestroy(HWND oldWindow) override;
 
-    // Rebuilds the view from the candidates and the search text and places the cursor on the
-    // first match in load order.
-    void applyFilter(ListControl& matches);
-    // The candidate list's selection mark follows view row `viewRow`.
-    void syncCandidateCursor(int viewRow);
     LRESULT drawRow(const DRAWITEMSTRUCT& item);
+    // What Add chose, in the order it is to be added; nothing after Cancel.
+    const std::vector<Recipient>& picked() const { return picked_; }
 
     // What the editor hands over.
     PickMode mode;
-    ListControl& recipientList;  // the editor's; not owned
-    std::int32_t insertIndex;
     HINSTANCE instanceHandle;
 
-    ListControl candidateList;  // hidden: every candidate, its check mark and working cells
-    ListControl matchList;      // visible: only a count of view rows
-    WCHAR searchText[21] = {};
-    std::int32_t searchActive = 0;
-    std::int32_t matchFound = 0;
-    std::int32_t noMatch = 0;
-    std::int32_t selectionSynced = 0;
+    PickerModel model;
+    ListControl candidateList;  // hidden: one row per candidate, its cells from the model
+    ListControl matchList;      // visible: one row per view row, drawn from the model
 
   private:
     LRESULT onInitDialog();
     bool createLists();
+    void load();
     LRESULT onAdd();
-    void addIndividuals();
+    std::vector<Recipient> pickIndividuals() const;
+    std::vector<Recipient> pickGroupMembers() const;
     LRESULT onCancel();
     LRESULT onNotify(LPARAM lParam);
-    void onDisplayRequest(const NMLVDISPINFOW& request);
+    void describeCandidateRow(NMLVDISPINFOW& request) const;
     LRESULT onListKey(NMLVKEYDOWN& key);
     void moveCursor(NMLVKEYDOWN& key);
     void toggleCheck();
     LRESULT onSearchKey(WORD key);
     LRESULT onBackKey(LPARAM lParam);
-    void showAllCandidates();
+    // The lists after the model's view changed.
+    void showFilter();
+    void showAllCandidates(PickerState before);
+    // The candidate view row `viewRow` shows (0 for a row that is not there).
+    int candidateAt(int viewRow) const;
+    // The candidate list's selection mark follows view row `viewRow`.
+    void syncCandidateCursor(int viewRow);
+    void selectViewRow(int viewRow);
     void redrawCheckBox(bool checked, int viewRow);
 
-    // The candidate a view row shows (cell 2 of candidate row `viewRow`).
-    int candidateAt(int viewRow) const;
-    UINT checkStateOfCandidate(int candidate) const;
+    std::vector<Recipient> picked_;
 };

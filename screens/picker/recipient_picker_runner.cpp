@@ -7,10 +7,10 @@
 
 static_assert(std::is_same_v<decltype(&runRecipientPicker), RecipientPickerRunner>);
 
-void runRecipientPicker(PickMode mode, ListControl& recipientList, int insertIndex,
-                        HINSTANCE instanceHandle, HWND owner) {
-    RecipientPickerDialog picker(mode, recipientList, insertIndex, instanceHandle);
-    // What was picked is in the recipient list by now; the result says nothing more.
+std::vector<Recipient> runRecipientPicker(PickMode mode, HINSTANCE instanceHandle, HWND owner) {
+    RecipientPickerDialog picker(mode, instanceHandle);
+    // What was picked is the picker's by now; the result says nothing more.
     runModal(&picker, IDD_RECIPIENT_PICKER, owner, 0);
     picker.window = nullptr;
+    return picker.picked();
 }

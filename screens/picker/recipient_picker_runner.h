@@ -4,5 +4,4 @@
 #include "screens/editor/recipient_picker_request.h"
 
 // A RecipientPickerRunner: a fresh RecipientPickerDialog on its template, modal over `owner`.
-void runRecipientPicker(PickMode mode, ListControl& recipientList, int insertIndex,
-                        HINSTANCE instanceHandle, HWND owner);
+std::vector<Recipient> runRecipientPicker(PickMode mode, HINSTANCE instanceHandle, HWND owner);

@@ -58,6 +58,19 @@ UINT ListView::stateOf(int row) const {
                        : rows_[static_cast<size_t>(row)].state;
 }
 
+UINT ListView::shownState(int row, UINT wanted) {
+    UINT state = stateOf(row);
+    if (!(wanted & callbackMask_)) {
+        return state;
+    }
+    NMLVDISPINFOW info{};
+    info.item.mask = LVIF_STATE;
+    info.item.iItem = row;
+    info.item.stateMask = callbackMask_;
+    notify(LVN_GETDISPINFOW, &info.hdr);
+    return (state & ~callbackMask_) | (info.item.state & callbackMask_);
+}
+
 // Owner data asks the parent for every text it shows.
 std::u16string ListView::cellText(int row, int column) {
     if (!ownerData()) {
@@ -109,7 +122,10 @@ automation::ListDescription ListView::describe(bool allRows) {
         for (int c = 0; c < cells; ++c) {
             row.cells.push_back(toUtf8(cellText(i, c)));
         }
-        UINT state = stateOf(i);
+        UINT state = shownState(i, LVIS_STATEIMAGEMASK);
+        if (!alive()) {
+            break;
+        }
         row.stateImage = (state & LVIS_STATEIMAGEMASK) >> 12;
         row.selected = state & LVIS_SELECTED;
         row.focused = state & LVIS_FOCUSED;
@@ -168,6 +184,10 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return onGetItemState(row, static_cast<UINT>(lParam));
         case LVM_SETITEMSTATE:
             return onSetItemState(row, item);
+        case LVM_GETCALLBACKMASK:
+            return callbackMask_;
+        case LVM_SETCALLBACKMASK:
+            return onSetCallbackMask(static_cast<UINT>(wParam));
         case LVM_GETSELECTIONMARK:
             return mark_;
         case LVM_SETSELECTIONMARK:
@@ -358,7 +378,7 @@ LRESULT ListView::onGetItem(LVITEMW* wanted) {
             item.lParam = row.param;
     }
     if (item.mask & LVIF_STATE) {
-        item.state = stateOf(item.iItem) & item.stateMask;
+        item.state = shownState(item.iItem, item.stateMask) & item.stateMask;
     }
     return TRUE;
 }
@@ -435,8 +455,18 @@ LRESULT ListView::onDeleteAllItems() {
     return TRUE;
 }
 
-LRESULT ListView::onGetItemState(int row, UINT mask) const {
-    return valid(row) ? static_cast<LRESULT>(stateOf(row) & mask) : 0;
+LRESULT ListView::onGetItemState(int row, UINT mask) {
+    return valid(row) ? static_cast<LRESULT>(shownState(row, mask) & mask) : 0;
+}
+
+// Selection and focus stay the list's own, since its keys move them.
+LRESULT ListView::onSetCallbackMask(UINT mask) {
+    if (mask & ~LVIS_STATEIMAGEMASK) {
+        return FALSE;
+    }
+    callbackMask_ = mask;
+    InvalidateRect(window_, nullptr, TRUE);
+    return TRUE;
 }
 
 LRESULT ListView::onSetItemState(int row, const LVITEMW* item) {

@@ -46,6 +46,8 @@ class ListView : public user::WindowObject {
     bool ownerDrawn() const { return (style_ & LVS_OWNERDRAWFIXED) != 0; }
     bool valid(int row) const { return row >= 0 && row < count(); }
     UINT stateOf(int row) const;
+    // The row's state as shown and reported: the bits of the callback mask from the parent.
+    UINT shownState(int row, UINT wanted);
     std::u16string cellText(int row, int column);
     // A stored row's cell; empty for a column never set.
     std::u16string_view storedCell(int row, int column) const;
@@ -60,7 +62,8 @@ class ListView : public user::WindowObject {
     LRESULT onSetItemCount(int rows);
     LRESULT onDeleteItem(int row);
     LRESULT onDeleteAllItems();
-    LRESULT onGetItemState(int row, UINT mask) const;
+    LRESULT onGetItemState(int row, UINT mask);
+    LRESULT onSetCallbackMask(UINT mask);
     LRESULT onSetItemState(int row, const LVITEMW* item);
     LRESULT onSetSelectionMark(int row);
     LRESULT onGetNextItem(int after, UINT flags) const;
@@ -108,6 +111,7 @@ class ListView : public user::WindowObject {
     // array (the scheduler reads the due stamps of every row each tick).
     std::vector<std::vector<CompactText>> cellColumns_;
     std::vector<UINT> ownerDataStates_;  // owner data: a count, and each row's state
+    UINT callbackMask_ = 0;              // state bits the parent keeps
     int mark_ = -1;
     int top_ = 0;
     HIMAGELIST smallImages_ = nullptr;

@@ -140,7 +140,10 @@ void ListView::drawRow(HDC dc, int row, UINT action) {
                           static_cast<ULONG_PTR>(rows_[static_cast<size_t>(row)].param));
         return;
     }
-    UINT state = stateOf(row);
+    UINT state = shownState(row, LVIS_STATEIMAGEMASK);
+    if (!alive()) {
+        return;
+    }
     RECT r = rowRect(row);
     bool selected = state & LVIS_SELECTED;
     SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));

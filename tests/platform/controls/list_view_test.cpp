@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "../user/user_test.h"
+#include "automation/description.h"
 #include "controls/listview/list_view.h"
+#include "gdi/recorder.h"
 #include "gdi/screen.h"
 #include "platform/controls.h"
 #include "platform/kernel.h"
@@ -45,6 +47,12 @@ class ListViewTest : public UserTest {
                         }
                         info->item.lParam = 100 + info->item.iItem;
                         ++dispInfoRequests;
+                        if ((info->item.mask & LVIF_STATE) && stateImageOf) {
+                            info->item.state =
+                                INDEXTOSTATEIMAGEMASK(stateImageOf(info->item.iItem)) &
+                                info->item.stateMask;
+                            stateMasksAsked.push_back(info->item.stateMask);
+                        }
                         if (!(info->item.mask & LVIF_TEXT)) {
                             return 0;
                         }
@@ -132,6 +140,8 @@ class ListViewTest : public UserTest {
     std::vector<int> requests;  // the rows an owner-data list asked for
     int selectWhenAsked = -1;   // a row the parent selects when the list asks for it
     std::function<void(const DRAWITEMSTRUCT&)> drawRow;  // how the parent draws a row
+    std::function<UINT(int)> stateImageOf;               // the parent's state image of each row
+    std::vector<UINT> stateMasksAsked;
 };
 
 TEST_F(ListViewTest, CellsAreTextReadBackWithinTheBuffer) {
@@ -499,6 +509,67 @@ TEST_F(ListViewTest, AnOwnerDataCountKeepsTheStatesOfTheRowsThatRemain) {
     EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 1, LVIS_SELECTED),
               static_cast<LRESULT>(LVIS_SELECTED));
     EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 25, LVIS_SELECTED | LVIS_FOCUSED), 0);
+}
+
+// The state images of the callback mask are the parent's: the list asks for them wherever it
+// reports or draws them, owner data or not, and keeps selection and focus itself.
+TEST_F(ListViewTest, TheCallbackMaskLetsTheParentKeepTheCheckMarks) {
+    stateImageOf = [](int row) { return row % 2 ? 2u : 1u; };
+    for (DWORD style : {static_cast<DWORD>(LVS_OWNERDATA), static_cast<DWORD>(0)}) {
+        SCOPED_TRACE(style);
+        HWND l = list(LVS_SINGLESEL | style, LVS_EX_CHECKBOXES, {0, 0, 176, 48});
+        EXPECT_EQ(SendMessageW(l, LVM_GETCALLBACKMASK, 0, 0), 0);
+        EXPECT_FALSE(SendMessageW(l, LVM_SETCALLBACKMASK, LVIS_SELECTED | LVIS_STATEIMAGEMASK, 0));
+        EXPECT_TRUE(SendMessageW(l, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0));
+        EXPECT_EQ(SendMessageW(l, LVM_GETCALLBACKMASK, 0, 0),
+                  static_cast<LRESULT>(LVIS_STATEIMAGEMASK));
+        if (style & LVS_OWNERDATA) {
+            SendMessageW(l, LVM_SETITEMCOUNT, 3, 0);
+        } else {
+            for (int row = 0; row < 3; ++row) {
+                insert(l, row, u"row");
+            }
+        }
+        select(l, 0);
+        stateMasksAsked.clear();
+        auto image = [&](int row) {
+            return (SendMessageW(l, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK | LVIS_SELECTED) &
+                    0xF000) >>
+                   12;
+        };
+        EXPECT_EQ(image(0), 1);
+        EXPECT_EQ(image(1), 2);
+        LVITEMW item{};
+        item.mask = LVIF_STATE;
+        item.iItem = 1;
+        item.stateMask = LVIS_STATEIMAGEMASK | LVIS_SELECTED;
+        ASSERT_TRUE(SendMessageW(l, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(item.state, INDEXTOSTATEIMAGEMASK(2));
+        EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, 0, LVIS_SELECTED),
+                  static_cast<LRESULT>(LVIS_SELECTED));  // selection stays the list's
+        EXPECT_EQ(stateMasksAsked, (std::vector<UINT>(3, LVIS_STATEIMAGEMASK)));
+
+        std::vector<UINT> described;
+        for (const auto& row : controls::ListView::of(l)->describe(true).rows) {
+            described.push_back(row.stateImage);
+        }
+        EXPECT_EQ(described, (std::vector<UINT>{1, 2, 1}));
+
+        gdi::recorder().clear();
+        gdi::recorder().start();
+        InvalidateRect(l, nullptr, TRUE);
+        pump();
+        gdi::recorder().stop();
+        std::vector<UINT> boxes;
+        for (const auto& call : gdi::recorder().calls()) {
+            if (call.window == l && call.function == "DrawFrameControl") {
+                boxes.push_back(call.flags);
+            }
+        }
+        EXPECT_EQ(boxes, (std::vector<UINT>{DFCS_BUTTONCHECK, DFCS_BUTTONCHECK | DFCS_CHECKED,
+                                            DFCS_BUTTONCHECK}));
+        DestroyWindow(l);
+    }
 }
 
 TEST_F(ListViewTest, ItemRectsAreTheWholeRowAndOnlyThat) {

@@ -28,13 +28,13 @@ namespace {
 constexpr char16_t kSchedulePath[] = u"\\ipsm\\windows\\vantrelo.fil";
 int recipientsToAdd = 0;
 
-void addRecipients(PickMode, ListControl& list, int insertIndex, HINSTANCE, HWND) {
+std::vector<Recipient> addRecipients(PickMode, HINSTANCE, HWND) {
+    std::vector<Recipient> picked;
     for (int i = 0; i < recipientsToAdd; ++i) {
-        std::u16string name = u"R" + platform::toUtf16(std::to_string(i));
-        std::u16string number = u"+4917000" + platform::toUtf16(std::to_string(i));
-        int row = list.insertRowText(insertIndex + i, name.c_str());
-        list.setCell(row, 1, LVIF_TEXT, number.c_str(), 0, 0, 0, 0);
+        picked.push_back({u"R" + platform::toUtf16(std::to_string(i)),
+                          u"+4917000" + platform::toUtf16(std::to_string(i))});
     }
+    return picked;
 }
 
 // The record at `index`, as the main screen hands an edit its inputs.

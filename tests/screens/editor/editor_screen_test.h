@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../schedule/schedule_files.h"
@@ -15,16 +16,11 @@
 #include "screens/editor/schedule_editor_dialog.h"
 #include "ui/table_cells.h"
 
-struct Recipient {
-    std::u16string name;
-    std::u16string number;
-};
-
-// What the test picker was handed, and the rows it inserts on its next run.
+// What the test picker was handed, and the recipients it picks on its next run.
 struct TestPicker {
     std::vector<Recipient> toAdd;
     std::vector<PickMode> modes;
-    std::vector<int> insertIndexes;
+    std::vector<int> rowsBefore;  // the editor's recipients when it ran
     HINSTANCE instance = nullptr;
     HWND focusWhenRun = nullptr;
 
@@ -32,17 +28,14 @@ struct TestPicker {
         static TestPicker picker;
         return picker;
     }
-    static void run(PickMode mode, ListControl& list, int insertIndex, HINSTANCE instance, HWND) {
+    static std::vector<Recipient> run(PickMode mode, HINSTANCE instance, HWND owner) {
         TestPicker& p = current();
         p.modes.push_back(mode);
-        p.insertIndexes.push_back(insertIndex);
+        p.rowsBefore.push_back(static_cast<int>(
+            SendMessageW(GetDlgItem(owner, IDC_RECIPIENT_LIST), LVM_GETITEMCOUNT, 0, 0)));
         p.instance = instance;
         p.focusWhenRun = GetFocus();
-        for (const Recipient& r : p.toAdd) {
-            int row = list.insertRowText(insertIndex++, r.name.c_str());
-            list.setCell(row, 1, LVIF_TEXT, r.number.c_str(), 0, 0, 0, 0);
-        }
-        p.toAdd.clear();
+        return std::exchange(p.toAdd, {});
     }
 };
 

@@ -286,7 +286,7 @@ TEST_F(EditorScreenTest, AfterAddRecipientTheLastRowIsSelectedAndTheListFocused)
     EXPECT_TRUE(lastSelected);
     EXPECT_EQ(picker.modes,
               (std::vector<PickMode>{PickMode::Group, PickMode::Individual, PickMode::Individual}));
-    EXPECT_EQ(picker.insertIndexes, (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(picker.rowsBefore, (std::vector<int>{0, 0, 2}));
     EXPECT_EQ(picker.instance, appModule().instance());
     EXPECT_EQ(picker.focusWhenRun, edit());  // the picker runs with the message focused
 }

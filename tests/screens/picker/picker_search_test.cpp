@@ -8,17 +8,16 @@ namespace {
 
 struct Screen {
     std::u16string search;
-    int searchActive, matchFound, noMatch;
+    PickerState state;
     int count, matchMark, selected, candidateMark;
     std::vector<std::u16string> view;  // "candidate|match text|position" per view row
     bool operator==(const Screen&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Screen& s) {
-    out << "search \"" << std::string(s.search.begin(), s.search.end()) << "\" active "
-        << s.searchActive << " found " << s.matchFound << " noMatch " << s.noMatch << " count "
-        << s.count << " mark " << s.matchMark << " selected " << s.selected << " candidate "
-        << s.candidateMark << " view";
+    out << "search \"" << std::string(s.search.begin(), s.search.end()) << "\" state "
+        << static_cast<int>(s.state) << " count " << s.count << " mark " << s.matchMark
+        << " selected " << s.selected << " candidate " << s.candidateMark << " view";
     for (const auto& v : s.view) {
         out << " [" << std::string(v.begin(), v.end()) << "]";
     }
@@ -28,15 +27,14 @@ std::ostream& operator<<(std::ostream& out, const Screen& s) {
 class PickerSearchTest : public PickerTest {
   protected:
     Screen screen() const {
-        return {picker.searchText,
-                picker.searchActive,
-                picker.matchFound,
-                picker.noMatch,
+        const bool noMatch = picker.model.state() == PickerState::NoMatch;
+        return {picker.model.searchText(),
+                picker.model.state(),
                 picker.matchList.rowCount(),
                 picker.matchList.selectionMark(),
                 selectedViewRow(),
                 picker.candidateList.selectionMark(),
-                view(picker.noMatch ? 0 : picker.matchList.rowCount())};
+                view(noMatch ? 0 : picker.matchList.rowCount())};
     }
     // Notes what the screen shows after the steps so far.
     void note() {
@@ -85,8 +83,9 @@ TEST_F(PickerSearchTest, TheWorkedExample) {
     script().press(VK_TSOFT1);  // Add: nothing, since nothing is checked or under a cursor
     EXPECT_EQ(run(), IDOK);
 
-    const Screen two{u"2", 1, 1, 0, 4, 1, 1, 0, {u"1|B|1", u"0|A|1", u"2|C|1", u"3|a|4"}};
-    const Screen twoNine{u"29", 1, 0, 0, 1, 0, 0, 1, {u"1||"}};
+    const Screen two{
+        u"2", PickerState::Filtered, 4, 1, 1, 0, {u"1|B|1", u"0|A|1", u"2|C|1", u"3|a|4"}};
+    const Screen twoNine{u"29", PickerState::CheckedOnly, 1, 0, 0, 1, {u"1||"}};
     ASSERT_EQ(seen.size(), 7u);
     EXPECT_EQ(seen[0], two);
     EXPECT_EQ(seen[1], twoNine);
@@ -94,18 +93,19 @@ TEST_F(PickerSearchTest, TheWorkedExample) {
     EXPECT_EQ(seen[3], two);  // Back: the shorter search filters again
     // Back to no search: every candidate in load order; the cursor stays on its view row,
     // and the candidate under it is Bob now.
-    EXPECT_EQ(seen[4],
-              (Screen{u"", 0, 1, 0, 4, 1, 1, 1, {u"0|B|1", u"1|A|1", u"2|C|1", u"3|a|4"}}));
+    EXPECT_EQ(
+        seen[4],
+        (Screen{
+            u"", PickerState::Unfiltered, 4, 1, 1, 1, {u"0|B|1", u"1|A|1", u"2|C|1", u"3|a|4"}}));
     EXPECT_EQ(seen[5].search, u"29");
-    EXPECT_EQ(seen[5].noMatch, 1);
-    EXPECT_EQ(seen[5].matchFound, 0);
+    EXPECT_EQ(seen[5].state, PickerState::NoMatch);
     EXPECT_EQ(seen[5].count, 1);
     EXPECT_EQ(seen[5].matchMark, 0);
     EXPECT_EQ(seen[6], seen[5]);  // arrows, checks and digits do nothing
     // Anna current after the first search; Bob still checked after Back; candidate 0 current
     // when nothing matched; no check changed in the No match state.
     EXPECT_EQ(current, (std::vector<int>{0, 2, 0, 11}));
-    EXPECT_TRUE(recipientRows().empty());
+    EXPECT_TRUE(pickedRows().empty());
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna 01", u"Bob 02", u"Carl 03", u"Dora 04"}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(PickerSearchTest, ACandidateCheckedWhileFilteredKeepsItsPlaceUntilTheNext
     EXPECT_EQ(seen[2].view, (std::vector<std::u16string>{u"3|Do|1", u"4|Do|1"}));
     EXPECT_EQ(seen[2].selected, 0);
     EXPECT_EQ(seen[2].candidateMark, 3);
-    EXPECT_EQ(recipientRows(), std::vector<std::u16string>{u"Dora 04"});
+    EXPECT_EQ(pickedRows(), std::vector<std::u16string>{u"Dora 04"});
 }
 
 TEST_F(PickerSearchTest, TheCursorLandsOnTheFirstMatchEvenBelowACheckedOneThatDoesNot) {
@@ -164,7 +164,7 @@ TEST_F(PickerSearchTest, TheCursorLandsOnTheFirstMatchEvenBelowACheckedOneThatDo
     EXPECT_EQ(seen[0].selected, 1);
     EXPECT_EQ(seen[0].candidateMark, 2);
     // Anna unchecked at view row 0, nothing checked: the candidate under the cursor.
-    EXPECT_EQ(recipientRows(), std::vector<std::u16string>{u"Anna 01"});
+    EXPECT_EQ(pickedRows(), std::vector<std::u16string>{u"Anna 01"});
 }
 
 TEST_F(PickerSearchTest, SearchKeysAreStarAndHashToo) {
@@ -177,9 +177,9 @@ TEST_F(PickerSearchTest, SearchKeysAreStarAndHashToo) {
     run();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].search, u"2*");
-    EXPECT_EQ(seen[0].noMatch, 1);
+    EXPECT_EQ(seen[0].state, PickerState::NoMatch);
     EXPECT_EQ(seen[1].search, u"2#");
-    EXPECT_EQ(seen[1].noMatch, 1);
+    EXPECT_EQ(seen[1].state, PickerState::NoMatch);
 }
 
 // Add with nothing checked takes the candidate shown under the cursor, also right after the
@@ -194,7 +194,7 @@ TEST_F(PickerSearchTest, AfterTheSearchIsClearedAddTakesTheCandidateUnderTheCurs
     run();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].selected, 0);
-    EXPECT_EQ(recipientRows(), std::vector<std::u16string>{u"Anna 01"});
+    EXPECT_EQ(pickedRows(), std::vector<std::u16string>{u"Anna 01"});
 }
 
 // Names in Latin with marks of any block, in Cyrillic and in Greek, found on the keys their
@@ -222,7 +222,7 @@ TEST_F(PickerSearchTest, NamesInEveryScriptAreFoundOnTheirKeys) {
         }
         script().then([&] {
             std::u16string row = u"count " + std::u16string(1, u'0' + picker.matchList.rowCount());
-            if (picker.noMatch == 0) {
+            if (picker.model.state() != PickerState::NoMatch) {
                 row += u": " + cell(cellNumber(cell(0, 2).c_str()), 0) + u"|" + cell(0, 3) + u"|" +
                        cell(0, 4);
             }

@@ -1,6 +1,5 @@
 // The fixture of the picker's tests: the program's resources, a phone book filled through the
-// phone book code, and the picker run modally over a stand-in for the editor that holds the
-// recipient list, driven by keys.
+// phone book code, and the picker run modally over a stand-in for the editor, driven by keys.
 #pragma once
 
 #include <string>
@@ -19,13 +18,6 @@ class PickerTest : public UiTest {
         picker.instanceHandle = appModule().instance();
         owner = CreateWindowExW(0, u"STATIC", u"New Schedule", WS_POPUP | WS_VISIBLE, 0, 20, 176,
                                 180, nullptr, nullptr, nullptr, nullptr);
-        recipients.createList(owner, RECT{0, 0, 176, 100}, u"", WS_CHILD | LVS_REPORT, 0,
-                              IDC_RECIPIENT_LIST, nullptr);
-        for (int column = 0; column < 2; ++column) {
-            LVCOLUMNW c{LVCF_WIDTH, 0, 176, nullptr, 0, column};
-            SendMessageW(recipients.window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
-                         reinterpret_cast<LPARAM>(&c));
-        }
     }
     void TearDown() override {
         DestroyWindow(owner);
@@ -35,17 +27,11 @@ class PickerTest : public UiTest {
     // Runs the picker until a step presses Add or Cancel; the dialog's result.
     int run() { return runModal(&picker, IDD_RECIPIENT_PICKER, owner, 0); }
 
-    void recipient(const std::u16string& name, const std::u16string& number) {
-        int row = recipients.insertRowText(recipients.rowCount(), name.c_str());
-        recipients.setCell(row, 1, LVIF_TEXT, number.c_str(), 0, 0, 0, 0);
-    }
-    std::vector<std::u16string> recipientRows() const {
+    // What Add picked: "name number" each.
+    std::vector<std::u16string> pickedRows() const {
         std::vector<std::u16string> out;
-        for (int i = 0; i < recipients.rowCount(); ++i) {
-            WCHAR name[120], number[120];
-            readCell(recipients.window, i, 0, name, 119);
-            readCell(recipients.window, i, 1, number, 119);
-            out.push_back(std::u16string(name) + u" " + number);
+        for (const Recipient& r : picker.picked()) {
+            out.push_back(r.name + u" " + r.number);
         }
         return out;
     }
@@ -54,26 +40,33 @@ class PickerTest : public UiTest {
         return static_cast<int>(SendMessageW(picker.matchList.window, LVM_GETNEXTITEM,
                                              static_cast<WPARAM>(-1), LVNI_SELECTED));
     }
+    // What the hidden candidate list shows of a candidate's check mark: 1 or 2.
     UINT checkOf(int candidate) const {
         return checkStateOf(
             static_cast<UINT>(SendMessageW(picker.candidateList.window, LVM_GETITEMSTATE,
                                            static_cast<WPARAM>(candidate), LVIS_STATEIMAGEMASK)));
     }
+    // A cell of the hidden candidate list, as the window tree reads it.
     std::u16string cell(int row, int column) const {
         WCHAR text[80];
         readCell(picker.candidateList.window, row, column, text, 79);
         return text;
     }
-    // Cells 2, 3 and 4 of the first `rows` candidate rows: "view|match|position".
+    // The first `rows` view rows: "candidate|match text|position".
     std::vector<std::u16string> view(int rows) const {
         std::vector<std::u16string> out;
         for (int i = 0; i < rows; ++i) {
-            out.push_back(cell(i, 2) + u"|" + cell(i, 3) + u"|" + cell(i, 4));
+            const ViewRow& row = picker.model.viewRow(i);
+            out.push_back(number(row.candidate) + u"|" + std::u16string(picker.model.matchText(i)) +
+                          u"|" + (row.match.position ? number(row.match.position) : u""));
         }
         return out;
     }
+    static std::u16string number(int n) {
+        std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    }
 
     HWND owner = nullptr;
-    ListControl recipients;
-    RecipientPickerDialog picker{PickMode::Individual, recipients, 0, nullptr};
+    RecipientPickerDialog picker{PickMode::Individual, nullptr};
 };
