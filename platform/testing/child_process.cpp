@@ -123,6 +123,14 @@ std::optional<std::string> ChildProcess::readLine(int timeoutMs) {
     }
 }
 
+std::string ChildProcess::readToEnd(int timeoutMs) {
+    std::string out;
+    while (auto line = readLine(timeoutMs)) {
+        out += *line + "\n";
+    }
+    return out;
+}
+
 bool ChildProcess::waitForLine(const std::string& wanted, int timeoutMs) {
     std::int64_t deadline = nowMs() + timeoutMs;
     for (;;) {

@@ -27,6 +27,9 @@ class ChildProcess {
     bool started() const { return pid_ > 0; }
     // The next line of standard output, or nothing when none comes within the time.
     std::optional<std::string> readLine(int timeoutMs = 10000);
+    // Every line still to come, each ended by "\n", until the output ends or no line comes
+    // within `timeoutMs`.
+    std::string readToEnd(int timeoutMs = 10000);
     // Reads lines until one equals `line`; false when the output ends or time runs out.
     bool waitForLine(const std::string& line, int timeoutMs = 10000);
     void writeInput(const std::string& text);

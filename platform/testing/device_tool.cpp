@@ -17,9 +17,7 @@ ToolRun runDeviceTool(const std::string& tool, const std::string& root,
     ToolRun run;
     // The tool bounds its own requests; these bounds are only against one that hangs, and
     // far enough out that a device slow to answer on a loaded machine is not cut short.
-    while (auto line = p.readLine(60000)) {
-        run.out += *line + "\n";
-    }
+    run.out = p.readToEnd(60000);
     run.code = p.wait(60000).value_or(-1);
     return run;
 }

@@ -20,9 +20,7 @@ StreamsRun runWithStreamsApart(const std::vector<std::string>& arguments,
     ChildProcess p(options);
     StreamsRun run;
     // Only against a program that hangs, and far enough out for a loaded machine.
-    while (auto line = p.readLine(60000)) {
-        run.out += *line + "\n";
-    }
+    run.out = p.readToEnd(60000);
     run.code = p.wait(60000).value_or(-1);
     std::ifstream in(errors);
     std::stringstream text;

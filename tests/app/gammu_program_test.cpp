@@ -51,10 +51,7 @@ TEST_F(ProgramTest, DueRowsGoThroughTheGammuDaemonAndShowWhetherItTookThem) {
     EXPECT_TRUE(outbox().empty());  // the device's own outbox was not used
 
     program->sendSignal(SIGTERM);
-    std::string log;
-    while (auto line = program->readLine(5000)) {
-        log += *line + "\n";
-    }
+    std::string log = program->readToEnd(5000);
     EXPECT_EQ(program->wait(), 2);
     EXPECT_NE(log.find("sms: \"+49 151 abc\" is not a phone number"), std::string::npos) << log;
     EXPECT_EQ(log.find("to P"), std::string::npos) << log;
@@ -73,10 +70,7 @@ TEST_F(ProgramTest, AGammuConfigurationThatIsAFifoFailsTheRowAndHoldsNothingUp) 
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     EXPECT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"2\"", 60));
     program->sendSignal(SIGTERM);
-    std::string log;
-    while (auto line = program->readLine(5000)) {
-        log += *line + "\n";
-    }
+    std::string log = program->readToEnd(5000);
     EXPECT_EQ(program->wait(), 2);
     EXPECT_NE(log.find("configuration " + fifo + " cannot be read: it is not a regular file"),
               std::string::npos)

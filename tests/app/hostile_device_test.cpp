@@ -89,7 +89,7 @@ TEST_F(ProgramTest, RefusedSettingsStopTheProgramAtStart) {
             ASSERT_EQ(::mkfifo((device() + "/device.ini").c_str(), 0600), 0);
         }
         auto program = start(c.environment);
-        std::string out = outputOf(*program);
+        std::string out = program->readToEnd();
         EXPECT_EQ(program->wait(), 1);
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
         EXPECT_EQ(out.find("123456789"), std::string::npos) << out;

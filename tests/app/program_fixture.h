@@ -29,15 +29,6 @@ inline void writeDeviceIni(const std::string& device, const std::string& text) {
     std::filesystem::permissions(device + "/device.ini", perms::owner_read | perms::owner_write);
 }
 
-// Everything the program says until it ends.
-inline std::string outputOf(platform::testing::ChildProcess& program) {
-    std::string out;
-    while (auto line = program.readLine()) {
-        out += *line + "\n";
-    }
-    return out;
-}
-
 class ProgramTest : public ::testing::Test {
   protected:
     std::string device() const { return root.path() + "/phone"; }

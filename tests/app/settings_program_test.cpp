@@ -59,7 +59,7 @@ TEST_F(ProgramTest, ABadSettingValueStopsTheProgramAtStartWithOneLine) {
         SCOPED_TRACE(c.deviceIni);
         writeDeviceIni(device(), c.deviceIni);
         auto program = start(c.environment);
-        std::string out = outputOf(*program);
+        std::string out = program->readToEnd();
         EXPECT_EQ(program->wait(), 1);
         EXPECT_EQ(out, "vantrelo: " + std::string(c.said) + "\n");
     }
@@ -71,7 +71,7 @@ TEST_F(ProgramTest, AnUnknownKeyIsOneWarningAtStartAndTheProgramRuns) {
     auto program = start();
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     program->sendSignal(SIGTERM);
-    std::string out = outputOf(*program);
+    std::string out = program->readToEnd();
     EXPECT_EQ(program->wait(), 2);
     EXPECT_EQ(count(out, "bogus_key"), 1u) << out;
     EXPECT_NE(out.find("vantrelo: device.ini: sms.bogus_key is not a setting: [sms] has "
@@ -103,7 +103,7 @@ TEST_F(ProgramTest, ARunningProgramTakesAChangedSettingAtItsNextSend) {
     EXPECT_TRUE(waitForTree("\"to Bob\" \"202612221003\" \"Bob\" \"0170 123\" \"1\" \"2\"", 120));
     EXPECT_EQ(outbox().size(), 1u);
     program->sendSignal(SIGTERM);
-    std::string out = outputOf(*program);
+    std::string out = program->readToEnd();
     EXPECT_EQ(program->wait(), 2);
     EXPECT_NE(out.find("vantrelo: sms: the network is down (network = down)\n"), std::string::npos)
         << out;

@@ -39,9 +39,7 @@ ScriptRun runScript(const std::vector<std::string>& environment) {
     options.mergeErrors = true;
     ChildProcess script(options);
     ScriptRun run;
-    while (auto line = script.readLine(60'000)) {
-        run.output += *line + "\n";
-    }
+    run.output = script.readToEnd(60'000);
     script.wait(60'000);
     std::ifstream calls(log);
     for (std::string line; std::getline(calls, line);) {

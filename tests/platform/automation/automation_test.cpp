@@ -474,9 +474,7 @@ TEST(DeviceSocket, AConnectionFromAnotherUserIsRefused) {
         options.runAsUser = kStranger;
         options.mergeErrors = true;
         ChildProcess stranger(options);
-        while (auto line = stranger.readLine()) {
-            *seen += *line + "\n";
-        }
+        *seen += stranger.readToEnd();
         return stranger.wait();
     };
     std::string help, seen;
