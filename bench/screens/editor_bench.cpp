@@ -12,6 +12,7 @@
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "screens/editor/schedule_editor_dialog.h"
 #include "testing/scoped_device.h"
 #include "user/message_queue.h"
@@ -43,16 +44,12 @@ class Device {
     void run(bool edit, const std::function<void(ScheduleEditorDialog&)>& whenShown) {
         ScheduleEditorDialog editor;
         editor.pickerRunner = noPicker;
-        editor.inputs.scheduleFile = &file;
+        editor.inputs.scheduleTable = &table;
         editor.inputs.instanceHandle = appModule().instance();
         if (edit) {
             const ScheduleRecord& r = records[kEdited];
             editor.inputs.editorMode = 1;
             editor.inputs.editIndex = kEdited;
-            lstrcpynW(editor.inputs.initialMessage, r.messageText, 161);
-            lstrcpynW(editor.inputs.initialDueStamp, r.dueStamp, 16);
-            lstrcpynW(editor.inputs.initialName, r.recipientName, 55);
-            lstrcpynW(editor.inputs.initialNumber, r.recipientNumber, 16);
             editor.inputs.editedRecord = r;
         }
         platform::user::queue().setIdleHandler([&] {
@@ -72,6 +69,7 @@ class Device {
     platform::testing::ScopedDevice device;
     std::vector<ScheduleRecord> records = benchmarkRecords(kRecords);
     ScheduleFile file;
+    ScheduleTable table{file};
 };
 
 void EditSaveOnTenThousandRecords(benchmark::State& state) {
