@@ -11,13 +11,16 @@ struct TextSpan {
     bool wide;        // a character needs two bytes
 };
 
-// Four characters at a time: any of them zero, or any needing a second byte.
-constexpr std::uint64_t kLaneOnes = 0x0001000100010001;
-constexpr std::uint64_t kLaneTops = 0x8000800080008000;
-constexpr std::uint64_t kHighBytes = 0xFF00FF00FF00FF00;
+// Eight characters at a time, in the compiler's vectors: a long text packs in few steps.
+using EightUnits = std::uint16_t __attribute__((vector_size(16)));
+using EightBytes = std::uint8_t __attribute__((vector_size(8)));
 
-bool plainBytes(std::uint64_t four) {
-    return ((four - kLaneOnes) & ~four & kLaneTops) == 0 && (four & kHighBytes) == 0;
+// Whether none of the eight is a terminator or needs a second byte.
+bool plainBytes(EightUnits eight) {
+    EightUnits stop = (eight == 0) | ((eight & 0xFF00) != 0);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &stop, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 // A field's text up to its terminator, or as many characters as the field holds when it has
@@ -26,15 +29,13 @@ bool plainBytes(std::uint64_t four) {
 template <size_t N>
 TextSpan packText(const WCHAR (&units)[N], unsigned char*& out, bool& corrupt) {
     unsigned length = 0;
-    for (; length + 4 <= N; length += 4) {
-        std::uint64_t four;
-        std::memcpy(&four, units + length, sizeof four);
-        if (!plainBytes(four)) {
+    for (; length + 8 <= N; length += 8) {
+        EightUnits eight;
+        std::memcpy(&eight, units + length, sizeof eight);
+        if (!plainBytes(eight)) {
             break;
         }
-        auto bytes =
-            static_cast<std::uint32_t>((four & 0xFF) | ((four >> 8) & 0xFF00) |
-                                       ((four >> 16) & 0xFF0000) | ((four >> 24) & 0xFF000000));
+        EightBytes bytes = __builtin_convertvector(eight, EightBytes);
         std::memcpy(out + length, &bytes, sizeof bytes);
     }
     bool wide = false;
@@ -82,6 +83,7 @@ bool freeBytesHoldAnything(const ScheduleRecord& record) {
 }  // namespace
 
 PackedRecord pack(const ScheduleRecord& record, unsigned char* out) {
+    unsigned char* const start = out;
     PackedRecord packed{};
     bool& corrupt = packed.corrupt;
     TextSpan name = packText(record.recipientName, out, corrupt);
@@ -109,7 +111,9 @@ PackedRecord pack(const ScheduleRecord& record, unsigned char* out) {
         std::memcpy(out, record.dueStamp + kFreeStampUnit, kFreeStampUnits * sizeof(WCHAR));
         std::memcpy(out + kFreeStampUnits * sizeof(WCHAR), record.alignment,
                     sizeof record.alignment);
+        out += kFreeBytes;
     }
+    packed.size = static_cast<size_t>(out - start);
     return packed;
 }
 

@@ -28,6 +28,7 @@ static_assert(sizeof(PackedLayout) == 4);
 
 struct PackedRecord {
     PackedLayout layout;
+    size_t size;  // the bytes its texts take packed
     DueMinute due;
     // A text ran to the end of its field: it is kept as far as the field holds characters,
     // and the record must never be sent.

@@ -12,12 +12,11 @@ namespace {
 
 constexpr long kRecordSize = static_cast<long>(sizeof(ScheduleRecord));
 
-// A stream reads through its buffer: one of this size makes few reads of a long file, and
-// what it hands on is still in the cache.
-constexpr size_t kReadBuffer = 64 * 1024;
-constexpr size_t kRecordsPerRead = kReadBuffer / sizeof(ScheduleRecord);
+// Records read at a time: a quarter of a megabyte, few reads for a long file, and a whole
+// number of pages, so that each read goes straight into the chunk.
+constexpr size_t kRecordsPerRead = 512;
 // Bytes copied at a time when the file is rewritten.
-constexpr long kCopyBlock = static_cast<long>(kReadBuffer);
+constexpr long kCopyBlock = 256 * 1024;
 
 // A write on an unbuffered stream that the file takes nothing of (a file at its size limit)
 // can come back counted whole: the stream's error flag is what tells.
@@ -32,8 +31,8 @@ long lengthOf(FILE* file) {
     return std::ftell(file);
 }
 
-// Copies the next `count` bytes of `from` to `to` through `block` (kCopyBlock bytes); false
-// when fewer were read or written.
+// Copies the next `count` bytes of `from` to `to` through `block` (kCopyBlock bytes), a read
+// and a write a block; false when fewer were read or written.
 bool copyBytes(FILE* from, FILE* to, long count, char* block) {
     while (count > 0) {
         size_t size = static_cast<size_t>(std::min(count, kCopyBlock));
@@ -175,10 +174,6 @@ int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* a
         std::fclose(source);
         return 0;
     }
-    // A block at a time: one read into the source's buffer, one write of the copy (a stream
-    // whose buffer is a block writes whole blocks straight through).
-    std::setvbuf(source, nullptr, _IOFBF, kReadBuffer);
-    std::setvbuf(copy, nullptr, _IOFBF, kReadBuffer);
     long length = lengthOf(source);
     long whole = length - length % kRecordSize;  // a torn tail is not copied
     long skipAt = static_cast<long>(skipIndex) * kRecordSize;
@@ -237,7 +232,6 @@ bool ScheduleFile::readRecords(ScheduleReader& reader) const {
     if (!file) {
         return false;
     }
-    std::setvbuf(file, nullptr, _IOFBF, kReadBuffer);
     long length = lengthOf(file);
     if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);

@@ -93,7 +93,7 @@ bool ScheduleTable::add(const ScheduleRecord& record, std::int32_t fileIndex) {
         reserveTexts(std::max(2 * textRoom_, at + kMostPackedBytes));
     }
     PackedRecord packed = pack(record, texts_.get() + at);
-    textBytes_ += packedSize(packed.layout);
+    textBytes_ += packed.size;
     due_.push_back(packed.due);
     rows_.push_back(Row{static_cast<std::uint32_t>(at), packed.layout,
                         packed.corrupt ? kStatusFailed : record.status, fileIndex});

@@ -69,6 +69,8 @@ TEST_F(ScheduleTableTest, EveryRecordComesBackAsTheFileHoldsIt) {
         schedule_files::record(u"Zoë Ωmega", u"+4917011", u"202612241830", u"Привет, как дела? 😀",
                                kStatusFailed),
         schedule_files::record(u"Wide number", u"０１２３", u"20261224183", u"11 characters"),
+        schedule_files::record(u"Late wide", u"1", u"202612241830",
+                               u"A long plain beginning, then ü (one byte) and € (two)"),
         schedule_files::record(u"Long stamp", u"1", u"2026122418300", u"13 characters"),
         schedule_files::record(u"Odd stamp", u"1", u"YYYYMMDDhhmm", u"letters", 7),
         schedule_files::record(u"Wide stamp", u"1", u"２０２６１２２４", u"wide digits", -1),
@@ -90,11 +92,11 @@ TEST_F(ScheduleTableTest, EveryRecordComesBackAsTheFileHoldsIt) {
         EXPECT_EQ(table.status(i), records[static_cast<size_t>(i)].status);
     }
     EXPECT_EQ(table.dueMinute(1), 202612241830);
-    for (int odd : {3, 4, 5, 6, 8}) {
+    for (int odd : {3, 5, 6, 7, 9}) {
         EXPECT_EQ(table.dueMinute(odd), kNoDueMinute) << odd;
     }
-    EXPECT_EQ(column(ScheduleColumn::DueStamp)[4], u"2026122418300");
-    EXPECT_EQ(column(ScheduleColumn::Status)[6], u"-1");
+    EXPECT_EQ(column(ScheduleColumn::DueStamp)[5], u"2026122418300");
+    EXPECT_EQ(column(ScheduleColumn::Status)[7], u"-1");
 }
 
 // The table's deletes, edits and appends reach the file first and change the table in
