@@ -139,6 +139,9 @@ int ScheduleTable::firstDue(DueMinute first, DueMinute last) const {
 }
 
 bool ScheduleTable::deleteRecord(int row) {
+    if (row < 0 || row >= count()) {
+        return false;
+    }
     bool inStep = inStepWithFile();
     if (file_.deleteRecord(fileIndex(row)) != 1) {
         return false;
