@@ -13,11 +13,11 @@ constexpr WCHAR kIdleTitle[] = u"Vantrelo";
 constexpr WCHAR kSendingTitle[] = u"Sending...";
 constexpr WCHAR kNotSavedTitle[] = u"Status not saved";
 
-void stampOfNow(WCHAR (&stamp)[16]) {
+void stampOfNow(DueStampText& stamp) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    wnsprintfW(stamp, 16, u"%04d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
-               now.wMinute);
+    wnsprintfW(stamp, kDueStampRoom + 1, u"%04d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay,
+               now.wHour, now.wMinute);
 }
 
 // Selects and focuses the row and scrolls it fully into view.
@@ -56,11 +56,11 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     if (table.count() <= 0) {
         return 0;
     }
-    WCHAR thisMinute[16];
+    DueStampText thisMinute;
     stampOfNow(thisMinute);
     bool beganIdle = idle == 1;
     if (beganIdle) {
-        lstrcpynW(nowStamp, thisMinute, 16);
+        lstrcpynW(nowStamp, thisMinute, kDueStampRoom + 1);
     } else {
         if (outcomeOwed && !writeOutcome(table.file())) {
             // Until the file knows how the last send ended nothing else goes out: the

@@ -30,13 +30,13 @@ class DispatcherHost {
 // The Dispatcher's state, kept in the hosting screen object.
 struct Dispatcher {
     // The due stamp of the minute the scan serves; renewed only on ticks that begin idle.
-    WCHAR nowStamp[16] = {};
+    DueStampText nowStamp = {};
     // 1 idle; 0 while a send awaits its write-back (the busy state).
     std::int32_t idle = 0;
     PendingSend pending{};
     // The minute the screen started in. A pending row of an earlier minute was missed: it is
     // never sent by itself. One of a later minute that was held up still goes out.
-    WCHAR startStamp[16] = {};
+    DueStampText startStamp = {};
     // The outcome of the last send is not in the file yet: nothing else goes out until it is.
     bool outcomeOwed = false;
     // A status that had to be written could not be: the caption says so while it lasts.

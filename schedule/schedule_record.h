@@ -32,6 +32,8 @@ constexpr int kRecipientNameRoom = kRoomOf<decltype(ScheduleRecord::recipientNam
 constexpr int kRecipientNumberRoom = kRoomOf<decltype(ScheduleRecord::recipientNumber)>;
 constexpr int kDueStampRoom = kRoomOf<decltype(ScheduleRecord::dueStamp)>;
 constexpr int kMessageRoom = kRoomOf<decltype(ScheduleRecord::messageText)>;
+// A due stamp's text with its terminator, as the record's field holds it.
+using DueStampText = WCHAR[kDueStampRoom + 1];
 // A name the editor writes keeps one character less than the field holds.
 constexpr int kEditorNameRoom = kRecipientNameRoom - 1;
 // Due stamps are YYYYMMDDhhmm; the units behind the stamp's terminator (13 to 15) and the

@@ -36,7 +36,7 @@ class ScheduleEditorDialog final : public ScreenDialog {
     bool createRecipientList(const RECT& client);
     void prefillForEdit();
     LRESULT onSave();
-    bool readDueStamp(WCHAR (&stamp)[16]);
+    bool readDueStamp(DueStampText& stamp);
     LRESULT store(const std::vector<ScheduleRecord>& records);
     LRESULT onAddRecipients(PickMode mode);
     LRESULT onDeleteRecipient();

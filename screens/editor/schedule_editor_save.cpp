@@ -25,9 +25,9 @@ void append(WCHAR* text, int size, LPCWSTR more) {
     lstrcpynW(text + length, more, size - length);
 }
 
-void formatStamp(WCHAR (&stamp)[16], const SYSTEMTIME& date, const SYSTEMTIME& time) {
-    wnsprintfW(stamp, 16, kStampFormat, date.wYear, date.wMonth, date.wDay, time.wHour,
-               time.wMinute);
+void formatStamp(DueStampText& stamp, const SYSTEMTIME& date, const SYSTEMTIME& time) {
+    wnsprintfW(stamp, kDueStampRoom + 1, kStampFormat, date.wYear, date.wMonth, date.wDay,
+               time.wHour, time.wMinute);
 }
 
 // Nothing but spaces and line breaks: an SMS with nothing to read.
@@ -98,7 +98,7 @@ LRESULT ScheduleEditorDialog::onSave() {
 // A date or time that cannot be read is never saved as a stamp of zeros. The Dispatcher sends
 // a row only in its own minute: an earlier one would stay pending for ever. The current minute
 // still goes out.
-bool ScheduleEditorDialog::readDueStamp(WCHAR (&stamp)[16]) {
+bool ScheduleEditorDialog::readDueStamp(DueStampText& stamp) {
     SYSTEMTIME date{}, time{};
     if (!readPicker(GetDlgItem(window, IDC_DATE), &date)) {
         tell(window, u"Can't get the value of date");
@@ -111,7 +111,7 @@ bool ScheduleEditorDialog::readDueStamp(WCHAR (&stamp)[16]) {
     formatStamp(stamp, date, time);
     SYSTEMTIME now;
     GetLocalTime(&now);
-    WCHAR nowStamp[16];
+    DueStampText nowStamp;
     formatStamp(nowStamp, now, now);
     if (lstrcmpW(stamp, nowStamp) < 0) {
         tell(window, u"This time has already passed. Choose a later time.");
