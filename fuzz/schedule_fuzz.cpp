@@ -1,28 +1,36 @@
 // A schedule file may hold anything (an older program's crash, a foreign file): loading it
-// into the table and deleting from it must read only whole records and never do harm, and a
-// record with a text that runs to the end of its field is shown failed, never pending.
-#include <algorithm>
+// into the table and deleting from it must read only whole records and never do harm; a
+// record with a text that runs to the end of its field is shown failed, never pending, and
+// every other record comes back from the table as the file holds it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
-#include "platform/controls.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "testing/scoped_device.h"
-#include "ui/table_cells.h"
 
 namespace {
 
+// The record with zeros behind each text's terminator, its free bytes as they are.
+// The units behind a terminated text's terminator, up to `end`, cleared.
 template <size_t N>
-bool unterminated(const WCHAR (&units)[N]) {
-    return std::find(units, units + N, WCHAR{0}) == units + N;
+void clearBehind(WCHAR (&units)[N], size_t end = N) {
+    size_t terminator = std::u16string_view(units, N).find(u'\0');
+    for (size_t i = terminator + 1; i < end; ++i) {
+        units[i] = 0;
+    }
 }
 
-bool corrupt(const ScheduleRecord& r) {
-    return unterminated(r.recipientName) || unterminated(r.recipientNumber) ||
-           unterminated(r.dueStamp) || unterminated(r.messageText);
+ScheduleRecord withoutWhatHasNoMeaning(ScheduleRecord r) {
+    clearBehind(r.recipientName);
+    clearBehind(r.recipientNumber);
+    clearBehind(r.dueStamp, kFreeStampUnit);
+    clearBehind(r.messageText);
+    return r;
 }
 
 }  // namespace
@@ -30,14 +38,6 @@ bool corrupt(const ScheduleRecord& r) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One device for the whole run, never taken down: the process ends with it.
     static platform::testing::ScopedDevice& device = *new platform::testing::ScopedDevice;
-    static HWND table = [] {
-        INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&init);
-        HWND screen = CreateWindowExW(0, u"Dialog", u"", WS_POPUP, 0, 20, 176, 180, nullptr,
-                                      nullptr, nullptr, nullptr);
-        return CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT, 0, 0, 176, 180, screen,
-                               nullptr, nullptr, nullptr);
-    }();
     std::filesystem::create_directories(device.root() + "/ipsm/windows");
     {
         std::ofstream file(device.root() + "/ipsm/windows/vantrelo.fil",
@@ -46,21 +46,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ScheduleFile schedule;
     schedule.setPath(u"\\ipsm\\windows\\vantrelo.fil");
-    schedule.loadTable(table);
-    if (SendMessageW(table, LVM_GETITEMCOUNT, 0, 0) !=
-        static_cast<LRESULT>(size / sizeof(ScheduleRecord))) {
+    ScheduleTable table(schedule);
+    table.load();
+    if (table.count() != static_cast<int>(size / sizeof(ScheduleRecord))) {
         __builtin_trap();
     }
-    for (std::size_t i = 0; i < size / sizeof(ScheduleRecord); ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         ScheduleRecord record;
-        std::memcpy(&record, data + i * sizeof record, sizeof record);
-        WCHAR status[12];
-        readCell(table, static_cast<int>(i), 5, status, 11);
-        if (corrupt(record) && cellNumber(status) != kStatusFailed) {
+        std::memcpy(&record, data + static_cast<size_t>(i) * sizeof record, sizeof record);
+        if (corruptRecord(record)) {
+            if (table.status(i) != kStatusFailed) {
+                __builtin_trap();
+            }
+            continue;
+        }
+        ScheduleRecord expected = withoutWhatHasNoMeaning(record);
+        ScheduleRecord shown = table.record(i);
+        if (std::memcmp(&shown, &expected, sizeof shown) != 0) {
             __builtin_trap();
         }
     }
-    if (schedule.deleteRecord(0) == 1 &&
+    if (table.count() > 0 && table.deleteRecord(0) &&
         std::filesystem::file_size(device.root() + "/ipsm/windows/vantrelo.fil") %
                 sizeof(ScheduleRecord) !=
             0) {

@@ -1,40 +1,35 @@
 #include "schedule/dispatcher.h"
 
+#include "platform/controls.h"
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "schedule/sms_transmission.h"
-#include "ui/screen_title.h"
-#include "ui/table_cells.h"
 
 std::int32_t lastSendOk = 0;
 
 namespace {
 
-// Room for any 32-bit index: positions past 9999 are read whole, so the right record is
-// sent and written back.
-constexpr int kIndexRoom = 11;
-constexpr int kStatusRoom = 4;
-
 constexpr WCHAR kIdleTitle[] = u"Vantrelo";
 constexpr WCHAR kSendingTitle[] = u"Sending...";
 constexpr WCHAR kNotSavedTitle[] = u"Status not saved";
 
-void stampOfNow(WCHAR (&stamp)[16]) {
+void stampOfNow(DueStampText& stamp) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    wnsprintfW(stamp, 16, u"%04d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
-               now.wMinute);
+    wnsprintfW(stamp, kDueStampRoom + 1, u"%04d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay,
+               now.wHour, now.wMinute);
 }
 
-// Twelve digits: only such stamps are compared as earlier or later minutes.
-bool wholeStamp(LPCWSTR stamp) {
-    int length = 0;
-    for (; stamp[length]; ++length) {
-        if (stamp[length] < u'0' || stamp[length] > u'9') {
-            return false;
-        }
+// Selects and focuses the row and scrolls it fully into view.
+void selectRow(HWND view, int row) {
+    LVITEMW item{};
+    item.mask = LVIF_STATE;
+    item.iItem = row;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    if (SendMessageW(view, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item))) {
+        SendMessageW(view, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), 0);
     }
-    return length == 12;
 }
 
 }  // namespace
@@ -42,10 +37,13 @@ bool wholeStamp(LPCWSTR stamp) {
 void Dispatcher::start() {
     idle = 1;
     stampOfNow(startStamp);
+    outcomeIndex = -1;
+    sentRow = -1;
 }
 
 bool Dispatcher::missed(LPCWSTR dueStamp) const {
-    return wholeStamp(startStamp) && wholeStamp(dueStamp) && lstrcmpW(dueStamp, startStamp) < 0;
+    DueMinute start = dueMinuteOf(startStamp), due = dueMinuteOf(dueStamp);
+    return start != kNoDueMinute && due != kNoDueMinute && due < start;
 }
 
 LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
@@ -54,33 +52,34 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     host.drawHeaderPanel();
     SendMessageW(window, WM_SETREDRAW, TRUE, 0);
 
-    if (host.scheduleTable().rowCount() <= 0) {
+    ScheduleTable& table = host.scheduleTable();
+    if (table.count() <= 0) {
         return 0;
     }
-    WCHAR thisMinute[16];
+    DueStampText thisMinute;
     stampOfNow(thisMinute);
     bool beganIdle = idle == 1;
     if (beganIdle) {
-        lstrcpynW(nowStamp, thisMinute, 16);
+        lstrcpynW(nowStamp, thisMinute, kDueStampRoom + 1);
     } else {
-        if (outcomeOwed && !writeOutcome(host.scheduleFileOfTable())) {
+        if (outcomeOwed && !writeOutcome(table.file())) {
             // Until the file knows how the last send ended nothing else goes out: the
             // table still shows that row pending.
             SetCursor(nullptr);
-            setScreenTitle(window, kNotSavedTitle);
+            host.showTitle(kNotSavedTitle);
             return 0;
         }
-        reloadTable(host);
+        showOutcome(host);
     }
 
     SetCursor(nullptr);
-    setScreenTitle(window, statusNotSaved ? kNotSavedTitle : kIdleTitle);
+    host.showTitle(statusNotSaved ? kNotSavedTitle : kIdleTitle);
     idle = 1;
-    if (findDueRow(host, thisMinute, beganIdle)) {
+    if (findDueRow(table, thisMinute, beganIdle)) {
         sendPending(host);
     } else if (statusNotSaved) {
         noteStatusWrite(true);  // no message waits on the file any more
-        setScreenTitle(window, kIdleTitle);
+        host.showTitle(kIdleTitle);
     }
     return 0;
 }
@@ -93,65 +92,65 @@ void Dispatcher::finish(ScheduleFile& file) {
     }
 }
 
-// The table follows the file; the row at the selection mark stays selected (row 0 when the
-// table became shorter than that).
+// The table follows the file: the sent row shows the outcome the file now holds for it. A
+// file changed behind the table (other records than the table's, or the sent one not where
+// the table has it) is read anew.
+void Dispatcher::showOutcome(DispatcherHost& host) {
+    ScheduleTable& table = host.scheduleTable();
+    int mark = static_cast<int>(SendMessageW(host.scheduleView(), LVM_GETSELECTIONMARK, 0, 0));
+    bool sentRowHolds = outcomeIndex == sentRow && sentRow >= 0 && sentRow < table.count() &&
+                        sameTexts(table.record(sentRow), pending.record);
+    bool inStep = table.file().recordCount() == table.count() && (outcomeIndex < 0 || sentRowHolds);
+    if (!inStep) {
+        table.load();
+    } else if (outcomeIndex >= 0) {
+        table.setStatus(sentRow, pending.record.status);
+    }
+    showTableAgain(host, mark);
+}
+
 void Dispatcher::reloadTable(DispatcherHost& host) {
-    ListControl& table = host.scheduleTable();
-    int mark = table.selectionMark();
-    host.scheduleFileOfTable().loadTable(table.window);
-    if (mark >= table.rowCount()) {
+    int mark = static_cast<int>(SendMessageW(host.scheduleView(), LVM_GETSELECTIONMARK, 0, 0));
+    host.scheduleTable().load();
+    showTableAgain(host, mark);
+}
+
+// The rows are shown anew; the row at the selection mark stays selected (row 0 when the table
+// became shorter than that).
+void Dispatcher::showTableAgain(DispatcherHost& host, int mark) {
+    HWND view = host.scheduleView();
+    host.showTableAnew();
+    if (mark >= host.scheduleTable().count()) {
         mark = 0;
     }
-    table.setSelectionMark(mark);
-    table.selectRow(mark);
-    SetFocus(table.window);
+    SendMessageW(view, LVM_SETSELECTIONMARK, 0, mark);
+    selectRow(view, mark);
+    SetFocus(view);
 }
 
 // The first pending row due in the minute of `nowStamp` becomes `pending`. A tick that began
 // idle also takes a row held up since the start: its minute lies between the start and now.
-bool Dispatcher::findDueRow(DispatcherHost& host, LPCWSTR thisMinute, bool catchUp) {
-    const ListControl& list = host.scheduleTable();
-    HWND table = list.window;
-    bool catchUpRange = catchUp && wholeStamp(startStamp);
-    for (int row = 0; row < list.rowCount(); ++row) {
-        // Due stamp and status decide, the stamp first since in a quiet minute it already
-        // rules out nearly every row: a tick over a long table reads one cell a row, and the
-        // other cells only for the row that is due.
-        WCHAR stamp[16], status[kStatusRoom + 1];
-        readCell(table, row, 1, stamp, 15);
-        bool due = lstrcmpW(stamp, nowStamp) == 0 ||
-                   (catchUpRange && wholeStamp(stamp) && lstrcmpW(stamp, startStamp) >= 0 &&
-                    lstrcmpW(stamp, thisMinute) <= 0);
-        if (!due) {
-            continue;
-        }
-        readCell(table, row, 5, status, kStatusRoom);
-        if (cellNumber(status) != kStatusPending) {
-            continue;
-        }
-        WCHAR message[161], name[56], number[16], index[kIndexRoom + 1];
-        readCell(table, row, 0, message, 160);
-        readCell(table, row, 2, name, 55);
-        readCell(table, row, 3, number, 15);
-        readCell(table, row, 4, index, kIndexRoom);
-        pending.fileIndex = cellNumber(index);
-        // Whole fields: what follows each terminator is zeros in the record written back.
-        pending.record = ScheduleRecord{};
-        pending.record.status = kStatusPending;
-        lstrcpynW(pending.record.dueStamp, stamp, 16);
-        lstrcpynW(pending.record.messageText, message, 161);
-        lstrcpynW(pending.record.recipientName, name, 56);
-        lstrcpynW(pending.record.recipientNumber, number, 16);
-        return true;
+bool Dispatcher::findDueRow(const ScheduleTable& table, LPCWSTR thisMinute, bool catchUp) {
+    DueMinute first = dueMinuteOf(nowStamp), last = first;
+    DueMinute start = dueMinuteOf(startStamp), now = dueMinuteOf(thisMinute);
+    if (catchUp && start != kNoDueMinute && now != kNoDueMinute && start <= now) {
+        first = start;  // the range holds nowStamp, which is this minute then
+        last = now;
     }
-    return false;
+    int row = table.firstDue(first, last);
+    if (row < 0) {
+        return false;
+    }
+    pending.record = table.record(row);
+    pending.fileIndex = table.fileIndex(row);
+    sentRow = row;
+    return true;
 }
 
 // Marks the record in the file, sends it, and writes its outcome at once. A record that
 // cannot be marked is not sent: it stays pending and goes out once the file takes writes.
 void Dispatcher::sendPending(DispatcherHost& host) {
-    HWND window = host.dispatcherWindow();
-    ScheduleFile& file = host.scheduleFileOfTable();
+    ScheduleFile& file = host.scheduleTable().file();
     std::int32_t at = file.locateRecord(pending.record, pending.fileIndex);
     if (at == ScheduleFile::kNotFound) {
         // The row is no longer pending in the file: the table is behind it.
@@ -168,11 +167,11 @@ void Dispatcher::sendPending(DispatcherHost& host) {
     }
     noteStatusWrite(marked);
     if (!marked) {
-        setScreenTitle(window, kNotSavedTitle);
+        host.showTitle(kNotSavedTitle);
         return;
     }
     idle = 0;
-    setScreenTitle(window, kSendingTitle);
+    host.showTitle(kSendingTitle);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     lastSendOk =
         sendTextMessage(0, 1, nullptr, pending.record.recipientNumber, pending.record.messageText);
@@ -186,7 +185,9 @@ bool Dispatcher::writeOutcome(ScheduleFile& file) {
     pending.record.status = kStatusSending;
     std::int32_t at = file.locateRecord(pending.record, pending.fileIndex);
     bool written = at == ScheduleFile::kNotFound;
+    outcomeIndex = -1;
     if (at >= 0) {
+        outcomeIndex = at;
         pending.fileIndex = at;
         pending.record.status = lastSendOk ? kStatusSent : kStatusFailed;
         written = file.rewriteRecord(pending);

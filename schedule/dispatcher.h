@@ -6,17 +6,22 @@
 
 #include <cstdint>
 
-#include "schedule/schedule_file.h"
-#include "ui/list_control.h"
+#include "schedule/schedule_table.h"
 
 // What the Dispatcher works on: the screen that hosts it.
 class DispatcherHost {
   public:
     virtual HWND dispatcherWindow() = 0;
-    virtual ListControl& scheduleTable() = 0;
-    virtual ScheduleFile& scheduleFileOfTable() = 0;
+    virtual ScheduleTable& scheduleTable() = 0;
+    // The owner-data list that draws the table's rows.
+    virtual HWND scheduleView() = 0;
+    // The list drops what it showed of the rows and shows the table's rows anew, from the
+    // first, none of them selected.
+    virtual void showTableAnew() = 0;
     // Redraws the clock panel at the top of the screen.
     virtual void drawHeaderPanel() = 0;
+    // Sets the screen's title, as every title change is made.
+    virtual void showTitle(LPCWSTR title) = 0;
 
   protected:
     ~DispatcherHost() = default;
@@ -25,17 +30,21 @@ class DispatcherHost {
 // The Dispatcher's state, kept in the hosting screen object.
 struct Dispatcher {
     // The due stamp of the minute the scan serves; renewed only on ticks that begin idle.
-    WCHAR nowStamp[16] = {};
+    DueStampText nowStamp = {};
     // 1 idle; 0 while a send awaits its write-back (the busy state).
     std::int32_t idle = 0;
     PendingSend pending{};
     // The minute the screen started in. A pending row of an earlier minute was missed: it is
     // never sent by itself. One of a later minute that was held up still goes out.
-    WCHAR startStamp[16] = {};
+    DueStampText startStamp = {};
     // The outcome of the last send is not in the file yet: nothing else goes out until it is.
     bool outcomeOwed = false;
     // A status that had to be written could not be: the caption says so while it lasts.
     bool statusNotSaved = false;
+    // Where the last outcome went in the file (-1: nowhere, its record was gone), and the
+    // table's row of the record when it was sent: the write-back tick shows it there.
+    std::int32_t outcomeIndex = -1;
+    int sentRow = -1;
 
     // Before the timer starts: idle, and this minute is the start.
     void start();
@@ -47,8 +56,10 @@ struct Dispatcher {
     bool missed(LPCWSTR dueStamp) const;
 
   private:
+    void showOutcome(DispatcherHost& host);
     void reloadTable(DispatcherHost& host);
-    bool findDueRow(DispatcherHost& host, LPCWSTR thisMinute, bool catchUp);
+    void showTableAgain(DispatcherHost& host, int mark);
+    bool findDueRow(const ScheduleTable& table, LPCWSTR thisMinute, bool catchUp);
     void sendPending(DispatcherHost& host);
     bool writeOutcome(ScheduleFile& file);
     void noteStatusWrite(bool written);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <vector>
+#include <memory>
 
-#include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
@@ -14,50 +12,16 @@ namespace {
 
 constexpr long kRecordSize = static_cast<long>(sizeof(ScheduleRecord));
 
-// Two fields hold the same text: equal up to their terminators. A field without one (a
-// corrupt record) equals none.
-template <size_t N>
-bool sameText(const WCHAR (&a)[N], const WCHAR (&b)[N]) {
-    for (size_t i = 0; i < N; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-        if (!a[i]) {
-            return true;
-        }
-    }
-    return false;
-}
+// Records read at a time: a quarter of a megabyte, few reads for a long file, and a whole
+// number of pages, so that each read goes straight into the chunk.
+constexpr size_t kRecordsPerRead = 512;
+// Bytes copied at a time when the file is rewritten.
+constexpr long kCopyBlock = 256 * 1024;
 
-template <size_t N>
-bool terminated(const WCHAR (&units)[N]) {
-    return std::find(units, units + N, WCHAR{0}) != units + N;
-}
-
-// A text that runs to the end of its field: the record was damaged, and what a cut would keep
-// of it (the first 15 characters of a number) may be someone else's.
-bool corrupt(const ScheduleRecord& r) {
-    return !terminated(r.recipientName) || !terminated(r.recipientNumber) ||
-           !terminated(r.dueStamp) || !terminated(r.messageText);
-}
-
-// A cell's text on the stack: a field cut inside its own room, or a number in decimal.
-struct CellText {
-    template <size_t N>
-    explicit CellText(const WCHAR (&units)[N]) {
-        lstrcpynW(text, units, static_cast<int>(N));
-    }
-    explicit CellText(std::int32_t value) { wnsprintfW(text, 12, u"%d", value); }
-    WCHAR text[161];
-};
-
-void setCell(HWND table, int row, int column, LPWSTR text) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.iSubItem = column;
-    item.pszText = text;
-    SendMessageW(table, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+// A write on an unbuffered stream that the file takes nothing of (a file at its size limit)
+// can come back counted whole: the stream's error flag is what tells.
+bool wroteAll(size_t written, size_t wanted, FILE* stream) {
+    return written == wanted && !std::ferror(stream);
 }
 
 long lengthOf(FILE* file) {
@@ -65,6 +29,19 @@ long lengthOf(FILE* file) {
         return -1;
     }
     return std::ftell(file);
+}
+
+// Copies the next `count` bytes of `from` to `to` through `block` (kCopyBlock bytes), a read
+// and a write a block; false when fewer were read or written.
+bool copyBytes(FILE* from, FILE* to, long count, char* block) {
+    while (count > 0) {
+        size_t size = static_cast<size_t>(std::min(count, kCopyBlock));
+        if (std::fread(block, 1, size, from) != size || std::fwrite(block, 1, size, to) != size) {
+            return false;
+        }
+        count -= static_cast<long>(size);
+    }
+    return true;
 }
 
 }  // namespace
@@ -106,7 +83,7 @@ bool ScheduleFile::appendRecord(const ScheduleRecord& record) {
         return false;
     }
     long before = lengthOf(stream);
-    if (std::fwrite(&record, sizeof record, 1, stream) == 1) {
+    if (wroteAll(std::fwrite(&record, sizeof record, 1, stream), 1, stream)) {
         return true;
     }
     if (before >= 0) {
@@ -137,7 +114,7 @@ bool ScheduleFile::rewriteRecord(const PendingSend& pending) {
     // Only a record that exists is written: nothing past the end, no gap of zeros.
     bool written = pending.fileIndex >= 0 && length >= 0 && at + kRecordSize <= length &&
                    std::fseek(file, at, SEEK_SET) == 0 &&
-                   std::fwrite(&pending.record, sizeof pending.record, 1, file) == 1;
+                   wroteAll(std::fwrite(&pending.record, sizeof pending.record, 1, file), 1, file);
     return std::fclose(file) == 0 && written;
 }
 
@@ -148,9 +125,7 @@ std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32
         return kUnreadable;
     }
     auto same = [&](const ScheduleRecord& r) {
-        return r.status == wanted.status && sameText(r.recipientName, wanted.recipientName) &&
-               sameText(r.recipientNumber, wanted.recipientNumber) &&
-               sameText(r.dueStamp, wanted.dueStamp) && sameText(r.messageText, wanted.messageText);
+        return r.status == wanted.status && sameTexts(r, wanted);
     };
     ScheduleRecord record;
     std::int32_t found = kNotFound;
@@ -199,23 +174,27 @@ int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* a
         std::fclose(source);
         return 0;
     }
-    bool written = true;
-    ScheduleRecord record;
-    for (std::int32_t i = 0; std::fread(&record, sizeof record, 1, source) == 1; ++i) {
-        if (i != skipIndex && std::fwrite(&record, sizeof record, 1, copy) != 1) {
-            written = false;
-            break;
-        }
+    long length = lengthOf(source);
+    long whole = length - length % kRecordSize;  // a torn tail is not copied
+    long skipAt = static_cast<long>(skipIndex) * kRecordSize;
+    bool skips = skipIndex >= 0 && skipAt + kRecordSize <= whole;
+    std::unique_ptr<char[]> block(new char[kCopyBlock]);
+    bool written = length >= 0 && std::fseek(source, 0, SEEK_SET) == 0;
+    if (written && skips) {
+        written = copyBytes(source, copy, skipAt, block.get()) &&
+                  std::fseek(source, skipAt + kRecordSize, SEEK_SET) == 0 &&
+                  copyBytes(source, copy, whole - skipAt - kRecordSize, block.get());
+    } else if (written) {
+        written = copyBytes(source, copy, whole, block.get());
     }
-    bool readToEnd = std::feof(source) != 0;
     std::fclose(source);
     if (written && addedCount > 0) {
         written = std::fwrite(added, sizeof *added, static_cast<size_t>(addedCount), copy) ==
                   static_cast<size_t>(addedCount);
     }
+    written = written && std::fflush(copy) == 0 && !std::ferror(copy);
     bool durable = std::fclose(copy) == 0;  // closing a written stream syncs it
-    if (!written || !readToEnd || !durable ||
-        !MoveFileExW(kTemporaryPath, path, MOVEFILE_REPLACE_EXISTING)) {
+    if (!written || !durable || !MoveFileExW(kTemporaryPath, path, MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileW(kTemporaryPath);
         return 0;
     }
@@ -232,10 +211,11 @@ bool ScheduleFile::appendRecords(const ScheduleRecord* records, int count) {
     // ends the program in between, the next open cuts the file back to where the save began.
     // One write of all of them on the unbuffered stream; a save that fails (a full disk, the
     // file-size limit) is cut back at once.
-    bool landed = before >= 0 && journal.begin(before, before + count * kRecordSize) &&
-                  std::fwrite(records, sizeof *records, static_cast<size_t>(count), stream) ==
-                      static_cast<size_t>(count) &&
-                  _fcommit(stream) == 0 && journal.end();
+    bool landed =
+        before >= 0 && journal.begin(before, before + count * kRecordSize) &&
+        wroteAll(std::fwrite(records, sizeof *records, static_cast<size_t>(count), stream),
+                 static_cast<size_t>(count), stream) &&
+        _fcommit(stream) == 0 && journal.end();
     if (!landed && before >= 0) {
         std::clearerr(stream);
         if (_fchsize(stream, before) == 0 && _fcommit(stream) == 0) {
@@ -246,45 +226,39 @@ bool ScheduleFile::appendRecords(const ScheduleRecord* records, int count) {
     return landed;
 }
 
-void ScheduleFile::loadTable(HWND table) {
+bool ScheduleFile::readRecords(ScheduleReader& reader) const {
     journal.applyTo(path);
     FILE* file = _wfopen(path, u"rb");
     if (!file) {
-        return;
+        return false;
     }
-    SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
-    std::vector<PendingSend> newlyCorrupt;
-    ScheduleRecord record;
-    for (int i = 0; std::fread(&record, sizeof record, 1, file) == 1; ++i) {
-        bool isCorrupt = corrupt(record);
-        CellText message(record.messageText);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_STATE;
-        item.iItem = i;  // the table was emptied: each row goes at the end
-        item.pszText = message.text;
-        int row = static_cast<int>(
-            SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        setCell(table, row, 1, CellText(record.dueStamp).text);
-        setCell(table, row, 2, CellText(record.recipientName).text);
-        setCell(table, row, 3, CellText(record.recipientNumber).text);
-        setCell(table, row, 4, CellText(i).text);
-        setCell(table, row, 5, CellText(isCorrupt ? kStatusFailed : record.status).text);
-        if (isCorrupt && record.status != kStatusFailed) {
-            record.status = kStatusFailed;
-            newlyCorrupt.push_back({record, i});
+    long length = lengthOf(file);
+    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return false;
+    }
+    reader.begin(static_cast<std::int32_t>(length / kRecordSize));
+    std::unique_ptr<ScheduleRecord[]> chunk(new ScheduleRecord[kRecordsPerRead]);
+    for (;;) {
+        size_t n = std::fread(chunk.get(), sizeof(ScheduleRecord), kRecordsPerRead, file);
+        if (n > 0) {
+            reader.take(chunk.get(), static_cast<int>(n));
+        }
+        if (n < kRecordsPerRead) {
+            break;
         }
     }
     std::fclose(file);
-    // Marked in the file, so that it is named once, and no older program sends it either.
-    for (const PendingSend& found : newlyCorrupt) {
-        bool marked = rewriteRecord(found);
-        WCHAR line[224];
-        wnsprintfW(line, 224,
-                   marked ? u"schedule record %d is corrupt (a text runs to the end of its field "
-                            u"without a terminator): it is not sent, and it is marked failed"
-                          : u"schedule record %d is corrupt (a text runs to the end of its field "
-                            u"without a terminator): it is not sent, and shows as failed",
-                   found.fileIndex);
-        OutputDebugStringW(line);
+    return true;
+}
+
+std::int32_t ScheduleFile::recordCount() const {
+    journal.applyTo(path);
+    FILE* file = _wfopen(path, u"rb");
+    if (!file) {
+        return -1;
     }
+    long length = lengthOf(file);
+    std::fclose(file);
+    return length < 0 ? -1 : static_cast<std::int32_t>(length / kRecordSize);
 }

@@ -6,6 +6,17 @@
 #include "schedule/save_journal.h"
 #include "schedule/schedule_record.h"
 
+// What reads the whole file: told first how many whole records its length holds, then handed
+// those records in file order, many at a time.
+class ScheduleReader {
+  public:
+    virtual void begin(std::int32_t records) = 0;
+    virtual void take(const ScheduleRecord* records, int count) = 0;
+
+  protected:
+    ~ScheduleReader() = default;
+};
+
 class ScheduleFile {
   public:
     ScheduleFile() = default;
@@ -43,17 +54,17 @@ class ScheduleFile {
     // is either as it was or holds the whole change. 1 on success, 0 when the file is as it
     // was (an index that matches no record removes nothing).
     int replaceRecord(std::int32_t index, const ScheduleRecord* records, int count);
-    // Replaces the rows of the schedule table by one row per whole record; a missing file
-    // leaves them as they are. A corrupt record (a text that runs to the end of its field
-    // without a terminator) shows as failed and is never sent: it is marked failed in the
-    // file, and the device log names its index when it is.
-    void loadTable(HWND table);
+    // Hands every whole record to `reader` in one pass of large reads (a torn tail is left
+    // out); false, with nothing handed, when the file cannot be opened.
+    bool readRecords(ScheduleReader& reader) const;
+    // The number of whole records the file holds; -1 when it cannot be read.
+    std::int32_t recordCount() const;
 
     static constexpr WCHAR kTemporaryPath[] = u"\\ipsm\\windows\\smstmp00.fil";
 
   private:
-    // The file without the record at `skipIndex`, followed by `added`, written to the
-    // temporary file and renamed over the schedule file.
+    // The file without the record at `skipIndex`, followed by `added`, copied in large
+    // blocks to the temporary file and renamed over the schedule file.
     int rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* added, int addedCount);
 
     WCHAR path[80] = {};

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/types.h"
 
@@ -22,6 +23,31 @@ static_assert(offsetof(ScheduleRecord, recipientNumber) == 112);
 static_assert(offsetof(ScheduleRecord, dueStamp) == 144);
 static_assert(offsetof(ScheduleRecord, messageText) == 176);
 static_assert(offsetof(ScheduleRecord, status) == 500);
+
+// The characters a text field holds: its units less the terminator.
+template <typename Field>
+constexpr int kRoomOf = static_cast<int>(std::extent_v<Field>) - 1;
+
+constexpr int kRecipientNameRoom = kRoomOf<decltype(ScheduleRecord::recipientName)>;
+constexpr int kRecipientNumberRoom = kRoomOf<decltype(ScheduleRecord::recipientNumber)>;
+constexpr int kDueStampRoom = kRoomOf<decltype(ScheduleRecord::dueStamp)>;
+constexpr int kMessageRoom = kRoomOf<decltype(ScheduleRecord::messageText)>;
+// A due stamp's text with its terminator, as the record's field holds it.
+using DueStampText = WCHAR[kDueStampRoom + 1];
+// A name the editor writes keeps one character less than the field holds.
+constexpr int kEditorNameRoom = kRecipientNameRoom - 1;
+// Due stamps are YYYYMMDDhhmm; the units behind the stamp's terminator (13 to 15) and the
+// alignment bytes are free: the format gives them no meaning, and what they hold is kept.
+constexpr int kDueStampLength = 12;
+constexpr int kFreeStampUnit = kDueStampLength + 1;
+constexpr int kFreeStampUnits = kDueStampRoom + 1 - kFreeStampUnit;
+
+// Both records hold the same texts: equal up to their terminators. A text without one (a
+// corrupt record) equals none.
+bool sameTexts(const ScheduleRecord& a, const ScheduleRecord& b);
+// A text runs to the end of its field: the record was damaged, and what a cut would keep of
+// it (the first 15 characters of a number) may be someone else's.
+bool corruptRecord(const ScheduleRecord& record);
 
 // A record on its way to the SMS service, with its index in the schedule file.
 struct PendingSend {

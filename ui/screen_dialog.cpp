@@ -13,6 +13,25 @@ bool returnsResultDirectly(UINT message) {
 
 }  // namespace
 
+bool ScreenDialog::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
+                                  DWORD mapNumber) {
+    if (mapNumber != 0) {
+        return false;
+    }
+    if (message == WM_COMMAND) {
+        return mapCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), *result);
+    }
+    return mapMessage(message, wParam, lParam, *result);
+}
+
+bool ScreenDialog::mapMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
+
+bool ScreenDialog::mapCommand(WORD, WORD, HWND, LRESULT&) {
+    return false;
+}
+
 ScreenProcedure ScreenDialog::dialogProcedure() {
     return sharedDialogProc;
 }

@@ -25,9 +25,12 @@ class ScreenDialog {
     ScreenDialog(const ScreenDialog&) = delete;
     ScreenDialog& operator=(const ScreenDialog&) = delete;
 
-    // The screen's message map. A non-zero map number is never handled.
+    // The screen's message map, opened the same way for every screen: a non-zero map number
+    // is never handled; WM_COMMAND goes to the screen's command entries by its identifier
+    // (the low word of wParam), every other message to its message entries. A message or
+    // command without an entry is not handled.
     virtual bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                LRESULT* result, DWORD mapNumber) = 0;
+                                LRESULT* result, DWORD mapNumber);
     virtual ScreenProcedure dialogProcedure();
     // Called with the old window handle after an unhandled WM_DESTROY.
     virtual void afterDestroy(HWND oldWindow);
@@ -38,6 +41,10 @@ class ScreenDialog {
 
   protected:
     ScreenDialog() = default;
+    // The screen's entries: true, with the message's result, for a message or a command that
+    // has one; the handler's return value is the result.
+    virtual bool mapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    virtual bool mapCommand(WORD notification, WORD command, HWND control, LRESULT& result);
     // Screens are destroyed by their openers, which know their type.
     ~ScreenDialog() = default;
 

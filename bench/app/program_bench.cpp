@@ -1,9 +1,11 @@
-// The real program on a headless device holding 10 000 or 100 000 records: the time from
+// The real program on a headless device holding no, 10 000 or 100 000 records: the time from
 // starting its process until its control socket answers wait-idle (the main screen is shown
 // and nothing is left to do), and the most memory that process held, from the operating
-// system's accounting of the ended child. A child's peak as the kernel counts it is never
-// below the peak of the process that started it, so this process keeps itself small (the
-// records are written one at a time) and its own peak is printed beside the program's.
+// system's accounting of the ended child. Beside it, in the same run, what the start is held
+// to: a compact C read of the same file as a process of its own, from its start to its end.
+// A child's peak as the kernel counts it is never below the peak of the process that started
+// it, so this process keeps itself small (the records are written one at a time) and its own
+// peak is printed beside the children's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -66,31 +68,37 @@ std::vector<std::string> programEnvironment(const PreparedDevice& device) {
     return env;
 }
 
-// Starts the program, asks its socket until it answers, ends it with SIGTERM (as the phone
-// asks its window to close) and reaps it.
-ProgramRun runProgramUntilReady(const PreparedDevice& device) {
-    std::vector<std::string> env = programEnvironment(device);
-    std::vector<char*> envp;
+// Starts `arguments[0]` with its output into `log`; its process id, or -1.
+pid_t spawnWithLog(std::vector<std::string> arguments, std::vector<std::string> env,
+                   const std::string& log) {
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
     for (std::string& e : env) {
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    std::string program = PROGRAM;
-    char* argv[] = {program.data(), nullptr};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, device.log().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    return spawned == 0 ? pid : -1;
+}
 
+// Starts the program, asks its socket until it answers, ends it with SIGTERM (as the phone
+// asks its window to close) and reaps it.
+ProgramRun runProgramUntilReady(const PreparedDevice& device) {
     ProgramRun run;
     std::string socket = device.root() + "/run/automation.sock";
     auto started = Clock::now();
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
+    pid_t pid = spawnWithLog({PROGRAM}, programEnvironment(device), device.log());
+    if (pid < 0) {
         return run;
     }
     auto deadline = started + std::chrono::seconds(20);
@@ -108,6 +116,21 @@ ProgramRun runProgramUntilReady(const PreparedDevice& device) {
     ::kill(pid, SIGTERM);
     rusage usage{};
     if (wait4(pid, &run.status, 0, &usage) == pid) {
+        run.peakKilobytes = usage.ru_maxrss;
+    }
+    return run;
+}
+
+// Runs the compact read of the device's schedule file to its end.
+ProgramRun runCompactRead(const PreparedDevice& device) {
+    ProgramRun run;
+    auto started = Clock::now();
+    pid_t pid = spawnWithLog({COMPACT_READ, schedule_files::hostPath(device.root())},
+                             programEnvironment(device), device.log());
+    rusage usage{};
+    if (pid >= 0 && wait4(pid, &run.status, 0, &usage) == pid) {
+        run.toReady = Clock::now() - started;
+        run.ready = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
         run.peakKilobytes = usage.ru_maxrss;
     }
     return run;
@@ -150,6 +173,30 @@ void ProgramReadyOnRecords(benchmark::State& state) {
     state.counters["bench_process_peak_MB"] = static_cast<double>(own) / 1024.0;
 }
 BENCHMARK(ProgramReadyOnRecords)
+    ->ArgName("records")
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The reference of the program's start: the same file read once by a compact C program.
+void ReferenceCompactReadOnRecords(benchmark::State& state) {
+    PreparedDevice device(static_cast<int>(state.range(0)));
+    long peak = 0;
+    for (auto _ : state) {
+        ProgramRun run = runCompactRead(device);
+        if (!run.ready || lastLine(device.log()) != std::to_string(state.range(0))) {
+            state.SkipWithError("the compact read did not read every record");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(run.toReady).count());
+        peak = std::max(peak, run.peakKilobytes);
+    }
+    state.counters["reference_peak_MB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["bench_process_peak_MB"] = static_cast<double>(ownPeakKilobytes()) / 1024.0;
+}
+BENCHMARK(ReferenceCompactReadOnRecords)
     ->ArgName("records")
     ->Arg(10'000)
     ->Arg(100'000)

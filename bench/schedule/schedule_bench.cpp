@@ -1,16 +1,15 @@
-// The schedule file: loading 10 000 records into the table beside reading the same file with
-// fread, a tick that finds nothing due on 10 000 and on 100 000 rows, and a delete beside
-// its reference (copying the file twice and one sync), both from the same freshly written
-// file.
+// The schedule table on 10 000 and 100 000 records, each beside what it is held to in the same
+// run: loading the file beside a compact C read of it (once, keeping the due stamp, status
+// and offset of each record), a delete beside one copy of the file with its syncs, and a
+// tick that finds nothing due.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../one_copy_reference.h"
 #include "../schedule_records.h"
 #include "platform/controls.h"
 #include "schedule/dispatcher.h"
@@ -18,23 +17,15 @@
 
 namespace {
 
-constexpr int kRecords = 10'000;
-
 class Schedule final : public DispatcherHost {
   public:
-    explicit Schedule(int records = kRecords) : records_(benchmarkRecords(records)) {
+    explicit Schedule(int records) : records_(benchmarkRecords(records)) {
         INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&init);
         screen = CreateWindowExW(0, u"Dialog", u"Vantrelo", WS_POPUP, 0, 20, 176, 180, nullptr,
                                  nullptr, nullptr, nullptr);
-        table.window =
-            CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT | LVS_SINGLESEL, 0, 36, 176,
-                            144, screen, reinterpret_cast<HMENU>(50), nullptr, nullptr);
-        for (int column = 0; column < 6; ++column) {
-            LVCOLUMNW c{LVCF_WIDTH | LVCF_SUBITEM, 0, 176, nullptr, 0, column};
-            SendMessageW(table.window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
-                         reinterpret_cast<LPARAM>(&c));
-        }
+        view = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT | LVS_OWNERDATA, 0, 36,
+                               176, 144, screen, reinterpret_cast<HMENU>(50), nullptr, nullptr);
         std::filesystem::create_directories(device.root() + "/ipsm/windows");
         writeRecords();
         file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
@@ -43,118 +34,145 @@ class Schedule final : public DispatcherHost {
     // written with all records, and no other file beside it.
     void writeRecords() {
         std::filesystem::remove(device.root() + "/ipsm/windows/smstmp00.fil");
-        std::filesystem::remove(copyPath());
         schedule_files::write(device.root(), records_);
     }
     std::string hostPath() const { return device.root() + "/ipsm/windows/vantrelo.fil"; }
-    std::string copyPath() const { return hostPath() + ".copy"; }
+    int records() const { return static_cast<int>(records_.size()); }
 
     HWND dispatcherWindow() override { return screen; }
-    ListControl& scheduleTable() override { return table; }
-    ScheduleFile& scheduleFileOfTable() override { return file; }
+    ScheduleTable& scheduleTable() override { return table; }
+    HWND scheduleView() override { return view; }
+    void showTableAnew() override {
+        SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(view, LVM_SETITEMCOUNT, static_cast<WPARAM>(table.count()), 0);
+    }
     void drawHeaderPanel() override {}
+    void showTitle(LPCWSTR title) override { SetWindowTextW(screen, title); }
 
     platform::testing::ScopedDevice device;
     HWND screen = nullptr;
-    ListControl table;
+    HWND view = nullptr;
     ScheduleFile file;
+    ScheduleTable table{file};
 
   private:
     std::vector<ScheduleRecord> records_;
 };
 
-void LoadTableOfTenThousandRecords(benchmark::State& state) {
-    Schedule schedule;
+void LoadTheTable(benchmark::State& state) {
+    Schedule schedule(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        schedule.file.loadTable(schedule.table.window);
+        schedule.table.load();
+    }
+    if (schedule.table.count() != schedule.records()) {
+        state.SkipWithError("the table does not hold every record");
     }
 }
-BENCHMARK(LoadTableOfTenThousandRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadTheTable)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
-// What loading is held to: the same file read with the C library's fread the way loadTable
-// reads it, one record at a time to the end.
-void ReferenceFreadOfTheSameFile(benchmark::State& state) {
-    Schedule schedule;
+// What loading is held to: the same file read once by compact C code, in reads of 128
+// records, keeping each record's due stamp, status and offset.
+void ReferenceCompactReadOfTheSameFile(benchmark::State& state) {
+    Schedule schedule(static_cast<int>(state.range(0)));
+    struct Entry {
+        WCHAR dueStamp[16];
+        std::int32_t status;
+        std::int32_t offset;
+    };
     std::string path = schedule.hostPath();
+    std::vector<ScheduleRecord> chunk(128);
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
-        ScheduleRecord record;
-        int records = 0;
-        while (std::fread(&record, sizeof record, 1, file) == 1) {
-            benchmark::DoNotOptimize(record);
-            ++records;
+        std::fseek(file, 0, SEEK_END);
+        long records = std::ftell(file) / static_cast<long>(sizeof(ScheduleRecord));
+        std::fseek(file, 0, SEEK_SET);
+        std::vector<Entry> entries(static_cast<size_t>(records));
+        size_t count = 0;
+        for (size_t n;
+             (n = std::fread(chunk.data(), sizeof(ScheduleRecord), chunk.size(), file)) > 0;) {
+            for (size_t i = 0; i < n && count < entries.size(); ++i, ++count) {
+                std::copy(chunk[i].dueStamp, chunk[i].dueStamp + 16, entries[count].dueStamp);
+                entries[count].status = chunk[i].status;
+                entries[count].offset = static_cast<std::int32_t>(count * sizeof(ScheduleRecord));
+            }
         }
         std::fclose(file);
-        if (records != kRecords) {
+        benchmark::DoNotOptimize(entries.data());
+        if (static_cast<int>(count) != schedule.records()) {
             state.SkipWithError("the file does not hold every record");
             break;
         }
     }
 }
-BENCHMARK(ReferenceFreadOfTheSameFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceCompactReadOfTheSameFile)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
-void tickNoneDue(benchmark::State& state, int records) {
-    Schedule schedule(records);
-    schedule.file.loadTable(schedule.table.window);
-    if (schedule.table.rowCount() != records) {
-        state.SkipWithError("the table does not hold every record");
-        return;
-    }
+// A quiet tick: the table's rows are all of another minute, so the scan finds none due.
+void TickWithNoneDue(benchmark::State& state) {
+    Schedule schedule(static_cast<int>(state.range(0)));
+    schedule.table.load();
+    schedule.showTableAnew();
     Dispatcher dispatcher;
-    dispatcher.idle = 1;
+    dispatcher.start();
     for (auto _ : state) {
         dispatcher.dispatchTick(schedule);
     }
-    if (dispatcher.idle != 1) {
-        state.SkipWithError("a row was due");
+    if (dispatcher.idle != 1 || schedule.table.count() != schedule.records()) {
+        state.SkipWithError("a row was due, or the table is not whole");
     }
 }
+BENCHMARK(TickWithNoneDue)
+    ->ArgName("rows")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
 
-void TickOverTenThousandRowsNoneDue(benchmark::State& state) {
-    tickNoneDue(state, kRecords);
-}
-BENCHMARK(TickOverTenThousandRowsNoneDue)->Unit(benchmark::kMillisecond);
-
-void TickOverHundredThousandRowsNoneDue(benchmark::State& state) {
-    tickNoneDue(state, 10 * kRecords);
-}
-BENCHMARK(TickOverHundredThousandRowsNoneDue)->Unit(benchmark::kMillisecond);
-
-void DeleteRecordOfTenThousand(benchmark::State& state) {
-    Schedule schedule;
+// The table's delete of the middle record: the file rewritten without it, and the table
+// changed in place.
+void DeleteTheMiddleRecord(benchmark::State& state) {
+    Schedule schedule(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         schedule.writeRecords();
+        schedule.table.load();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(schedule.file.deleteRecord(kRecords / 2));
-    }
-}
-BENCHMARK(DeleteRecordOfTenThousand)->Unit(benchmark::kMillisecond);
-
-// The reference a delete is held to: the file copied twice and one sync.
-void ReferenceCopyTwiceAndSync(benchmark::State& state) {
-    Schedule schedule;
-    std::string source = schedule.hostPath(), copy = schedule.copyPath();
-    std::vector<char> buffer(64 * 1024);
-    for (auto _ : state) {
-        state.PauseTiming();
-        schedule.writeRecords();
-        state.ResumeTiming();
-        for (int pass = 0; pass < 2; ++pass) {
-            int in = ::open(source.c_str(), O_RDONLY);
-            int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0;) {
-                benchmark::DoNotOptimize(::write(out, buffer.data(), static_cast<size_t>(n)));
-            }
-            if (pass == 1) {
-                ::fsync(out);
-            }
-            ::close(in);
-            ::close(out);
+        if (!schedule.table.deleteRecord(schedule.records() / 2)) {
+            state.SkipWithError("the delete failed");
+            break;
         }
     }
 }
-BENCHMARK(ReferenceCopyTwiceAndSync)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteTheMiddleRecord)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+
+// What a delete is held to: one copy of the same file with its syncs.
+void ReferenceOneCopyWithItsSyncs(benchmark::State& state) {
+    Schedule schedule(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        schedule.writeRecords();
+        state.ResumeTiming();
+        if (!oneDurableCopy(schedule.hostPath())) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
+    }
+}
+BENCHMARK(ReferenceOneCopyWithItsSyncs)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,17 +1,21 @@
-// The schedule editor on a 10 000-record schedule: OK on an edit (its record replaced in one
-// rename) beside a plain deleteRecord of the same file, and opening the editor until its
-// first frame is shown (headless).
+// The schedule editor: OK on an edit of the middle row of 10 000 and 100 000 records, end to
+// end (from the key until the main screen has drawn its rows again), beside what it is held
+// to, one copy of the same file with its syncs, in the same run; and opening the editor on a
+// 10 000-record schedule until its first frame is shown (headless).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <functional>
 
+#include "../one_copy_reference.h"
 #include "../schedule_records.h"
+#include "main_screen_device.h"
 #include "platform/controls.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "screens/editor/schedule_editor_dialog.h"
 #include "testing/scoped_device.h"
 #include "user/message_queue.h"
@@ -45,16 +49,12 @@ class Device {
     void run(bool edit, const std::function<void(ScheduleEditorDialog&)>& whenShown) {
         ScheduleEditorDialog editor;
         editor.pickerRunner = noPicker;
-        editor.inputs.scheduleFile = &file;
+        editor.inputs.scheduleTable = &table;
         editor.inputs.instanceHandle = appModule().instance();
         if (edit) {
             const ScheduleRecord& r = records[kEdited];
             editor.inputs.editorMode = 1;
             editor.inputs.editIndex = kEdited;
-            lstrcpynW(editor.inputs.initialMessage, r.messageText, 161);
-            lstrcpynW(editor.inputs.initialDueStamp, r.dueStamp, 16);
-            lstrcpynW(editor.inputs.initialName, r.recipientName, 55);
-            lstrcpynW(editor.inputs.initialNumber, r.recipientNumber, 16);
             editor.inputs.editedRecord = r;
         }
         platform::user::queue().setIdleHandler([&] {
@@ -74,34 +74,55 @@ class Device {
     platform::testing::ScopedDevice device;
     std::vector<ScheduleRecord> records = benchmarkRecords(kRecords);
     ScheduleFile file;
+    ScheduleTable table{file};
 };
 
-void EditSaveOnTenThousandRecords(benchmark::State& state) {
-    Device device;
-    for (auto _ : state) {
-        device.writeRecords();
-        Clock::duration saving{};
-        device.run(true, [&](ScheduleEditorDialog& editor) {
-            auto started = Clock::now();
-            SendMessageW(editor.window, WM_COMMAND, IDM_SOFTKEY_LEFT, 0);
-            saving = Clock::now() - started;
-        });
-        state.SetIterationTime(std::chrono::duration<double>(saving).count());
-    }
+void EditOkEndToEnd(benchmark::State& state) {
+    MainScreenDevice device(static_cast<int>(state.range(0)));
+    device.run([&](ScheduleListDialog& screen) {
+        for (auto _ : state) {
+            device.restore(screen);
+            Clock::time_point pressed;
+            device.script.then([&] { pressed = Clock::now(); }).press(VK_TSOFT1);  // "OK"
+            SendMessageW(screen.window, WM_COMMAND, IDM_FILE_EDIT, 0);
+            UpdateWindow(screen.scheduleList.window);
+            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
+            // The edited record went to the end, pending: the table and the file agree.
+            if (screen.table.count() != device.records() ||
+                screen.table.file().recordCount() != device.records() ||
+                screen.table.dueMinute(device.records() - 1) != 202001011200) {
+                state.SkipWithError("the edit was not saved");
+                break;
+            }
+        }
+    });
 }
-BENCHMARK(EditSaveOnTenThousandRecords)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EditOkEndToEnd)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// What the edit save is held to: the delete alone, on the same file.
-void DeleteRecordOfTheSameFile(benchmark::State& state) {
-    Device device;
+// What an edit's OK is held to: one copy of the same file with its syncs.
+void ReferenceOneCopyWithItsSyncs(benchmark::State& state) {
+    MainScreenDevice device(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         device.writeRecords();
         auto started = Clock::now();
-        benchmark::DoNotOptimize(device.file.deleteRecord(kEdited));
+        if (!oneDurableCopy(device.hostPath())) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
     }
 }
-BENCHMARK(DeleteRecordOfTheSameFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceOneCopyWithItsSyncs)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void OpenTheEditorUntilItsFirstFrame(benchmark::State& state) {
     Device device;

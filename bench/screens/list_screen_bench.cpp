@@ -1,75 +1,38 @@
-// The main screen on a 10 000-record schedule: opening it until its first frame is shown
-// (headless), a repaint of the rows in view, and the memory it then holds.
+// The main screen on 10 000 and 100 000 records (headless): opening it until its first frame
+// is shown, a repaint of the rows in view, a quiet tick (nothing due, the clock panel drawn),
+// and Delete answered Yes until the screen has drawn its rows again, beside what a delete is
+// held to, one copy of the same file with its syncs, measured in the same run. The program's
+// own memory is measured as a process of its own (app/program_bench.cpp).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <string>
 
-#include "../schedule_records.h"
-#include "platform/controls.h"
-#include "resources/resource_ids.h"
-#include "resources/resource_table.h"
-#include "screens/list/schedule_list_dialog.h"
-#include "testing/scoped_device.h"
-#include "user/message_queue.h"
+#include "../one_copy_reference.h"
+#include "main_screen_device.h"
 
 namespace {
 
-constexpr int kRecords = 10'000;
+using Clock = std::chrono::steady_clock;
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
-}
-
-class Device {
-  public:
-    Device() {
-        schedule_files::write(device.root(), benchmarkRecords(kRecords));
-        INITCOMMONCONTROLSEX controls{8, 0x133};
-        InitCommonControlsEx(&controls);
-        appModule().init(RegisterModuleResources(resources::programResources()));
-    }
-    ~Device() { appModule().term(); }
-
-    // Runs the main screen; `whenShown` runs once its first frame is out (the loop is idle).
-    void run(const std::function<void(ScheduleListDialog&)>& whenShown) {
-        ScheduleListDialog screen;
-        screen.instance = appModule().instance();
-        platform::user::queue().setIdleHandler([&] {
-            whenShown(screen);
-            PostMessageW(screen.window, WM_COMMAND, IDCANCEL, 0);
-            platform::user::queue().setIdleHandler(nullptr);
-            return true;
-        });
-        runModal(&screen, IDD_SCHEDULE_LIST, nullptr, 0);
-    }
-
-    platform::testing::ScopedDevice device;
-};
-
-void OpenOnTenThousandRecordsUntilTheFirstFrame(benchmark::State& state) {
-    Device device;
+void OpenUntilTheFirstFrame(benchmark::State& state) {
+    MainScreenDevice device(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto started = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::duration shown{};
-        device.run(
-            [&](ScheduleListDialog&) { shown = std::chrono::steady_clock::now() - started; });
+        auto started = Clock::now();
+        Clock::duration shown{};
+        device.run([&](ScheduleListDialog&) { shown = Clock::now() - started; });
         state.SetIterationTime(std::chrono::duration<double>(shown).count());
     }
 }
-BENCHMARK(OpenOnTenThousandRecordsUntilTheFirstFrame)
+BENCHMARK(OpenUntilTheFirstFrame)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void RepaintTheRowsInView(benchmark::State& state) {
-    Device device;
+    MainScreenDevice device(static_cast<int>(state.range(0)));
     device.run([&](ScheduleListDialog& screen) {
         for (auto _ : state) {
             InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
@@ -77,17 +40,67 @@ void RepaintTheRowsInView(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(RepaintTheRowsInView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RepaintTheRowsInView)->ArgName("records")->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
-void ResidentMemoryWithTenThousandRecords(benchmark::State& state) {
-    Device device;
-    long kilobytes = 0;
-    for (auto _ : state) {
-        device.run([&](ScheduleListDialog&) { kilobytes = residentKilobytes(); });
-    }
-    state.counters["resident_MB"] = static_cast<double>(kilobytes) / 1024.0;
+// The screen's own tick, its clock panel drawn, over rows of which none is due.
+void QuietTick(benchmark::State& state) {
+    MainScreenDevice device(static_cast<int>(state.range(0)));
+    device.run([&](ScheduleListDialog& screen) {
+        for (auto _ : state) {
+            SendMessageW(screen.window, WM_TIMER, kDispatcherTimer, 0);
+        }
+        if (screen.dispatcher.idle != 1 || screen.table.count() != device.records()) {
+            state.SkipWithError("a row was due, or the table is not whole");
+        }
+    });
 }
-BENCHMARK(ResidentMemoryWithTenThousandRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuietTick)->ArgName("rows")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// Delete of the middle row answered Yes: from the key until the screen has drawn its rows
+// again, the row gone from the file, the table and the list.
+void DeleteAnsweredYes(benchmark::State& state) {
+    MainScreenDevice device(static_cast<int>(state.range(0)));
+    device.run([&](ScheduleListDialog& screen) {
+        for (auto _ : state) {
+            device.restore(screen);
+            Clock::time_point pressed;
+            device.script.then([&] { pressed = Clock::now(); }).press(VK_TSOFT1);  // "Yes"
+            SendMessageW(screen.window, WM_COMMAND, IDM_FILE_DELETE, 0);
+            UpdateWindow(screen.scheduleList.window);
+            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
+            if (screen.scheduleList.rowCount() != device.records() - 1) {
+                state.SkipWithError("the delete did not remove its row");
+                break;
+            }
+        }
+    });
+}
+BENCHMARK(DeleteAnsweredYes)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What a delete is held to: one copy of the same file with its syncs.
+void ReferenceOneCopyWithItsSyncs(benchmark::State& state) {
+    MainScreenDevice device(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        device.writeRecords();
+        auto started = Clock::now();
+        if (!oneDurableCopy(device.hostPath())) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    }
+}
+BENCHMARK(ReferenceOneCopyWithItsSyncs)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

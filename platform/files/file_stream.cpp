@@ -163,6 +163,18 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
         return nullptr;
     }
     location->keep();
+    if (flags->open == O_RDONLY) {
+        // Nothing to make durable at its close: a plain stream, whose large reads go straight
+        // into the caller's buffer.
+        FILE* file = ::fdopen(fd, "r");
+        if (!file) {
+            ::close(fd);
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        SetLastError(ERROR_SUCCESS);
+        return file;
+    }
     auto* stream = new Stream{fd, false, std::nullopt, nullptr};
     if (creates && !existed) {
         stream->created = std::move(location);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kRoom = 15;
+constexpr int kRoom = kRecipientNumberRoom;
 
 bool isSeparator(WCHAR c) {
     return c == u' ' || c == u'-' || c == u'.' || c == u'(' || c == u')' || c == u'/';
@@ -12,7 +12,7 @@ bool isSeparator(WCHAR c) {
 
 }  // namespace
 
-bool fitRecipientNumber(LPCWSTR picked, WCHAR (&stored)[16]) {
+bool fitRecipientNumber(LPCWSTR picked, WCHAR (&stored)[kRecipientNumberRoom + 1]) {
     if (lstrlenW(picked) <= kRoom) {
         lstrcpynW(stored, picked, kRoom + 1);
         return true;

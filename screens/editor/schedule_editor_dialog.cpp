@@ -7,6 +7,7 @@
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "screens/editor/message_cost.h"
+#include "screens/editor/recipient_rows.h"
 #include "ui/screen_frame.h"
 #include "ui/screen_title.h"
 #include "ui/table_cells.h"
@@ -18,7 +19,6 @@ constexpr DWORD kMessageEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCRO
 constexpr DWORD kRecipientListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT |
                                       LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER;
 constexpr DWORD kRecipientListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_NOHSCROLL;
-constexpr int kMessageLimit = 160;
 
 // The number at `from` of a due stamp, `length` characters long, read like atoi; 0 where the
 // stamp is too short to have it.
@@ -32,53 +32,50 @@ WORD stampPart(LPCWSTR stamp, int from, int length) {
 
 }  // namespace
 
-bool ScheduleEditorDialog::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
-                                          LRESULT* result, DWORD mapNumber) {
-    if (mapNumber != 0) {
-        return false;
-    }
+bool ScheduleEditorDialog::mapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
-            *result = onInitDialog();
+            result = onInitDialog();
             return true;
         case WM_DRAWITEM:
-            *result = onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            result = onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return true;
         case WM_NOTIFY:
-            *result = onNotify(lParam);
+            result = onNotify(lParam);
             return true;
         case WM_INITMENUPOPUP:
-            *result = onInitMenuPopup(wParam, lParam);
+            result = onInitMenuPopup(wParam, lParam);
             return true;
         case WM_HOTKEY:
-            *result = onBackKey(message, wParam, lParam);
+            result = onBackKey(message, wParam, lParam);
             return true;
-        case WM_COMMAND:
-            break;
         default:
             return false;
     }
-    switch (LOWORD(wParam)) {
+}
+
+bool ScheduleEditorDialog::mapCommand(WORD notification, WORD command, HWND, LRESULT& result) {
+    switch (command) {
         case IDC_MESSAGE:
-            if (HIWORD(wParam) == EN_CHANGE) {
+            if (notification == EN_CHANGE) {
                 showMessageCost(messageEdit.window);
             }
-            *result = 0;
+            result = 0;
             return true;
         case IDM_SOFTKEY_LEFT:
-            *result = onSave();
+            result = onSave();
             return true;
         case IDM_ADD_INDIVIDUAL:
-            *result = onAddRecipients(PickMode::Individual);
+            result = onAddRecipients(PickMode::Individual);
             return true;
         case IDM_ADD_GROUP:
-            *result = onAddRecipients(PickMode::Group);
+            result = onAddRecipients(PickMode::Group);
             return true;
         case IDM_DELETE_RECIPIENT:
-            *result = onDeleteRecipient();
+            result = onDeleteRecipient();
             return true;
         case IDM_DATAENTRY_CANCEL:
-            *result = onCancel();
+            result = onCancel();
             return true;
         default:
             return false;
@@ -100,9 +97,10 @@ LRESULT ScheduleEditorDialog::onInitDialog() {
     if (!createMessageEdit(client) || !createRecipientList(client)) {
         return -1;
     }
-    editorWindow = window;
+    // The replacement procedure finds the editor in the edit control's own data.
     messageEditDefaultProc =
         reinterpret_cast<WNDPROC>(GetWindowLongW(messageEdit.window, GWL_WNDPROC));
+    SetWindowLongW(messageEdit.window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongW(messageEdit.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&messageEditProc));
     if (inputs.editorMode == 0) {
         SetWindowTextW(window, u"New Schedule");
@@ -122,7 +120,7 @@ bool ScheduleEditorDialog::createMessageEdit(const RECT& client) {
     if (!messageEdit.createEdit(window, area, u"", kMessageEditStyle, 0, IDC_MESSAGE, nullptr)) {
         return false;
     }
-    SendMessageW(messageEdit.window, EM_LIMITTEXT, kMessageLimit, 0);
+    SendMessageW(messageEdit.window, EM_LIMITTEXT, kMessageRoom, 0);
     return true;
 }
 
@@ -149,13 +147,15 @@ bool ScheduleEditorDialog::createRecipientList(const RECT& client) {
 void ScheduleEditorDialog::prefillForEdit() {
     SendMessageW(messageEdit.window, EM_SETSEL, 0, -1);
     SendMessageW(messageEdit.window, EM_SCROLLCARET, 0, 0);
+    const ScheduleRecord& edited = inputs.editedRecord;
     SendMessageW(messageEdit.window, EM_REPLACESEL, FALSE,
-                 reinterpret_cast<LPARAM>(inputs.initialMessage));
+                 reinterpret_cast<LPARAM>(edited.messageText));
 
-    recipientList.insertRowText(0, inputs.initialName);
-    recipientList.setCell(0, 1, LVIF_TEXT, inputs.initialNumber, 0, 0, 0, 0);
+    WCHAR name[kEditorNameRoom + 1];
+    lstrcpynW(name, edited.recipientName, kEditorNameRoom + 1);
+    insertRecipient(recipientList, 0, name, edited.recipientNumber);
 
-    const WCHAR* stamp = inputs.initialDueStamp;
+    const WCHAR* stamp = edited.dueStamp;
     SYSTEMTIME due{};
     due.wYear = stampPart(stamp, 0, 4);
     due.wMonth = stampPart(stamp, 4, 2);

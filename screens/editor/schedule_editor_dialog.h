@@ -15,9 +15,6 @@ class ScheduleEditorDialog final : public ScreenDialog {
     ScheduleEditorDialog() = default;
     ~ScheduleEditorDialog() = default;
 
-    bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
-                        DWORD mapNumber) override;
-
     ScheduleEditorInputs inputs;
     // Runs the recipient picker for Add Recipient.
     RecipientPickerRunner pickerRunner = nullptr;
@@ -25,6 +22,13 @@ class ScheduleEditorDialog final : public ScreenDialog {
     HWND menuBar = nullptr;
     ListControl recipientList;
     ListControl messageEdit;
+    // The message edit control's own procedure, which its replacement hands every message on
+    // to; the replacement finds the editor in the control's GWL_USERDATA.
+    WNDPROC messageEditDefaultProc = nullptr;
+
+  protected:
+    bool mapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool mapCommand(WORD notification, WORD command, HWND control, LRESULT& result) override;
 
   private:
     LRESULT onInitDialog();
@@ -32,7 +36,7 @@ class ScheduleEditorDialog final : public ScreenDialog {
     bool createRecipientList(const RECT& client);
     void prefillForEdit();
     LRESULT onSave();
-    bool readDueStamp(WCHAR (&stamp)[16]);
+    bool readDueStamp(DueStampText& stamp);
     LRESULT store(const std::vector<ScheduleRecord>& records);
     LRESULT onAddRecipients(PickMode mode);
     LRESULT onDeleteRecipient();
@@ -51,10 +55,8 @@ class ScheduleEditorDialog final : public ScreenDialog {
     bool savesAsNew = false;
 };
 
-// The editor's window while it is open, and the message edit control's own procedure that
-// the editor's replacement procedure hands every message on to. One editor runs at a time.
-extern HWND editorWindow;
-extern WNDPROC messageEditDefaultProc;
+// The message edit control's replacement procedure: Up in the first line moves the focus to
+// the time picker.
 LRESULT messageEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs an editor on `inputs` modally over `owner` with `picker` behind Add Recipient: IDOK

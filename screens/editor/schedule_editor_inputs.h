@@ -6,19 +6,16 @@
 #include "platform/types.h"
 #include "schedule/schedule_record.h"
 
-class ScheduleFile;
+class ScheduleTable;
 
 struct ScheduleEditorInputs {
     int editorMode = 0;  // 0 new schedule, 1 edit of an existing record
+    // Edit mode: the record as the main screen showed it, status included, and its index in
+    // the file. The editor opens on its texts; OK saves over it only while the file still
+    // holds it so, since one sent meanwhile must not go out again.
     std::int32_t editIndex = 0;
-    WCHAR initialMessage[161] = {};
-    WCHAR initialDueStamp[16] = {};
-    WCHAR initialNumber[16] = {};
-    WCHAR initialName[55] = {};
-    // Edit mode: the record as the main screen showed it, status included. OK saves over it
-    // only while the file still holds it so; one sent meanwhile must not go out again.
     ScheduleRecord editedRecord{};
-    ScheduleFile* scheduleFile = nullptr;  // the main screen's; not owned
+    ScheduleTable* scheduleTable = nullptr;  // the main screen's; not owned
     HINSTANCE instanceHandle = nullptr;
 };
 

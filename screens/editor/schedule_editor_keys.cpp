@@ -5,20 +5,18 @@
 #include "resources/resource_ids.h"
 #include "screens/editor/schedule_editor_dialog.h"
 
-HWND editorWindow = nullptr;
-WNDPROC messageEditDefaultProc = nullptr;
-
 LRESULT messageEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* editor = reinterpret_cast<ScheduleEditorDialog*>(GetWindowLongW(window, GWL_USERDATA));
     if (message == WM_KEYDOWN && wParam == VK_UP) {
         DWORD selectionEnd = 0;
         SendMessageW(window, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
         LRESULT firstLine = SendMessageW(window, EM_LINELENGTH, 0, 0);
         if (static_cast<LRESULT>(selectionEnd) <= firstLine) {
-            SetFocus(GetDlgItem(editorWindow, IDC_TIME));
+            SetFocus(GetDlgItem(editor->window, IDC_TIME));
             wParam = 0;  // the edit control does nothing with it then
         }
     }
-    return CallWindowProcW(messageEditDefaultProc, window, message, wParam, lParam);
+    return CallWindowProcW(editor->messageEditDefaultProc, window, message, wParam, lParam);
 }
 
 LRESULT ScheduleEditorDialog::onNotify(LPARAM lParam) {

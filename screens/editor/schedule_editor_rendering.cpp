@@ -1,5 +1,6 @@
 // The recipient rows: the name in Arial 16 semibold, one line; the number is never drawn.
 #include "platform/wide_string.h"
+#include "screens/editor/recipient_rows.h"
 #include "screens/editor/schedule_editor_dialog.h"
 #include "ui/owner_draw.h"
 #include "ui/table_cells.h"
@@ -24,7 +25,8 @@ class RecipientRowPainter final : public RowPainter {
     void beginRow(const DRAWITEMSTRUCT& item) override {
         font_ = createRowFont();
         previousFont_ = SelectObject(item.hDC, font_);
-        readCell(item.hwndItem, static_cast<int>(item.itemID), 0, name_, 54);
+        readCell(item.hwndItem, static_cast<int>(item.itemID),
+                 static_cast<int>(RecipientColumn::Name), name_, kEditorNameRoom);
     }
     void drawRowContents(const DRAWITEMSTRUCT& item, COLORREF textColour) override {
         const RECT& r = item.rcItem;
@@ -46,7 +48,7 @@ class RecipientRowPainter final : public RowPainter {
   private:
     HFONT font_ = nullptr;
     HGDIOBJ previousFont_ = nullptr;
-    WCHAR name_[55] = {};
+    WCHAR name_[kEditorNameRoom + 1] = {};
 };
 
 }  // namespace

@@ -5,17 +5,15 @@
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
-#include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "screens/editor/edited_record.h"
 #include "screens/editor/recipient_number.h"
+#include "screens/editor/recipient_rows.h"
 #include "screens/editor/schedule_editor_dialog.h"
-#include "ui/table_cells.h"
 
 namespace {
 
 constexpr WCHAR kStampFormat[] = u"%04d%02d%02d%02d%02d";
-// Room for what a picker may have put into a number cell; a longer one cannot fit anyway.
-constexpr int kNumberCellRoom = 255;
 
 void tell(HWND editor, LPCWSTR text) {
     MessageBoxW(editor, text, u"MESSAGE", MB_OK);
@@ -27,9 +25,9 @@ void append(WCHAR* text, int size, LPCWSTR more) {
     lstrcpynW(text + length, more, size - length);
 }
 
-void formatStamp(WCHAR (&stamp)[16], const SYSTEMTIME& date, const SYSTEMTIME& time) {
-    wnsprintfW(stamp, 16, kStampFormat, date.wYear, date.wMonth, date.wDay, time.wHour,
-               time.wMinute);
+void formatStamp(DueStampText& stamp, const SYSTEMTIME& date, const SYSTEMTIME& time) {
+    wnsprintfW(stamp, kDueStampRoom + 1, kStampFormat, date.wYear, date.wMonth, date.wDay,
+               time.wHour, time.wMinute);
 }
 
 // Nothing but spaces and line breaks: an SMS with nothing to read.
@@ -71,7 +69,7 @@ LRESULT ScheduleEditorDialog::onSave() {
         return 0;
     }
     ScheduleRecord record{};
-    GetDlgItemTextW(window, IDC_MESSAGE, record.messageText, 161);
+    GetDlgItemTextW(window, IDC_MESSAGE, record.messageText, kMessageRoom + 1);
     if (blank(record.messageText)) {
         tell(window, u"Write a message first.");
         return 0;
@@ -82,15 +80,13 @@ LRESULT ScheduleEditorDialog::onSave() {
     record.status = kStatusPending;
 
     std::vector<ScheduleRecord> records;
-    for (int row = 0; row < recipientList.rowCount(); ++row) {
+    for (const RecipientRow& recipient : readRecipients(recipientList)) {
         // Each record's fields hold zeros behind their texts, not the row before's.
         ScheduleRecord& entry = records.emplace_back(record);
-        readCell(recipientList.window, row, 0, entry.recipientName, 54);
-        WCHAR number[kNumberCellRoom + 1];
-        readCell(recipientList.window, row, 1, number, kNumberCellRoom);
-        if (!fitRecipientNumber(number, entry.recipientNumber)) {
+        lstrcpynW(entry.recipientName, recipient.name, kEditorNameRoom + 1);
+        if (!fitRecipientNumber(recipient.number, entry.recipientNumber)) {
             WCHAR text[128] = u"The number of ";
-            append(text, 128, entry.recipientName[0] ? entry.recipientName : number);
+            append(text, 128, entry.recipientName[0] ? entry.recipientName : recipient.number);
             append(text, 128, u" is too long. A number has at most 15 digits.");
             tell(window, text);
             return 0;
@@ -102,7 +98,7 @@ LRESULT ScheduleEditorDialog::onSave() {
 // A date or time that cannot be read is never saved as a stamp of zeros. The Dispatcher sends
 // a row only in its own minute: an earlier one would stay pending for ever. The current minute
 // still goes out.
-bool ScheduleEditorDialog::readDueStamp(WCHAR (&stamp)[16]) {
+bool ScheduleEditorDialog::readDueStamp(DueStampText& stamp) {
     SYSTEMTIME date{}, time{};
     if (!readPicker(GetDlgItem(window, IDC_DATE), &date)) {
         tell(window, u"Can't get the value of date");
@@ -115,7 +111,7 @@ bool ScheduleEditorDialog::readDueStamp(WCHAR (&stamp)[16]) {
     formatStamp(stamp, date, time);
     SYSTEMTIME now;
     GetLocalTime(&now);
-    WCHAR nowStamp[16];
+    DueStampText nowStamp;
     formatStamp(nowStamp, now, now);
     if (lstrcmpW(stamp, nowStamp) < 0) {
         tell(window, u"This time has already passed. Choose a later time.");
@@ -124,16 +120,17 @@ bool ScheduleEditorDialog::readDueStamp(WCHAR (&stamp)[16]) {
     return true;
 }
 
-// An edit takes its record's place in one step; the old record never stays beside the new
-// ones, which would send the message twice. A record that is no longer what the editor was
-// opened on (sent meanwhile, or gone) stays as it is: the edit becomes a new schedule, and
-// only when the user says so.
+// The save goes through the main screen's table, which takes it in place with the file. An
+// edit takes its record's place in one step; the old record never stays beside the new ones,
+// which would send the message twice. A record that is no longer what the editor was opened
+// on (sent meanwhile, or gone) stays as it is: the edit becomes a new schedule, and only when
+// the user says so.
 LRESULT ScheduleEditorDialog::store(const std::vector<ScheduleRecord>& records) {
-    ScheduleFile& file = *inputs.scheduleFile;
+    ScheduleTable& table = *inputs.scheduleTable;
     int count = static_cast<int>(records.size());
     bool saved;
     if (inputs.editorMode == 1 && !savesAsNew) {
-        EditedRecord edited = findEditedRecord(file, inputs.editedRecord, inputs.editIndex);
+        EditedRecord edited = findEditedRecord(table.file(), inputs.editedRecord, inputs.editIndex);
         if (edited.fate != EditedRecordFate::Unchanged &&
             edited.fate != EditedRecordFate::Unreadable) {
             if (MessageBoxW(window, questionFor(edited.fate), u"CONFIRM SAVE",
@@ -144,9 +141,9 @@ LRESULT ScheduleEditorDialog::store(const std::vector<ScheduleRecord>& records) 
             return onSave();  // checked again: the minute may have passed while it asked
         }
         saved = edited.fate == EditedRecordFate::Unchanged &&
-                file.replaceRecord(edited.index, records.data(), count) == 1;
+                table.replaceRecord(edited.index, records.data(), count);
     } else {
-        saved = file.appendRecords(records.data(), count);
+        saved = table.appendRecords(records.data(), count);
     }
     if (!saved) {
         tell(window, u"The schedule could not be saved.");

@@ -4,7 +4,6 @@
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "screens/list/schedule_list_dialog.h"
-#include "ui/table_cells.h"
 
 namespace {
 
@@ -16,22 +15,50 @@ constexpr WCHAR kAboutText[] =
 
 LRESULT ScheduleListDialog::onNotify(LPARAM lParam) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (!header || header->idFrom != IDC_SCHEDULE_LIST || header->code != LVN_KEYDOWN) {
+    if (!header || header->idFrom != IDC_SCHEDULE_LIST) {
         return 0;
     }
-    auto* key = reinterpret_cast<NMLVKEYDOWN*>(lParam);
+    if (header->code == LVN_GETDISPINFOW) {
+        onDisplayRequest(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+    } else if (header->code == LVN_KEYDOWN) {
+        onListKey(*reinterpret_cast<NMLVKEYDOWN*>(lParam));
+    }
+    return 0;
+}
+
+// The list asks for what it shows of a row: a cell's text, and the row's item data, which is
+// its number.
+void ScheduleListDialog::onDisplayRequest(NMLVDISPINFOW& request) const {
+    LVITEMW& item = request.item;
+    if (item.iItem < 0 || item.iItem >= table.count()) {
+        return;
+    }
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        if (item.iSubItem >= 0 && item.iSubItem < kScheduleColumns) {
+            table.cellText(item.iItem, static_cast<ScheduleColumn>(item.iSubItem), item.pszText,
+                           item.cchTextMax - 1);
+        } else {
+            item.pszText[0] = 0;
+        }
+    }
+    if (item.mask & LVIF_PARAM) {
+        item.lParam = item.iItem;
+    }
+}
+
+// Up and Down wrap round from the last row to the first and back.
+void ScheduleListDialog::onListKey(NMLVKEYDOWN& key) {
     int count = scheduleList.rowCount();
-    if ((key->wVKey != VK_DOWN && key->wVKey != VK_UP) || count < 2) {
-        return 0;
+    if ((key.wVKey != VK_DOWN && key.wVKey != VK_UP) || count < 2) {
+        return;
     }
     int mark = scheduleList.selectionMark();
-    int row = key->wVKey == VK_DOWN ? (mark + 1 < count ? mark + 1 : 0)
-                                    : (mark - 1 >= 0 ? mark - 1 : count - 1);
+    int row = key.wVKey == VK_DOWN ? (mark + 1 < count ? mark + 1 : 0)
+                                   : (mark - 1 >= 0 ? mark - 1 : count - 1);
     scheduleList.setSelectionMark(row);
     scheduleList.selectRow(row);
     SendMessageW(scheduleList.window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
-    key->wVKey = 0;  // the list must not move the selection a second time
-    return 0;
+    key.wVKey = 0;  // the list must not move the selection a second time
 }
 
 LRESULT ScheduleListDialog::onInitMenuPopup(WPARAM popup) {
@@ -55,39 +82,28 @@ LRESULT ScheduleListDialog::onNewSchedule() {
     return runEditor(inputs);
 }
 
+// The editor is handed the record as the table holds it, and where it stands in the file.
 LRESULT ScheduleListDialog::onEdit() {
     int mark = scheduleList.selectionMark();
-    if (mark < 0) {
+    if (mark < 0 || mark >= table.count()) {
         // No selected row to copy: the menu greys Edit then, this keeps a stray command out.
         return 1;
     }
     ScheduleEditorInputs inputs;
     inputs.editorMode = 1;
-    WCHAR index[12];
-    readCell(scheduleList.window, mark, 4, index, 11);
-    inputs.editIndex = cellNumber(index);
-    readCell(scheduleList.window, mark, 0, inputs.initialMessage, 160);
-    readCell(scheduleList.window, mark, 1, inputs.initialDueStamp, 15);
-    readCell(scheduleList.window, mark, 2, inputs.initialName, 54);
-    readCell(scheduleList.window, mark, 3, inputs.initialNumber, 15);
-    ScheduleRecord& shown = inputs.editedRecord;
-    readCell(scheduleList.window, mark, 0, shown.messageText, 160);
-    readCell(scheduleList.window, mark, 1, shown.dueStamp, 15);
-    readCell(scheduleList.window, mark, 2, shown.recipientName, 55);
-    readCell(scheduleList.window, mark, 3, shown.recipientNumber, 15);
-    WCHAR status[12];
-    readCell(scheduleList.window, mark, 5, status, 11);
-    shown.status = cellNumber(status);
+    inputs.editIndex = table.fileIndex(mark);
+    inputs.editedRecord = table.record(mark);
     return runEditor(inputs);
 }
 
-// Runs the editor on this screen's schedule file; on IDOK the table is reloaded. Either way
-// the row at the selection mark (row 0 without one) is selected again.
+// Runs the editor on this screen's schedule table; after a save (IDOK) the table holds it and
+// its rows are shown anew. Either way the row at the selection mark (row 0 without one) is
+// selected again.
 LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
     inputs.instanceHandle = instance;
-    inputs.scheduleFile = &scheduleFile;
+    inputs.scheduleTable = &table;
     if (editorRunner && editorRunner(inputs, GetActiveWindow()) == IDOK) {
-        scheduleFile.loadTable(scheduleList.window);
+        showTableAnew();
     }
     if (scheduleList.selectionMark() < 0) {
         scheduleList.setSelectionMark(0);
@@ -97,16 +113,19 @@ LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
     return 1;
 }
 
+// The file and the table lose the record, and the list its row: the rows after it move up,
+// and the row that takes its place is selected.
 LRESULT ScheduleListDialog::onDelete() {
     int answer = MessageBoxW(window, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
                              MB_ICONQUESTION | MB_YESNO);
     int mark = scheduleList.selectionMark();
-    if (answer == IDYES && mark >= 0) {
-        WCHAR index[12];
-        readCell(scheduleList.window, mark, 4, index, 11);
-        std::int32_t record = cellNumber(index);
-        if (scheduleFile.deleteRecord(record) == 1) {
+    if (answer == IDYES && mark >= 0 && mark < table.count()) {
+        std::int32_t record = table.fileIndex(mark);
+        if (table.deleteRecord(mark)) {
             SendMessageW(scheduleList.window, LVM_DELETEITEM, static_cast<WPARAM>(mark), 0);
+            if (scheduleList.rowCount() != table.count()) {
+                showTableAnew();  // the file had changed behind the table: read anew
+            }
             if (scheduleList.rowCount() > 0) {
                 scheduleList.setCell(scheduleList.selectionMark(), 0, LVIF_STATE, nullptr, 0,
                                      LVIS_SELECTED, LVIS_SELECTED, 0);
@@ -121,12 +140,6 @@ LRESULT ScheduleListDialog::onDelete() {
             MessageBoxW(window, u"The schedule could not be deleted.", u"Vantrelo",
                         MB_OK | MB_ICONEXCLAMATION);
         }
-    }
-    // Every later record moved one position down in the file: column 4 follows.
-    for (int row = 0; row < scheduleList.rowCount(); ++row) {
-        WCHAR text[12];
-        wnsprintfW(text, 12, u"%d", row);
-        scheduleList.setCell(row, 4, LVIF_TEXT, text, 0, 0, 0, 0);
     }
     SetFocus(scheduleList.window);
     return 1;

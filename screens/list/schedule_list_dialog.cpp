@@ -6,12 +6,13 @@
 #include "platform/shell.h"
 #include "resources/resource_ids.h"
 #include "ui/screen_frame.h"
+#include "ui/screen_title.h"
 
 namespace {
 
 constexpr int kHeaderHeight = 36;
-constexpr DWORD kTableStyle =
-    WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_SINGLESEL | LVS_REPORT;
+constexpr DWORD kTableStyle = WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED |
+                              LVS_OWNERDATA | LVS_SINGLESEL | LVS_REPORT;
 constexpr DWORD kTableListStyles = LVS_EX_NOHSCROLL | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES;
 
 }  // namespace
@@ -33,57 +34,54 @@ ScheduleListDialog::~ScheduleListDialog() {
     KillTimer(window, kDispatcherTimer);
 }
 
-bool ScheduleListDialog::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
-                                        LRESULT* result, DWORD mapNumber) {
-    if (mapNumber != 0) {
-        return false;
-    }
+bool ScheduleListDialog::mapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
-            *result = onInitDialog();
+            result = onInitDialog();
             return true;
         case WM_HOTKEY:
-            *result = onBackKey(lParam);
+            result = onBackKey(lParam);
             return true;
         case WM_DRAWITEM:
-            *result = drawScheduleRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            result = drawScheduleRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return true;
         case WM_NOTIFY:
-            *result = onNotify(lParam);
+            result = onNotify(lParam);
             return true;
         case WM_INITMENUPOPUP:
-            *result = onInitMenuPopup(wParam);
+            result = onInitMenuPopup(wParam);
             return true;
         case WM_TIMER:
-            *result = dispatcher.dispatchTick(*this);
+            result = dispatcher.dispatchTick(*this);
             return true;
         case WM_PAINT:
-            *result = onPaint();
+            result = onPaint();
             return true;
-        case WM_COMMAND:
-            break;
         default:
             return false;
     }
-    switch (LOWORD(wParam)) {
+}
+
+bool ScheduleListDialog::mapCommand(WORD, WORD command, HWND, LRESULT& result) {
+    switch (command) {
         case IDM_SOFTKEY_LEFT:
         case IDM_FILE_EXIT:
-            *result = onMinimize();
+            result = onMinimize();
             return true;
         case IDCANCEL:
-            *result = onCancel();
+            result = onCancel();
             return true;
         case IDM_FILE_NEW:
-            *result = onNewSchedule();
+            result = onNewSchedule();
             return true;
         case IDM_FILE_EDIT:
-            *result = onEdit();
+            result = onEdit();
             return true;
         case IDM_FILE_DELETE:
-            *result = onDelete();
+            result = onDelete();
             return true;
         case IDM_FILE_ABOUT:
-            *result = onAbout();
+            result = onAbout();
             return true;
         default:
             return false;
@@ -99,7 +97,8 @@ LRESULT ScheduleListDialog::onInitDialog() {
         return -1;
     }
     scheduleFile.setPath(u"\\ipsm\\windows\\vantrelo.fil");
-    scheduleFile.loadTable(scheduleList.window);
+    table.load();
+    showTableAnew();
     scheduleList.selectRow(0);
     SetFocus(scheduleList.window);
 
@@ -113,9 +112,9 @@ LRESULT ScheduleListDialog::onInitDialog() {
     return 0;
 }
 
-// The schedule table below the header panel: owner-drawn rows of six text columns and no
-// header, as high as the list makes them for 35-pixel images (36: a row's last pixel row
-// holds its separator line).
+// The schedule table below the header panel: owner-drawn rows of the table's columns, drawn
+// from the table, and no header; as high as the list makes them for 35-pixel images (36: a
+// row's last pixel row holds its separator line).
 bool ScheduleListDialog::createTable() {
     RECT client;
     GetClientRect(window, &client);
@@ -134,7 +133,7 @@ bool ScheduleListDialog::createTable() {
         DestroyIcon(appIcon);  // the image list keeps its own copy
     }
     SendMessageW(table, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowHeight));
-    for (int column = 0; column < 6; ++column) {
+    for (int column = 0; column < kScheduleColumns; ++column) {
         LVCOLUMNW c{};
         c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         c.fmt = LVCFMT_LEFT;
@@ -145,6 +144,23 @@ bool ScheduleListDialog::createTable() {
                      reinterpret_cast<LPARAM>(&c));
     }
     return true;
+}
+
+// The list holds the table's count of rows, each with the unchecked state image of a list
+// with check boxes; none selected, the first in view.
+void ScheduleListDialog::showTableAnew() {
+    HWND list = scheduleList.window;
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(table.count()), 0);
+    LVITEMW unchecked{};
+    unchecked.state = INDEXTOSTATEIMAGEMASK(1);
+    unchecked.stateMask = LVIS_STATEIMAGEMASK;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&unchecked));
+}
+
+void ScheduleListDialog::showTitle(LPCWSTR title) {
+    setScreenTitle(window, title);
 }
 
 LRESULT ScheduleListDialog::onBackKey(LPARAM lParam) {

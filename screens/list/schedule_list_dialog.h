@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 #include "schedule/dispatcher.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "screens/editor/schedule_editor_inputs.h"
 #include "ui/list_control.h"
 #include "ui/screen_dialog.h"
@@ -13,17 +14,16 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
   public:
     ScheduleListDialog() = default;
     // Writes a send's outcome still owed to the file, then releases the icons, the fonts and
-    // the timer, then the schedule file object.
+    // the timer, then the schedule table and file objects.
     ~ScheduleListDialog();
-
-    bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
-                        DWORD mapNumber) override;
 
     // DispatcherHost
     HWND dispatcherWindow() override { return window; }
-    ListControl& scheduleTable() override { return scheduleList; }
-    ScheduleFile& scheduleFileOfTable() override { return scheduleFile; }
+    ScheduleTable& scheduleTable() override { return table; }
+    HWND scheduleView() override { return scheduleList.window; }
+    void showTableAnew() override;
     void drawHeaderPanel() override;
+    void showTitle(LPCWSTR title) override;
 
     HINSTANCE instance = nullptr;
     Dispatcher dispatcher;
@@ -32,8 +32,10 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     HICON iconFailed = nullptr;
     // A pending row whose minute passed before the program started.
     HICON iconMissed = nullptr;
+    // The owner-data list that draws the rows in view from the table.
     ListControl scheduleList;
     ScheduleFile scheduleFile;
+    ScheduleTable table{scheduleFile};
     HFONT rowNameFont = nullptr;
     HFONT rowTextFont = nullptr;
     HFONT headerTitleFont = nullptr;
@@ -46,11 +48,17 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     // that template; null (text kept) when the stamp is shorter than 12 characters.
     static LPWSTR formatDueStamp(LPWSTR text, LPCWSTR dueStamp);
 
+  protected:
+    bool mapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool mapCommand(WORD notification, WORD command, HWND control, LRESULT& result) override;
+
   private:
     LRESULT onInitDialog();
     bool createTable();
     LRESULT onBackKey(LPARAM lParam);
     LRESULT onNotify(LPARAM lParam);
+    void onDisplayRequest(NMLVDISPINFOW& request) const;
+    void onListKey(NMLVKEYDOWN& key);
     LRESULT onInitMenuPopup(WPARAM popup);
     LRESULT onMinimize();
     LRESULT onCancel();

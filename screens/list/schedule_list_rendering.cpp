@@ -4,7 +4,6 @@
 #include "platform/wide_string.h"
 #include "screens/list/schedule_list_dialog.h"
 #include "ui/owner_draw.h"
-#include "ui/table_cells.h"
 
 namespace {
 
@@ -39,21 +38,19 @@ class ScheduleRowPainter final : public RowPainter {
         SendMessageW(item.hwndItem, WM_SETREDRAW, FALSE, 0);
         SelectObject(item.hDC, screen_.rowNameFont);
         int row = static_cast<int>(item.itemID);
-        WCHAR status[5];
-        readCell(item.hwndItem, row, 0, message_, 160);
-        readCell(item.hwndItem, row, 1, stamp_, 15);
-        readCell(item.hwndItem, row, 2, name_, 55);
-        readCell(item.hwndItem, row, 5, status, 4);
+        if (row < screen_.table.count()) {
+            record_ = screen_.table.record(row);
+        }
         lstrcpynW(date_, kStampTemplate, 17);
-        ScheduleListDialog::formatDueStamp(date_, stamp_);
-        int code = cellNumber(status);
+        ScheduleListDialog::formatDueStamp(date_, record_.dueStamp);
+        std::int32_t code = record_.status;
         // A record marked as being sent (its send cut short) may or may not have gone out:
         // it shows as failed, for the user to send again by an edit.
         if (code == kStatusSent) {
             icon_ = screen_.iconSent;
         } else if (code == kStatusFailed || code == kStatusSending) {
             icon_ = screen_.iconFailed;
-        } else if (code == kStatusPending && screen_.dispatcher.missed(stamp_)) {
+        } else if (code == kStatusPending && screen_.dispatcher.missed(record_.dueStamp)) {
             icon_ = screen_.iconMissed;
         } else {
             icon_ = screen_.iconPending;
@@ -64,9 +61,11 @@ class ScheduleRowPainter final : public RowPainter {
         DrawIconEx(item.hDC, r.left + 2, r.top + 8, icon_, 0, 0, 0, nullptr, DI_NORMAL);
         SetTextColor(item.hDC, textColour);
         SelectObject(item.hDC, screen_.rowNameFont);
-        drawText(item.hDC, name_, {r.left + 25, r.top - 1, r.left + 150, r.top + 14});
+        drawText(item.hDC, record_.recipientName,
+                 {r.left + 25, r.top - 1, r.left + 150, r.top + 14});
         SelectObject(item.hDC, screen_.rowTextFont);
-        drawText(item.hDC, message_, {r.left + 25, r.top + 12, r.left + 170, r.top + 24});
+        drawText(item.hDC, record_.messageText,
+                 {r.left + 25, r.top + 12, r.left + 170, r.top + 24});
         drawText(item.hDC, date_, {r.left + 25, r.top + 23, r.left + 170, r.top + 34});
     }
     void endRow(const DRAWITEMSTRUCT& item) override {
@@ -76,7 +75,8 @@ class ScheduleRowPainter final : public RowPainter {
 
   private:
     const ScheduleListDialog& screen_;
-    WCHAR message_[161] = {}, stamp_[16] = {}, name_[56] = {}, date_[17] = {};
+    ScheduleRecord record_{};
+    WCHAR date_[17] = {};
     HICON icon_ = nullptr;
 };
 

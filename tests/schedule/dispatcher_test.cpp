@@ -1,11 +1,13 @@
-// The Dispatcher on a test screen hosting it: a list control as the schedule table, the
-// schedule file under the device root, the device's virtual clock, and the outbox provider.
+// The Dispatcher on a test screen hosting it: the schedule table over the schedule file under
+// the device root, an owner-data list showing it, the device's virtual clock, and the outbox
+// provider.
 #include "schedule/dispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -17,9 +19,10 @@
 #include "shell/tray.h"
 #include "sms/outbox/outbox_store.h"
 #include "testing/smpp_peer.h"
+#include "ui/list_control.h"
 #include "ui/screen_dialog.h"
 #include "ui/screen_frame.h"
-#include "ui/table_cells.h"
+#include "ui/screen_title.h"
 #include "user/cursor.h"
 
 namespace {
@@ -28,61 +31,67 @@ using schedule_files::record;
 
 class DispatchScreen final : public ScreenDialog, public DispatcherHost {
   public:
-    bool processMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result,
-                        DWORD mapNumber) override {
-        if (mapNumber != 0) {
-            return false;
-        }
-        switch (message) {
-            case WM_INITDIALOG:
-                *result = onInitDialog();
-                return true;
-            case WM_TIMER:
-                *result = dispatcher.dispatchTick(*this);
-                return true;
-            case WM_COMMAND:
-                if (LOWORD(wParam) == IDM_SOFTKEY_LEFT) {
-                    EndDialog(window, IDM_SOFTKEY_LEFT);
-                    *result = 0;
-                    return true;
-                }
-                return false;
-            default:
-                return false;
-        }
-    }
-
     LRESULT onInitDialog() {
         makeFullScreen(window);
         createSoftKeyBar(window, IDR_SOFTKEYS_LIST);
         RECT area;
         GetClientRect(window, &area);
         area.top += 36;
-        table.createList(window, area, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0,
-                         IDC_SCHEDULE_LIST, nullptr);
-        for (int column = 0; column < 6; ++column) {
+        list.createList(window, area, u"",
+                        WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA, 0,
+                        IDC_SCHEDULE_LIST, nullptr);
+        for (int column = 0; column < kScheduleColumns; ++column) {
             LVCOLUMNW c{LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM, LVCFMT_LEFT, 176, nullptr, 0, column};
-            SendMessageW(table.window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+            SendMessageW(list.window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                          reinterpret_cast<LPARAM>(&c));
         }
         file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
-        file.loadTable(table.window);
-        table.selectRow(0);
-        SetFocus(table.window);
+        table.load();
+        showTableAnew();
+        list.selectRow(0);
+        SetFocus(list.window);
         dispatcher.start();
         SetTimer(window, kDispatcherTimer, kDispatcherPeriodMs, nullptr);
         return 0;
     }
 
     HWND dispatcherWindow() override { return window; }
-    ListControl& scheduleTable() override { return table; }
-    ScheduleFile& scheduleFileOfTable() override { return file; }
+    ScheduleTable& scheduleTable() override { return table; }
+    HWND scheduleView() override { return list.window; }
+    void showTableAnew() override {
+        SendMessageW(list.window, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(list.window, LVM_SETITEMCOUNT, static_cast<WPARAM>(table.count()), 0);
+    }
     void drawHeaderPanel() override { ++headerDraws; }
+    void showTitle(LPCWSTR title) override { setScreenTitle(window, title); }
 
     Dispatcher dispatcher;
-    ListControl table;
+    ListControl list;
     ScheduleFile file;
+    ScheduleTable table{file};
     int headerDraws = 0;
+
+  protected:
+    bool mapMessage(UINT message, WPARAM, LPARAM, LRESULT& result) override {
+        switch (message) {
+            case WM_INITDIALOG:
+                result = onInitDialog();
+                return true;
+            case WM_TIMER:
+                result = dispatcher.dispatchTick(*this);
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool mapCommand(WORD, WORD command, HWND, LRESULT& result) override {
+        if (command != IDM_SOFTKEY_LEFT) {
+            return false;
+        }
+        EndDialog(window, IDM_SOFTKEY_LEFT);
+        result = 0;
+        return true;
+    }
 };
 
 class DispatcherTest : public UiTest {
@@ -126,13 +135,11 @@ class DispatcherTest : public UiTest {
         GetWindowTextW(screen.window, text, 32);
         return text;
     }
-    std::u16string cell(int row, int column) {
+    // A cell of the table, as the main list shows it.
+    std::u16string cell(int row, ScheduleColumn column) {
         WCHAR text[32];
-        readCell(screen.table.window, row, column, text, 30);
+        screen.table.cellText(row, column, text, 30);
         return text;
-    }
-    int selectionMark() {
-        return static_cast<int>(SendMessageW(screen.table.window, LVM_GETSELECTIONMARK, 0, 0));
     }
 
     DispatchScreen screen;
@@ -156,10 +163,10 @@ TEST_F(DispatcherTest, RowsOfOneMinuteGoOnConsecutiveTicksWithTheKeptStamp) {
         EXPECT_EQ(title(), u"Sending...");
         EXPECT_EQ(screen.dispatcher.idle, 0);
         EXPECT_EQ(std::u16string(screen.dispatcher.nowStamp), kMinute1);
-        EXPECT_EQ(cell(0, 5), u"0");  // written back on the next tick
+        EXPECT_EQ(cell(0, ScheduleColumn::Status), u"0");  // written back on the next tick
     });
     at(1, 5, [&] {
-        EXPECT_EQ(cell(0, 5), u"1");
+        EXPECT_EQ(cell(0, ScheduleColumn::Status), u"1");
         EXPECT_EQ(title(), u"Sending...");  // Q went out on this tick
     });
     at(1, 10, [&] {
@@ -211,11 +218,32 @@ TEST_F(DispatcherTest, ARecordWithoutTerminatorIsNeverSent) {
     schedule_files::write(deviceRoot(), {record(u"Cut", u"+491701234567890", kMinute0, u"no"),
                                          record(u"Fine", u"+4915101", kMinute0, u"yes")});
     ::testing::internal::CaptureStderr();
-    at(0, 10, [&] { EXPECT_EQ(cell(0, 5), u"2"); });
+    at(0, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"2"); });
     run();
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:00:05", "yes"}}));
     EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{2, 1}));
+}
+
+// The bytes the format leaves free (units 13 to 15 of the due stamp, bytes 498 and 499) hold
+// what later versions store there: the writes around a send, its mark and its outcome,
+// change the status and nothing else.
+TEST_F(DispatcherTest, ASendChangesTheStatusAndKeepsTheBytesTheFormatLeavesFree) {
+    ScheduleRecord due = record(u"P", u"+4915101", kMinute0, u"to P");
+    due.dueStamp[13] = 0x1234;
+    due.dueStamp[15] = 0xFFFF;
+    due.alignment[0] = 0x5A;
+    due.alignment[1] = 0xA5;
+    schedule_files::write(deviceRoot(), {due});
+    at(0, 10);
+    run();
+    auto after = schedule_files::read(deviceRoot());
+    ASSERT_EQ(after.size(), 1u);
+    ScheduleRecord sent = due;
+    sent.status = kStatusSent;
+    EXPECT_EQ(std::memcmp(&after[0], &sent, sizeof sent), 0);
+    EXPECT_EQ(after[0].dueStamp[13], 0x1234);
+    EXPECT_EQ(after[0].alignment[1], 0xA5);
 }
 
 TEST_F(DispatcherTest, AFailedSendBecomesStatusTwoOnTheNextTick) {
@@ -223,7 +251,7 @@ TEST_F(DispatcherTest, AFailedSendBecomesStatusTwoOnTheNextTick) {
     schedule_files::write(deviceRoot(), {record(u"refused", u"+4420", kMinute0, u"no"),
                                          record(u"fine", u"+4915", kMinute0, u"yes")});
     at(0, 5, [&] { EXPECT_EQ(lastSendOk, 0); });
-    at(0, 15, [&] { EXPECT_EQ(cell(0, 5), u"2"); });
+    at(0, 15, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"2"); });
     run();
     EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{2, 1}));
 }
@@ -232,12 +260,14 @@ TEST_F(DispatcherTest, AnEmptyTableOnlyRedrawsTheHeaderAndTheWriteBackTickWaitsF
     schedule_files::write(deviceRoot(), {record(u"A", u"1", kMinute0, u"A")});
     at(0, 5, [&] {
         SetWindowTextW(screen.window, u"Untouched");
-        SendMessageW(screen.table.window, LVM_DELETEALLITEMS, 0, 0);
+        screen.table.clear();
+        screen.showTableAnew();
     });
     at(0, 20, [&] {
         EXPECT_EQ(title(), u"Untouched");
         EXPECT_EQ(screen.dispatcher.idle, 0);  // the write-back tick has not come
-        screen.file.loadTable(screen.table.window);
+        screen.table.load();
+        screen.showTableAnew();
     });
     at(0, 25, [&] { EXPECT_EQ(title(), u"Vantrelo"); });
     run();
@@ -279,14 +309,14 @@ TEST_F(DispatcherTest, TheSelectionMarkAfterAWriteBack) {
         int mark = -2;
         bool selected = false;
         script().advance(5000).then([&] {
-            SendMessageW(host.table.window, LVM_SETSELECTIONMARK, 0, c.mark);
+            SendMessageW(host.list.window, LVM_SETSELECTIONMARK, 0, c.mark);
             records.resize(c.keptRows);
             schedule_files::write(deviceRoot(), records);
         });
         script().advance(5000).then([&] {
-            mark = static_cast<int>(SendMessageW(host.table.window, LVM_GETSELECTIONMARK, 0, 0));
+            mark = static_cast<int>(SendMessageW(host.list.window, LVM_GETSELECTIONMARK, 0, 0));
             selected = c.expected >= 0 &&
-                       SendMessageW(host.table.window, LVM_GETITEMSTATE,
+                       SendMessageW(host.list.window, LVM_GETITEMSTATE,
                                     static_cast<WPARAM>(c.expected), LVIS_SELECTED) != 0;
         });
         script().press(VK_TSOFT1);
@@ -301,12 +331,13 @@ TEST_F(DispatcherTest, AnOutcomeIsInTheFileAsSoonAsTheSendReturns) {
                           {record(u"A", u"1", kMinute0, u"A"), record(u"B", u"2", kMinute0, u"B")});
     at(0, 5, [&] {
         EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 0}));
-        EXPECT_EQ(cell(0, 5), u"0");  // the table shows it from the next tick on
+        EXPECT_EQ(cell(0, ScheduleColumn::Status),
+                  u"0");  // the table shows it from the next tick on
         EXPECT_EQ(title(), u"Sending...");
         EXPECT_TRUE(platform::user::waitCursorShown());
     });
     at(0, 10, [&] {
-        EXPECT_EQ(cell(0, 5), u"1");
+        EXPECT_EQ(cell(0, ScheduleColumn::Status), u"1");
         EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 1}));
     });
     run();
@@ -361,7 +392,7 @@ TEST_F(DispatcherTest, AnOutcomeThatCannotBeWrittenHoldsSendingAndSaysSo) {
     });
     at(0, 20, [&] {
         EXPECT_EQ(title(), u"Sending...");  // A's outcome landed, and B went
-        EXPECT_EQ(cell(0, 5), u"2");
+        EXPECT_EQ(cell(0, ScheduleColumn::Status), u"2");
     });
     at(0, 25, [&] { EXPECT_EQ(title(), u"Vantrelo"); });
     run();

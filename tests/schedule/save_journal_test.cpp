@@ -56,7 +56,7 @@ TEST_F(SaveJournalTest, EveryOperationFirstUndoesASaveThatDidNotFinish) {
         std::vector<ScheduleRecord> after;
     };
     const std::vector<Case> cases{
-        {"loadTable", [&] { file.loadTable(table); }, before},
+        {"load the table", [&] { table.load(); }, before},
         {"openForAppend",
          [&] {
              ASSERT_NE(file.openForAppend(), nullptr);
@@ -90,8 +90,8 @@ TEST_F(SaveJournalTest, EveryOperationFirstUndoesASaveThatDidNotFinish) {
             EXPECT_NE(log.find("undone"), std::string::npos) << log;
         }
     }
-    file.loadTable(table);
-    EXPECT_EQ(column(2), (std::vector<std::u16string>{u"B", u"X"}));
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::RecipientName), (std::vector<std::u16string>{u"B", u"X"}));
 }
 
 // A program that keeps no journal (an older one) has changed the file since: its length is
@@ -110,10 +110,10 @@ TEST_F(SaveJournalTest, AFileChangedSinceTheSaveIsLeftAsItIs) {
         write(c.records);
         schedule_files::writeJournal(deviceRoot(), 1008, 1008 + 3 * 504);
         ::testing::internal::CaptureStderr();
-        file.loadTable(table);
+        table.load();
         std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(bytes(), bytesOf(c.records)) << c.records.size();
-        EXPECT_EQ(column(2).size(), c.records.size());
+        EXPECT_EQ(column(ScheduleColumn::RecipientName).size(), c.records.size());
         EXPECT_FALSE(journalLeft()) << c.records.size();
         EXPECT_EQ(logLines(log), c.logLines) << log;
         if (c.logLines > 0) {
@@ -143,7 +143,7 @@ TEST_F(SaveJournalTest, AJournalThatIsNotWholeIsRemovedAndTheFileKept) {
         std::ofstream(schedule_files::journalPath(deviceRoot()), std::ios::binary)
             .write(content.data(), static_cast<std::streamsize>(content.size()));
         ::testing::internal::CaptureStderr();
-        file.loadTable(table);
+        table.load();
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(bytes(), bytesOf(records)) << content.size();
         EXPECT_FALSE(journalLeft()) << content.size();
@@ -163,8 +163,8 @@ TEST_F(SaveJournalTest, WhileAJournalCannotBeAppliedNothingWritesTheFile) {
     EXPECT_EQ(file.deleteRecord(0), 0);
     EXPECT_EQ(file.replaceRecord(0, &added, 1), 0);
     EXPECT_EQ(bytes(), bytesOf(before));
-    file.loadTable(table);
-    EXPECT_EQ(column(2), (std::vector<std::u16string>{u"A", u"B"}));
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::RecipientName), (std::vector<std::u16string>{u"A", u"B"}));
     std::filesystem::remove(schedule_files::journalPath(deviceRoot()));
     EXPECT_TRUE(file.appendRecords(&added, 1));
 }
@@ -193,17 +193,20 @@ class FileSizeLimit {
 };
 
 TEST_F(SaveJournalTest, ASaveStoppedByTheFileSizeLimitIsCutBackAndLeavesNoJournal) {
-    write(before);
     std::vector<ScheduleRecord> save;
     for (int i = 0; i < 5; ++i) {
         save.push_back(named(u"S" + std::u16string(1, static_cast<char16_t>(u'0' + i))));
     }
-    {
-        FileSizeLimit limit(1008 + 2 * 504 + 100);  // two records of the five, and a part
-        EXPECT_FALSE(file.appendRecords(save.data(), 5));
+    // Two records of the five and a part; or none, the file being at the limit already.
+    for (rlim_t bytesAllowed : {rlim_t{1008 + 2 * 504 + 100}, rlim_t{1008}}) {
+        write(before);
+        {
+            FileSizeLimit limit(bytesAllowed);
+            EXPECT_FALSE(file.appendRecords(save.data(), 5)) << bytesAllowed;
+        }
+        EXPECT_EQ(bytes(), bytesOf(before)) << bytesAllowed;
+        EXPECT_FALSE(journalLeft()) << bytesAllowed;
     }
-    EXPECT_EQ(bytes(), bytesOf(before));
-    EXPECT_FALSE(journalLeft());
     EXPECT_TRUE(file.appendRecords(save.data(), 5));
     std::vector<ScheduleRecord> after = before;
     after.insert(after.end(), save.begin(), save.end());

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "kernel/utf.h"
-#include "platform/controls.h"
 #include "platform/module.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 
 namespace {
 
@@ -52,12 +52,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         return file.appendRecords(records.data(), static_cast<int>(records.size())) ? 0 : 1;
     }
     if (args.size() == 1 && args[0] == "open") {
-        INITCOMMONCONTROLSEX controls{8, ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&controls);
-        HWND table = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 0, 176, 180,
-                                     nullptr, nullptr, nullptr, nullptr);
-        file.loadTable(table);
-        DestroyWindow(table);
+        ScheduleTable table(file);
+        table.load();
         return 0;
     }
     return 2;

@@ -1,4 +1,4 @@
-// A schedule file on real files in a temporary device root, with a list control as its table.
+// A schedule file on real files in a temporary device root, with the schedule table over it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "schedule_files.h"
 #include "testing/device_fixture.h"
 
@@ -19,12 +19,6 @@ class ScheduleFileTest : public platform::testing::DeviceTest {
 
     void SetUp() override {
         DeviceTest::SetUp();
-        INITCOMMONCONTROLSEX init{8, ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&init);
-        screen = CreateWindowExW(0, u"Dialog", u"", WS_POPUP, 0, 20, 176, 180, nullptr, nullptr,
-                                 nullptr, nullptr);
-        table = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT, 0, 0, 176, 180, screen,
-                                reinterpret_cast<HMENU>(50), nullptr, nullptr);
         file.setPath(kPath);
     }
     std::string hostPath() const { return schedule_files::hostPath(deviceRoot()); }
@@ -37,23 +31,17 @@ class ScheduleFileTest : public platform::testing::DeviceTest {
     void write(std::vector<ScheduleRecord> records, size_t extra = 0) {
         schedule_files::write(deviceRoot(), records, extra);
     }
-    std::vector<std::u16string> column(int c) {
+    // The cells of one of the table's columns, row by row.
+    std::vector<std::u16string> column(ScheduleColumn c) const {
         std::vector<std::u16string> out;
-        int rows = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < rows; ++i) {
+        for (int i = 0; i < table.count(); ++i) {
             WCHAR text[200] = {};
-            LVITEMW item{};
-            item.iSubItem = c;
-            item.pszText = text;
-            item.cchTextMax = 200;
-            SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
-                         reinterpret_cast<LPARAM>(&item));
+            table.cellText(i, c, text, 199);
             out.emplace_back(text);
         }
         return out;
     }
 
     ScheduleFile file;
-    HWND screen = nullptr;
-    HWND table = nullptr;
+    ScheduleTable table{file};
 };

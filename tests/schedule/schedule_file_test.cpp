@@ -27,24 +27,26 @@ ScheduleRecord record(const std::u16string& name, const std::u16string& message,
 
 TEST_F(ScheduleFileTest, ThreeRecordsLoadAsThreeRowsInFileOrder) {
     write({record(u"P", u"first", 0), record(u"Q", u"second", 1), record(u"R", u"third", 2)}, 100);
-    file.loadTable(table);
-    EXPECT_EQ(column(0), (std::vector<std::u16string>{u"first", u"second", u"third"}));
-    EXPECT_EQ(column(1),
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::Message),
+              (std::vector<std::u16string>{u"first", u"second", u"third"}));
+    EXPECT_EQ(column(ScheduleColumn::DueStamp),
               (std::vector<std::u16string>{u"200312241830", u"200312241830", u"200312241830"}));
-    EXPECT_EQ(column(2), (std::vector<std::u16string>{u"P", u"Q", u"R"}));
-    EXPECT_EQ(column(4), (std::vector<std::u16string>{u"0", u"1", u"2"}));
-    EXPECT_EQ(column(5), (std::vector<std::u16string>{u"0", u"1", u"2"}));
+    EXPECT_EQ(column(ScheduleColumn::RecipientName),
+              (std::vector<std::u16string>{u"P", u"Q", u"R"}));
+    EXPECT_EQ(column(ScheduleColumn::FileIndex), (std::vector<std::u16string>{u"0", u"1", u"2"}));
+    EXPECT_EQ(column(ScheduleColumn::Status), (std::vector<std::u16string>{u"0", u"1", u"2"}));
 }
 
 TEST_F(ScheduleFileTest, MissingFileKeepsTheRowsAnEmptyOneClearsThem) {
     write({record(u"P", u"first")});
-    file.loadTable(table);
+    table.load();
     std::filesystem::remove(hostPath());
-    file.loadTable(table);
-    EXPECT_EQ(column(2).size(), 1u);
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::RecipientName).size(), 1u);
     write({});
-    file.loadTable(table);
-    EXPECT_TRUE(column(2).empty());
+    table.load();
+    EXPECT_TRUE(column(ScheduleColumn::RecipientName).empty());
 }
 
 TEST_F(ScheduleFileTest, DeletingKeepsTheOtherRecordsInOrder) {
@@ -57,8 +59,8 @@ TEST_F(ScheduleFileTest, DeletingKeepsTheOtherRecordsInOrder) {
         write({record(u"P", u"a"), record(u"Q", u"b"), record(u"R", u"c")}, 100);
         EXPECT_EQ(file.deleteRecord(c.index), 1) << c.index;
         EXPECT_EQ(bytes().size(), c.left.size() * 504) << c.index;  // the torn tail is gone too
-        file.loadTable(table);
-        EXPECT_EQ(column(2), c.left) << c.index;
+        table.load();
+        EXPECT_EQ(column(ScheduleColumn::RecipientName), c.left) << c.index;
         EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/ipsm/windows/smstmp00.fil"));
     }
     write({record(u"Only", u"x")});
@@ -80,16 +82,16 @@ TEST_F(ScheduleFileTest, ADeleteWhoseRenameCannotBeSyncedIsStillADelete) {
         EXPECT_EQ(file.deleteRecord(0), 1);
         ::testing::internal::GetCapturedStderr();
     }
-    file.loadTable(table);
-    EXPECT_EQ(column(2), std::vector<std::u16string>{u"Q"});
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::RecipientName), std::vector<std::u16string>{u"Q"});
     EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/ipsm/windows/smstmp00.fil"));
     // A copy that cannot be made durable is no delete: the file is as it was.
     {
         platform::DirectorySyncFailures copySync(0);
         EXPECT_EQ(file.deleteRecord(0), 0);
     }
-    file.loadTable(table);
-    EXPECT_EQ(column(2), std::vector<std::u16string>{u"Q"});
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::RecipientName), std::vector<std::u16string>{u"Q"});
 }
 
 TEST_F(ScheduleFileTest, AStaleTemporaryFileDoesNotLeakIntoADelete) {
@@ -100,8 +102,8 @@ TEST_F(ScheduleFileTest, AStaleTemporaryFileDoesNotLeakIntoADelete) {
         stale.write(reinterpret_cast<const char*>(&old), sizeof old);
     }
     EXPECT_EQ(file.deleteRecord(0), 1);
-    file.loadTable(table);
-    EXPECT_EQ(column(2), std::vector<std::u16string>{u"Q"});
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::RecipientName), std::vector<std::u16string>{u"Q"});
 }
 
 TEST_F(ScheduleFileTest, RewriteChangesOnlyItsRecordAndNeverWritesPastTheEnd) {
@@ -133,8 +135,8 @@ TEST_F(ScheduleFileTest, AppendingCreatesTheFileWithWholeRecords) {
     file.appendRecord(record(u"Q", u"b"));
     file.closeStream();
     EXPECT_EQ(bytes().size(), 1008u);
-    file.loadTable(table);
-    EXPECT_EQ(column(2), (std::vector<std::u16string>{u"P", u"Q"}));
+    table.load();
+    EXPECT_EQ(column(ScheduleColumn::RecipientName), (std::vector<std::u16string>{u"P", u"Q"}));
 }
 
 TEST_F(ScheduleFileTest, PathsOfSeventyNineCharactersAndNoMore) {
@@ -171,12 +173,13 @@ TEST_F(ScheduleFileTest, ARecordWithATextWithoutTerminatorIsCorruptAndShowsAsFai
     };
     write(records);
     ::testing::internal::CaptureStderr();
-    file.loadTable(table);
+    table.load();
     std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(column(5),
+    EXPECT_EQ(column(ScheduleColumn::Status),
               (std::vector<std::u16string>{u"0", u"2", u"2", u"2", u"2", u"2", u"0", u"2"}));
-    EXPECT_EQ(column(3)[2], u"+49170123456789");  // shown cut, never sent
-    EXPECT_EQ(column(2)[6].size(), 55u);
+    EXPECT_EQ(column(ScheduleColumn::RecipientNumber)[2],
+              u"+49170123456789");  // shown cut, never sent
+    EXPECT_EQ(column(ScheduleColumn::RecipientName)[6].size(), 55u);
     EXPECT_EQ(schedule_files::statuses(deviceRoot()),
               (std::vector<std::int32_t>{0, 2, 2, 2, 2, 2, 0, 2}));
     // Only the status changed in the file.
@@ -192,9 +195,9 @@ TEST_F(ScheduleFileTest, ARecordWithATextWithoutTerminatorIsCorruptAndShowsAsFai
     }
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
     ::testing::internal::CaptureStderr();
-    file.loadTable(table);
+    table.load();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(column(5)[1], u"2");
+    EXPECT_EQ(column(ScheduleColumn::Status)[1], u"2");
 }
 
 // A program killed at any moment of its deletes and appends leaves every record whole: each
@@ -243,8 +246,8 @@ TEST_F(ScheduleFileTest, AKilledProgramLeavesWholeRecords) {
             std::ofstream(hostPath(), std::ios::binary | std::ios::app)
                 .write(reinterpret_cast<const char*>(&missing), 504);
         }
-        file.loadTable(table);
-        EXPECT_EQ(column(4).size(), 1000u);
+        table.load();
+        EXPECT_EQ(column(ScheduleColumn::FileIndex).size(), 1000u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "platform/shell.h"
@@ -15,35 +16,11 @@
 namespace {
 
 constexpr int kNestedCommand = 41;
+// A notification code a control might send with its command.
+constexpr WORD kChangedNotification = 0x300;
 
 class TestScreen final : public ScreenDialog {
   public:
-    bool processMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
-                        DWORD mapNumber) override {
-        if (mapNumber != 0) {
-            return false;
-        }
-        switch (message) {
-            case WM_INITDIALOG:
-                *result = onInitDialog();
-                return true;
-            case WM_HOTKEY:
-                hotKeys.push_back(lParam);
-                *result = 0;
-                return true;
-            case WM_NOTIFY:
-                seenMessages.push_back(currentMessage ? currentMessage->message : 0);
-                *result = 77;
-                return true;
-            case WM_CTLCOLORSTATIC:
-                *result = 1234;
-                return true;
-            case WM_COMMAND:
-                return onCommand(w, LOWORD(wParam), result);
-            default:
-                return false;
-        }
-    }
     void afterDestroy(HWND oldWindow) override { destroyedWith = oldWindow; }
 
     LRESULT onInitDialog() {
@@ -61,35 +38,59 @@ class TestScreen final : public ScreenDialog {
         return 0;
     }
 
-    bool onCommand(HWND w, WORD command, LRESULT* result) {
+    ListControl first, second;
+    std::vector<LPARAM> hotKeys;
+    std::vector<UINT> seenMessages;
+    // What the command entries were handed: notification, identifier, control.
+    std::vector<std::tuple<WORD, WORD, HWND>> commands;
+    HWND destroyedWith = nullptr;
+    std::function<void(WORD)> onOtherCommand;
+
+  protected:
+    bool mapMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) override {
+        switch (message) {
+            case WM_INITDIALOG:
+                result = onInitDialog();
+                return true;
+            case WM_HOTKEY:
+                hotKeys.push_back(lParam);
+                result = 0;
+                return true;
+            case WM_NOTIFY:
+                seenMessages.push_back(currentMessage ? currentMessage->message : 0);
+                result = 77;
+                return true;
+            case WM_CTLCOLORSTATIC:
+                result = 1234;
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool mapCommand(WORD notification, WORD command, HWND control, LRESULT& result) override {
+        commands.emplace_back(notification, command, control);
         switch (command) {
             case IDM_SOFTKEY_LEFT:
-                EndDialog(w, IDM_SOFTKEY_LEFT);
-                *result = 0;
+                EndDialog(window, IDM_SOFTKEY_LEFT);
+                result = 0;
                 return true;
             case kNestedCommand: {
                 seenMessages.push_back(currentMessage->message);
-                NMHDR header{w, 0, 0};
-                SendMessageW(w, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+                NMHDR header{window, 0, 0};
+                SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
                 seenMessages.push_back(currentMessage->message);
-                *result = 5;
+                result = 5;
                 return true;
             }
             default:
                 if (onOtherCommand) {
                     onOtherCommand(command);
-                    *result = 0;
+                    result = 0;
                     return true;
                 }
                 return false;
         }
     }
-
-    ListControl first, second;
-    std::vector<LPARAM> hotKeys;
-    std::vector<UINT> seenMessages;
-    HWND destroyedWith = nullptr;
-    std::function<void(WORD)> onOtherCommand;
 };
 
 using ScreenDialogTest = UiTest;
@@ -140,6 +141,38 @@ TEST_F(ScreenDialogTest, HandledResultsGoThroughMsgResultOrDirectly) {
         // A handled command stores its result as well.
         EXPECT_EQ(procedure(screen.window, WM_COMMAND, MAKEWPARAM(kNestedCommand, 0), 0), 1);
         EXPECT_EQ(GetWindowLongW(screen.window, DWL_MSGRESULT), 5);
+    });
+    script().press(VK_TSOFT1);
+    EXPECT_EQ(runModal(&screen, IDD_SCHEDULE_LIST, nullptr, 0), IDM_SOFTKEY_LEFT);
+}
+
+// Every screen's map opens the same way: no map but 0 is handled, and WM_COMMAND reaches the
+// command entries by the low word of wParam, with the notification and the control.
+TEST_F(ScreenDialogTest, TheMapOpensAlikeForEveryScreen) {
+    TestScreen screen;
+    constexpr WORD kOther = 500;
+    script().then([&] {
+        LRESULT result = -5;
+        NMHDR header{screen.window, 0, 0};
+        auto notify = reinterpret_cast<LPARAM>(&header);
+        EXPECT_TRUE(screen.processMessage(screen.window, WM_NOTIFY, 0, notify, &result, 0));
+        EXPECT_EQ(result, 77);
+        result = -5;
+        EXPECT_FALSE(screen.processMessage(screen.window, WM_NOTIFY, 0, notify, &result, 1));
+        EXPECT_EQ(result, -5);
+        screen.onOtherCommand = [](WORD) {};
+        EXPECT_FALSE(
+            screen.processMessage(screen.window, WM_COMMAND, MAKEWPARAM(kOther, 0), 0, &result, 2));
+        EXPECT_TRUE(screen.commands.empty());
+        HWND control = screen.first.window;
+        EXPECT_TRUE(screen.processMessage(screen.window, WM_COMMAND,
+                                          MAKEWPARAM(kOther, kChangedNotification),
+                                          reinterpret_cast<LPARAM>(control), &result, 0));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(
+            screen.commands,
+            (std::vector<std::tuple<WORD, WORD, HWND>>{{kChangedNotification, kOther, control}}));
+        screen.onOtherCommand = nullptr;
     });
     script().press(VK_TSOFT1);
     EXPECT_EQ(runModal(&screen, IDD_SCHEDULE_LIST, nullptr, 0), IDM_SOFTKEY_LEFT);

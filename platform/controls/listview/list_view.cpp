@@ -92,9 +92,9 @@ std::u16string ListView::cellText(int row, int column) {
 }
 
 std::u16string_view ListView::storedCell(int row, int column) const {
-    return static_cast<size_t>(column) < cellColumns_.size()
-               ? cellColumns_[static_cast<size_t>(column)][static_cast<size_t>(row)].view()
-               : std::u16string_view();
+    const std::vector<std::u16string>& cells = rows_[static_cast<size_t>(row)].cells;
+    return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)]
+                                                      : std::u16string_view();
 }
 
 LRESULT ListView::notify(UINT code, NMHDR* header) {
@@ -117,8 +117,7 @@ automation::ListDescription ListView::describe(bool allRows) {
     for (int i = first; i < end; ++i) {
         automation::RowDescription row;
         row.index = i;
-        int cells =
-            ownerData() ? columns : std::max<int>(columns, static_cast<int>(cellColumns_.size()));
+        int cells = ownerData() ? columns : std::max<int>(columns, static_cast<int>(cellColumns_));
         for (int c = 0; c < cells; ++c) {
             row.cells.push_back(toUtf8(cellText(i, c)));
         }
@@ -155,15 +154,9 @@ ListView::~ListView() {
 LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     auto* item = reinterpret_cast<LVITEMW*>(lParam);
     int row = static_cast<int>(static_cast<LONG_PTR>(wParam));
-    // The scheduler's tick reads the count and one cell of every row: these two are tested
-    // before the switch, whose jump between them is mispredicted.
-    if (message == LVM_GETITEMTEXTW) {
-        return onGetItemText(row, item);
-    }
-    if (message == LVM_GETITEMCOUNT) {
-        return count();
-    }
     switch (message) {
+        case LVM_GETITEMCOUNT:
+            return count();
         case LVM_INSERTCOLUMNW:
             return onInsertColumn(row, reinterpret_cast<const LVCOLUMNW*>(lParam));
         case LVM_INSERTITEMW:
@@ -172,6 +165,8 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return onSetItem(item);
         case LVM_GETITEMW:
             return onGetItem(item);
+        case LVM_GETITEMTEXTW:
+            return onGetItemText(row, item);
         case LVM_SETITEMTEXTW:
             return onSetItemText(row, item);
         case LVM_SETITEMCOUNT:
@@ -242,16 +237,11 @@ LRESULT ListView::onInsertItem(const LVITEMW* given) {
     if ((exStyle_ & LVS_EX_CHECKBOXES) && !(row.state & LVIS_STATEIMAGEMASK)) {
         row.state |= INDEXTOSTATEIMAGEMASK(1);
     }
-    rows_.insert(rows_.begin() + at, row);
-    if (cellColumns_.empty()) {
-        cellColumns_.resize(std::max<size_t>(1, columnWidths_.size()),
-                            std::vector<CompactText>(rows_.size() - 1));
+    if ((item.mask & LVIF_TEXT) && item.pszText) {
+        row.cells.emplace_back(item.pszText);
     }
-    for (size_t c = 0; c < cellColumns_.size(); ++c) {
-        bool text = c == 0 && (item.mask & LVIF_TEXT) && item.pszText;
-        cellColumns_[c].insert(cellColumns_[c].begin() + at,
-                               text ? CompactText(item.pszText) : CompactText());
-    }
+    rows_.insert(rows_.begin() + at, std::move(row));
+    cellColumns_ = std::max(cellColumns_, std::max<size_t>(1, columnWidths_.size()));
     if (drawn_) {
         drawn_->inserted(at);
     }
@@ -264,19 +254,19 @@ LRESULT ListView::onInsertItem(const LVITEMW* given) {
     return at;
 }
 
+UINT& ListView::stateRef(int row) {
+    return ownerData() ? ownerDataStates_[static_cast<size_t>(row)]
+                       : rows_[static_cast<size_t>(row)].state;
+}
+
 bool ListView::setState(int row, UINT state, UINT mask) {
     if (row == -1) {
-        bool all = true;
-        for (int i = 0; i < count(); ++i) {
-            all = setState(i, state, mask) && all;
-        }
-        return all;
+        return setStateOfEveryRow(state, mask);
     }
     if (!valid(row)) {
         return false;
     }
-    UINT& current = ownerData() ? ownerDataStates_[static_cast<size_t>(row)]
-                                : rows_[static_cast<size_t>(row)].state;
+    UINT& current = stateRef(row);
     UINT before = current;
     current = (current & ~mask) | (state & mask);
     // One row at most is selected with LVS_SINGLESEL, and one row at most has the focus.
@@ -284,8 +274,7 @@ bool ListView::setState(int row, UINT state, UINT mask) {
         bool single = only == LVIS_FOCUSED || (style_ & LVS_SINGLESEL);
         if (single && (mask & only) && (state & only)) {
             for (int i = 0; i < count(); ++i) {
-                UINT& other = ownerData() ? ownerDataStates_[static_cast<size_t>(i)]
-                                          : rows_[static_cast<size_t>(i)].state;
+                UINT& other = stateRef(i);
                 if (i != row && (other & only)) {
                     other &= ~only;
                     redrawRow(i, only == LVIS_SELECTED ? ODA_SELECT : ODA_FOCUS);
@@ -308,6 +297,34 @@ bool ListView::setState(int row, UINT state, UINT mask) {
     return true;
 }
 
+// A selection or focus given to every row is given one row after another, as only one row
+// may keep it. Any other change needs no row to know of the others: the states change in one
+// pass, and only the rows in view that changed are drawn again.
+bool ListView::setStateOfEveryRow(UINT state, UINT mask) {
+    constexpr UINT kOneRowOnly = LVIS_SELECTED | LVIS_FOCUSED;
+    if (mask & kOneRowOnly) {
+        bool all = true;
+        for (int i = 0; i < count(); ++i) {
+            all = setState(i, state, mask) && all;
+        }
+        return all;
+    }
+    int firstShown = top_, endShown = std::min(count(), top_ + shownRows());
+    std::vector<int> changedInView;
+    for (int i = 0; i < count(); ++i) {
+        UINT& current = stateRef(i);
+        UINT after = (current & ~mask) | (state & mask);
+        if (after != current && i >= firstShown && i < endShown) {
+            changedInView.push_back(i);
+        }
+        current = after;
+    }
+    for (int i : changedInView) {
+        redrawRow(i, ODA_DRAWENTIRE);
+    }
+    return true;
+}
+
 LRESULT ListView::onSetItem(const LVITEMW* item) {
     return item && setItem(*item) ? TRUE : FALSE;
 }
@@ -320,11 +337,11 @@ bool ListView::setItem(const LVITEMW& item) {
         Row& row = rows_[static_cast<size_t>(item.iItem)];
         if (item.mask & LVIF_TEXT) {
             auto column = static_cast<size_t>(item.iSubItem);
-            if (cellColumns_.size() <= column) {
-                cellColumns_.resize(column + 1, std::vector<CompactText>(rows_.size()));
+            if (row.cells.size() <= column) {
+                row.cells.resize(column + 1);
             }
-            cellColumns_[column][static_cast<size_t>(item.iItem)] =
-                CompactText(item.pszText ? item.pszText : u"");
+            row.cells[column] = item.pszText ? item.pszText : u"";
+            cellColumns_ = std::max(cellColumns_, column + 1);
         }
         if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) {
             row.image = item.iImage;
@@ -356,7 +373,6 @@ int ListView::copyText(int row, int column, LVITEMW& item) {
         return n;
     };
     if (!ownerData()) {
-        // Straight from the stored cell: reading a table cell by cell stays cheap.
         return copy(storedCell(row, column));
     }
     return copy(cellText(row, column));
@@ -425,9 +441,6 @@ LRESULT ListView::onDeleteItem(int row) {
         ownerDataStates_.erase(ownerDataStates_.begin() + row);
     } else {
         rows_.erase(rows_.begin() + row);
-        for (auto& cells : cellColumns_) {
-            cells.erase(cells.begin() + row);
-        }
     }
     if (drawn_) {
         drawn_->deleted(row);
@@ -444,7 +457,7 @@ LRESULT ListView::onDeleteItem(int row) {
 
 LRESULT ListView::onDeleteAllItems() {
     rows_.clear();
-    cellColumns_.clear();
+    cellColumns_ = 0;
     if (drawn_) {
         drawn_->clear();
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "automation/description.h"
-#include "controls/listview/compact_text.h"
 #include "controls/listview/drawn_rows.h"
 #include "platform/controls.h"
 #include "user/window_object.h"
@@ -37,6 +36,7 @@ class ListView : public user::WindowObject {
         int image = 0;
         LPARAM param = 0;
         UINT state = 0;
+        std::vector<std::u16string> cells;  // by column, up to the last one set
     };
 
     // False once the parent destroyed the window from a notification: the object outlives
@@ -79,6 +79,9 @@ class ListView : public user::WindowObject {
     bool setItem(const LVITEMW& item);
     int copyText(int row, int column, LVITEMW& item);
     bool setState(int row, UINT state, UINT mask);
+    // The same change on every row.
+    bool setStateOfEveryRow(UINT state, UINT mask);
+    UINT& stateRef(int row);
     LRESULT notify(UINT code, NMHDR* header);
 
     bool drawing() const;
@@ -107,9 +110,8 @@ class ListView : public user::WindowObject {
     DWORD exStyle_ = 0;
     std::vector<int> columnWidths_;
     std::vector<Row> rows_;
-    // The cells by column, one per row each: reading a column down a long table walks one
-    // array (the scheduler reads the due stamps of every row each tick).
-    std::vector<std::vector<CompactText>> cellColumns_;
+    // The cells a stored row shows: the columns, or more once a cell past them was set.
+    size_t cellColumns_ = 0;
     std::vector<UINT> ownerDataStates_;  // owner data: a count, and each row's state
     UINT callbackMask_ = 0;              // state bits the parent keeps
     int mark_ = -1;

@@ -162,9 +162,8 @@ TEST_F(ListViewTest, CellsAreTextReadBackWithinTheBuffer) {
     EXPECT_EQ(SendMessageW(l, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&bad)), -1);
 }
 
-// Short cells are kept inside the list and long ones apart: every length, through rows
-// inserted before others, cells changed from short to long and back, and rows deleted,
-// reads back as the rows of a plain model of the table.
+// Cells of every length, through rows inserted before others, cells changed from short to
+// long and back, and rows deleted, read back as the rows of a plain model of the table.
 TEST_F(ListViewTest, CellsOfEveryLengthStayWithTheirRows) {
     HWND l = list(LVS_SINGLESEL);
     std::vector<std::vector<std::u16string>> model;
@@ -570,6 +569,36 @@ TEST_F(ListViewTest, TheCallbackMaskLetsTheParentKeepTheCheckMarks) {
                                             DFCS_BUTTONCHECK}));
         DestroyWindow(l);
     }
+}
+
+// A state given to every row at once (-1) reaches every row, and only the rows in view that
+// it changed are drawn again, each once; a selection given so still leaves one row selected.
+TEST_F(ListViewTest, AStateForEveryRowReachesEachAndRedrawsOnlyTheChangedOnesInView) {
+    HWND l = list(LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_OWNERDATA, LVS_EX_CHECKBOXES);
+    SendMessageW(l, LVM_SETITEMCOUNT, 500, 0);  // ten rows in view
+    LVITEMW checked{};
+    checked.state = INDEXTOSTATEIMAGEMASK(2);
+    checked.stateMask = LVIS_STATEIMAGEMASK;
+    SendMessageW(l, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&checked));
+    pump();
+    draws.clear();
+    SendMessageW(l, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&checked));
+    for (int row : {0, 3, 9, 10, 499}) {
+        EXPECT_EQ(SendMessageW(l, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK),
+                  static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)))
+            << row;
+    }
+    std::vector<UINT> drawn;
+    for (const DRAWITEMSTRUCT& d : draws) {
+        drawn.push_back(d.itemID);
+    }
+    EXPECT_EQ(drawn, (std::vector<UINT>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+
+    LVITEMW selected{};
+    selected.state = selected.stateMask = LVIS_SELECTED;
+    SendMessageW(l, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&selected));
+    EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 499);
+    EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, 499, LVNI_SELECTED), -1);
 }
 
 TEST_F(ListViewTest, ItemRectsAreTheWholeRowAndOnlyThat) {

@@ -14,10 +14,10 @@
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/module.h"
-#include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "screens/editor/schedule_editor_dialog.h"
 #include "testing/script.h"
 #include "ui/app_module.h"
@@ -76,8 +76,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     appModule().init(instance);
     ScheduleFile file;
     file.setPath(kSchedulePath);
+    ScheduleTable table(file);
+    table.load();
     ScheduleEditorInputs inputs;
-    inputs.scheduleFile = &file;
+    inputs.scheduleTable = &table;
     inputs.instanceHandle = instance;
     if (edit) {
         ScheduleRecord record;
@@ -86,10 +88,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         if (!readRecord(inputs.editIndex, record)) {
             return 1;
         }
-        lstrcpynW(inputs.initialMessage, record.messageText, 161);
-        lstrcpynW(inputs.initialDueStamp, record.dueStamp, 16);
-        lstrcpynW(inputs.initialName, record.recipientName, 55);
-        lstrcpynW(inputs.initialNumber, record.recipientNumber, 16);
         inputs.editedRecord = record;
     }
 

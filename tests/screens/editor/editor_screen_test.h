@@ -13,6 +13,7 @@
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
 #include "schedule/schedule_file.h"
+#include "schedule/schedule_table.h"
 #include "screens/editor/schedule_editor_dialog.h"
 #include "ui/table_cells.h"
 
@@ -45,7 +46,7 @@ class EditorScreenTest : public UiTest {
         UiTest::SetUp();
         TestPicker::current() = TestPicker{};
         file.setPath(u"\\ipsm\\windows\\vantrelo.fil");
-        editor.inputs.scheduleFile = &file;
+        editor.inputs.scheduleTable = &table;
         editor.inputs.instanceHandle = appModule().instance();
         editor.pickerRunner = TestPicker::run;
     }
@@ -60,10 +61,6 @@ class EditorScreenTest : public UiTest {
         ScheduleEditorInputs& in = editor.inputs;
         in.editorMode = 1;
         in.editIndex = index;
-        lstrcpynW(in.initialMessage, record.messageText, 161);
-        lstrcpynW(in.initialDueStamp, record.dueStamp, 16);
-        lstrcpynW(in.initialName, record.recipientName, 55);
-        lstrcpynW(in.initialNumber, record.recipientNumber, 16);
         in.editedRecord = record;
     }
     // Menu, Add Recipient, Individual with these rows from the test picker.
@@ -121,5 +118,7 @@ class EditorScreenTest : public UiTest {
     }
 
     ScheduleFile file;
+    // The main screen's table over the file, which a save goes through.
+    ScheduleTable table{file};
     ScheduleEditorDialog editor;
 };

@@ -10,6 +10,12 @@ namespace {
 using platform::gdi::DrawCall;
 using platform::gdi::recorder;
 
+// The editor the test's picker opens over the first one.
+ScheduleEditorDialog*& nestedEditor() {
+    static ScheduleEditorDialog* editor = nullptr;
+    return editor;
+}
+
 DWORD selectionEnd(HWND edit) {
     DWORD end = 0;
     SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
@@ -50,6 +56,41 @@ TEST_F(EditorScreenTest, UpInTheFirstLineGoesToTheTimePickerElseMovesTheCaret) {
     EXPECT_EQ(focus[3], timePicker);
     EXPECT_EQ(caret[3], caret[1]);
     EXPECT_TRUE(subclassed);
+}
+
+// Each editor's message field knows its own editor: one opened over another and closed again
+// leaves the first one's Up going to the first one's time picker.
+TEST_F(EditorScreenTest, UpGoesToTheTimePickerOfItsOwnEditorAlsoAfterAnotherEditorRan) {
+    ScheduleEditorDialog second;
+    second.inputs = editor.inputs;
+    HWND secondTime = nullptr, firstTime = nullptr;
+    std::vector<HWND> focus;
+    script().then([&] {
+        firstTime = picker(IDC_TIME);
+        PostMessageW(editor.window, WM_COMMAND, IDM_ADD_INDIVIDUAL, 0);
+    });
+    // The second editor opens where the picker would, and is closed with its own Up noted.
+    editor.pickerRunner = [](PickMode, ListControl&, int, HINSTANCE, HWND) {
+        ScheduleEditorDialog& inner = *nestedEditor();
+        runModal(&inner, IDD_SCHEDULE_EDITOR, GetActiveWindow(), 0);
+    };
+    nestedEditor() = &second;
+    // Up handed to each message field itself, without the dialog's navigation around it.
+    auto up = [](HWND field) {
+        SetFocus(field);
+        SendMessageW(field, WM_KEYDOWN, VK_UP, 1);
+        return GetFocus();
+    };
+    script().then([&] {
+        secondTime = GetDlgItem(second.window, IDC_TIME);
+        focus.push_back(up(second.messageEdit.window));
+        EndDialog(second.window, 0);
+    });
+    script().then([&] { focus.push_back(up(edit())); });
+    closeEditor();
+    run();
+    ASSERT_NE(firstTime, secondTime);
+    EXPECT_EQ(focus, (std::vector<HWND>{secondTime, firstTime}));
 }
 
 TEST_F(EditorScreenTest, RightFromAnyRowAndDownFromTheLastGoToTheDatePicker) {

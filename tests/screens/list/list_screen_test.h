@@ -32,12 +32,13 @@ class ListScreenTest : public UiTest {
     }
     HWND table() const { return screen.scheduleList.window; }
     int mark() const { return static_cast<int>(SendMessageW(table(), LVM_GETSELECTIONMARK, 0, 0)); }
-    std::vector<std::u16string> column(int c) const {
+    // The cells of one column as the list shows them, row by row.
+    std::vector<std::u16string> column(ScheduleColumn c) const {
         std::vector<std::u16string> out;
         int rows = static_cast<int>(SendMessageW(table(), LVM_GETITEMCOUNT, 0, 0));
         for (int i = 0; i < rows; ++i) {
             WCHAR text[200];
-            readCell(table(), i, c, text, 199);
+            readCell(table(), i, static_cast<int>(c), text, 199);
             out.emplace_back(text);
         }
         return out;

@@ -55,15 +55,15 @@ TEST_F(ListRenderingTest, TheHeaderPanelWithTheClock) {
 
 TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     records({row(u"Pending"), row(u"Sent", 1), row(u"Failed", 2), row(u"Odd", 7)});
-    std::vector<DrawCall> calls, notANumber;
+    std::vector<DrawCall> calls, negative;
     auto redraw = [&] {
         InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
         UpdateWindow(screen.scheduleList.window);
     };
     script().then([&] {
         calls = recordedFor(screen.scheduleList.window, redraw);
-        screen.scheduleList.setCell(3, 5, LVIF_TEXT, u"abc", 0, 0, 0, 0);
-        notANumber = recordedFor(screen.scheduleList.window, redraw);
+        screen.table.setStatus(3, -1);
+        negative = recordedFor(screen.scheduleList.window, redraw);
     });
     run();
     auto icons = only(calls, "DrawIconEx");
@@ -74,7 +74,7 @@ TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     EXPECT_EQ(icons[2].icon, screen.iconSent);
     EXPECT_EQ(icons[3].icon, screen.iconFailed);
     EXPECT_EQ(icons[4].icon, screen.iconPending);  // any other status
-    EXPECT_EQ(only(notANumber, "DrawIconEx").at(4).icon, screen.iconPending);
+    EXPECT_EQ(only(negative, "DrawIconEx").at(4).icon, screen.iconPending);
     EXPECT_EQ(icons[2].points.at(0).x, 2);
     EXPECT_EQ(icons[2].points.at(0).y, 36 + 8);
 

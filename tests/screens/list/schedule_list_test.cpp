@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,9 +24,9 @@ TEST_F(ListScreenTest, TheTableShowsTheFileAndRowZeroIsSelected) {
     std::vector<std::u16string> names, indexes, statuses;
     HWND focus = nullptr;
     script().then([&] {
-        names = column(2);
-        indexes = column(4);
-        statuses = column(5);
+        names = column(ScheduleColumn::RecipientName);
+        indexes = column(ScheduleColumn::FileIndex);
+        statuses = column(ScheduleColumn::Status);
         focus = GetFocus();
         EXPECT_EQ(mark(), 0);
         EXPECT_EQ(screen.dispatcher.idle, 1);
@@ -123,18 +124,13 @@ TEST_F(ListScreenTest, EditAndDeleteAreGreyedWithoutASelectionMark) {
                                                "item \"Delete\" id=40003 grayed"}));
 }
 
-TEST_F(ListScreenTest, DeleteAnsweredNoRenumbersAndDeletesNothing) {
+TEST_F(ListScreenTest, DeleteAnsweredNoDeletesNothing) {
     records({row(u"A"), row(u"B"), row(u"C")});
     std::vector<std::pair<std::string, std::string>> question;
-    script().then([&] {
-        for (int i = 0; i < 3; ++i) {
-            screen.scheduleList.setCell(i, 4, LVIF_TEXT, u"7", 0, 0, 0, 0);
-        }
-    });
     script().press(VK_TSOFT2).press('3').then([&] { question = messageBoxes(); });
     script().press(VK_TSOFT2);  // "No"
     std::vector<std::u16string> indexes;
-    script().then([&] { indexes = column(4); });
+    script().then([&] { indexes = column(ScheduleColumn::FileIndex); });
     run();
     ASSERT_EQ(question.size(), 1u);
     EXPECT_EQ(question[0].second, "Delete selected SMS schedule?");
@@ -149,8 +145,8 @@ TEST_F(ListScreenTest, DeleteAnsweredYesRemovesTheSelectedRecordAndRow) {
     bool selectedAfter = false;
     script().press(VK_DOWN).press(VK_TSOFT2).press('3').press(VK_TSOFT1);  // Delete B: "Yes"
     script().then([&] {
-        names = column(2);
-        indexes = column(4);
+        names = column(ScheduleColumn::RecipientName);
+        indexes = column(ScheduleColumn::FileIndex);
         markAfter = mark();
         selectedAfter = SendMessageW(table(), LVM_GETITEMSTATE, 1, LVIS_SELECTED) != 0;
     });
@@ -178,8 +174,8 @@ TEST_F(ListScreenTest, ADeleteWhoseRenameCannotBeSyncedRemovesTheRow) {
     script().press(VK_TSOFT1).then([&] {  // "Yes"
         failing.reset();
         ::testing::internal::GetCapturedStderr();
-        names = column(2);
-        indexes = column(4);
+        names = column(ScheduleColumn::RecipientName);
+        indexes = column(ScheduleColumn::FileIndex);
     });
     run();
     EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"C"}));
@@ -250,7 +246,8 @@ TEST_F(ListScreenTest, ADeleteThatCannotBeWrittenSaysSoAndKeepsFileAndRow) {
             int rows = main.scheduleList.rowCount();
             for (int i = 0; i < rows; ++i) {
                 WCHAR text[56];
-                readCell(main.scheduleList.window, i, 2, text, 55);
+                readCell(main.scheduleList.window, i,
+                         static_cast<int>(ScheduleColumn::RecipientName), text, kRecipientNameRoom);
                 names.emplace_back(text);
             }
             PostMessageW(main.window, WM_COMMAND, IDCANCEL, 0);
@@ -382,40 +379,35 @@ INSTANTIATE_TEST_SUITE_P(ListScreen, ClosingWithAModalLoopOpen,
                              return std::string(info.param.what);
                          });
 
-TEST_F(ListScreenTest, NewAndEditHandTheEditorItsInputsAndReloadOnOk) {
+TEST_F(ListScreenTest, NewAndEditHandTheEditorItsInputsAndShowItsSaveOnOk) {
     static ScheduleEditorInputs seen;
     static int answer = IDOK;
-    static std::u16string root;
-    root.assign(deviceRoot().begin(), deviceRoot().end());
-    records({row(u"A"), row(std::u16string(54, u'n'), 0, u"202612241830")});
+    ScheduleRecord edited = row(std::u16string(kRecipientNameRoom, u'n'), kStatusFailed);
+    edited.dueStamp[14] = 0x4242;  // a free unit: handed on as the file holds it
+    records({row(u"A"), edited});
     screen.editorRunner = [](ScheduleEditorInputs& inputs, HWND) {
         seen = inputs;
         if (answer == IDOK) {
-            // What a saving editor does: one more record at the end of the file.
-            FILE* stream = inputs.scheduleFile->openForAppend();
-            EXPECT_NE(stream, nullptr);
-            inputs.scheduleFile->appendRecord(row(u"Added"));
-            inputs.scheduleFile->closeStream();
+            // What a saving editor does: one more record, through the screen's table.
+            ScheduleRecord added = row(u"Added");
+            EXPECT_TRUE(inputs.scheduleTable->appendRecords(&added, 1));
         }
         return answer;
     };
-    std::vector<std::u16string> namesAfterNew, namesAfterCancel;
+    std::vector<std::u16string> namesAfterCancel;
     script().press(VK_DOWN).press(VK_TSOFT2).press('2').then([&] {
         EXPECT_EQ(seen.editorMode, 1);
         EXPECT_EQ(seen.editIndex, 1);
-        EXPECT_EQ(std::u16string(seen.initialName), std::u16string(54, u'n'));
-        EXPECT_EQ(std::u16string(seen.initialNumber), u"+4917012");
-        EXPECT_EQ(std::u16string(seen.initialDueStamp), u"202612241830");
-        EXPECT_EQ(std::u16string(seen.initialMessage), u"Message to " + std::u16string(54, u'n'));
-        EXPECT_EQ(seen.scheduleFile, &screen.scheduleFile);
+        EXPECT_EQ(std::memcmp(&seen.editedRecord, &edited, sizeof edited), 0);
+        EXPECT_EQ(seen.scheduleTable, &screen.table);
         EXPECT_EQ(seen.instanceHandle, screen.instance);
     });
     script().then([&] { answer = 0; }).press(VK_TSOFT2).press('1').then([&] {
         EXPECT_EQ(seen.editorMode, 0);
-        namesAfterCancel = column(2);
+        namesAfterCancel = column(ScheduleColumn::RecipientName);
     });
     run();
-    EXPECT_EQ(namesAfterCancel.size(), 3u);  // reloaded after the edit's OK, not after Cancel
+    EXPECT_EQ(namesAfterCancel.size(), 3u);  // shown after the edit's OK, not after Cancel
     EXPECT_EQ(namesAfterCancel.back(), u"Added");
 }
 

@@ -1,0 +1,22 @@
+#include "schedule/due_minute.h"
+
+#include "schedule/schedule_record.h"
+
+DueMinute dueMinuteOf(LPCWSTR stamp) {
+    DueMinute minute = 0;
+    for (int i = 0; i < kDueStampLength; ++i) {
+        if (stamp[i] < u'0' || stamp[i] > u'9') {
+            return kNoDueMinute;
+        }
+        minute = minute * 10 + (stamp[i] - u'0');
+    }
+    return stamp[kDueStampLength] == 0 ? minute : kNoDueMinute;
+}
+
+void writeDueStamp(DueMinute minute, WCHAR* stamp) {
+    for (int i = kDueStampLength - 1; i >= 0; --i) {
+        stamp[i] = static_cast<WCHAR>(u'0' + minute % 10);
+        minute /= 10;
+    }
+    stamp[kDueStampLength] = 0;
+}
