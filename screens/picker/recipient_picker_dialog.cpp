@@ -42,33 +42,32 @@ void insertColumns(HWND list, int columns, LONG width) {
 
 }  // namespace
 
-bool RecipientPickerDialog::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
-                                           LRESULT* result, DWORD mapNumber) {
-    if (mapNumber != 0) {
-        return false;
-    }
+bool RecipientPickerDialog::mapMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
-            *result = onInitDialog();
+            result = onInitDialog();
             return true;
         case WM_HOTKEY:
-            *result = onBackKey(lParam);
+            result = onBackKey(lParam);
             return true;
         case WM_DRAWITEM:
-            *result = drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            result = drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return true;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDM_PICKER_ADD) {
-                *result = onAdd();
-                return true;
-            }
-            if (LOWORD(wParam) == IDM_PICKER_CANCEL) {
-                *result = onCancel();
-                return true;
-            }
-            return false;
         case WM_NOTIFY:
-            *result = onNotify(lParam);
+            result = onNotify(lParam);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool RecipientPickerDialog::mapCommand(WORD, WORD command, HWND, LRESULT& result) {
+    switch (command) {
+        case IDM_PICKER_ADD:
+            result = onAdd();
+            return true;
+        case IDM_PICKER_CANCEL:
+            result = onCancel();
             return true;
         default:
             return false;

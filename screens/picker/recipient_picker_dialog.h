@@ -18,8 +18,6 @@ class RecipientPickerDialog final : public ScreenDialog {
     RecipientPickerDialog(PickMode mode, HINSTANCE instanceHandle)
         : mode(mode), instanceHandle(instanceHandle) {}
 
-    bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
-                        DWORD mapNumber) override;
     void afterDestroy(HWND oldWindow) override;
 
     LRESULT drawRow(const DRAWITEMSTRUCT& item);
@@ -33,6 +31,10 @@ class RecipientPickerDialog final : public ScreenDialog {
     PickerModel model;
     ListControl candidateList;  // hidden: one row per candidate, its cells from the model
     ListControl matchList;      // visible: one row per view row, drawn from the model
+
+  protected:
+    bool mapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool mapCommand(WORD notification, WORD command, HWND control, LRESULT& result) override;
 
   private:
     LRESULT onInitDialog();

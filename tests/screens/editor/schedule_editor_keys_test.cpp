@@ -70,9 +70,10 @@ TEST_F(EditorScreenTest, UpGoesToTheTimePickerOfItsOwnEditorAlsoAfterAnotherEdit
         PostMessageW(editor.window, WM_COMMAND, IDM_ADD_INDIVIDUAL, 0);
     });
     // The second editor opens where the picker would, and is closed with its own Up noted.
-    editor.pickerRunner = [](PickMode, ListControl&, int, HINSTANCE, HWND) {
+    editor.pickerRunner = [](PickMode, HINSTANCE, HWND) {
         ScheduleEditorDialog& inner = *nestedEditor();
         runModal(&inner, IDD_SCHEDULE_EDITOR, GetActiveWindow(), 0);
+        return std::vector<Recipient>{};
     };
     nestedEditor() = &second;
     // Up handed to each message field itself, without the dialog's navigation around it.
