@@ -141,6 +141,7 @@ void readEveryRecordInNameOrder(benchmark::State& state, int records) {
     }
     double ours = fastestMs([] { benchmark::DoNotOptimize(readInNameOrder()); }, 5);
     double plain = fastestMs([&] { benchmark::DoNotOptimize(plainScan(filled.hostPath())); }, 5);
+    state.counters["fastest_ms"] = ours;
     state.counters["plain_scan_ms"] = plain;
     state.counters["ratio_to_plain_scan"] = ours / plain;
 }

@@ -84,7 +84,9 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
     // that fails for its buffer reads the same record again next time.
     bool unchanged = h->volume->generation() == h->openedAt;
     if (unchanged && !h->records && h->cursor < h->order.size()) {
-        h->records = h->volume->readRecords(h->rows);
+        if (auto read = h->volume->readRecords(h->rows)) {
+            h->records = read->reordered(h->order);
+        }
     }
     bool fromArena = unchanged && h->records;
     std::optional<RecordArena> readAlone;
@@ -96,7 +98,7 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         std::uint32_t place = h->order[h->cursor];
         oid = static_cast<CEOID>(h->rows[place]);
         if (fromArena) {
-            record = h->records->record(place);
+            record = h->records->record(h->cursor);
             found = true;
         } else if ((readAlone = h->volume->readRecord(h->database, h->rows[place]))) {
             record = readAlone->record(0);

@@ -34,8 +34,12 @@ class RecordArena {
     void addProperty(sqlite3_stmt* s, int column, CEPROPID id);
     size_t size() const { return starts_.size(); }
     std::span<const PropertyValue> record(size_t index) const;
+    // The records at `places`, one after the other in that order: read in that order, they
+    // are read from one block front to back instead of from all over it.
+    RecordArena reordered(std::span<const std::uint32_t> places) const;
 
   private:
+    void add(const PropertyValue& p);
     const void* keep(const void* data, size_t bytes);
 
     std::vector<PropertyValue> properties_;
