@@ -19,8 +19,10 @@ class Places {
         if (rows.empty()) {
             return;
         }
-        auto span = static_cast<std::uint64_t>(rows.back()) - static_cast<std::uint64_t>(rows[0]);
-        if (span < 4 * rows.size() + 1024) {
+        auto span = static_cast<std::uint64_t>(rows.back()) - first();
+        // A damaged volume may list rows out of order: the table is built over ascending rows
+        // only, so that no row lands outside it.
+        if (span < 4 * rows.size() + 1024 && std::is_sorted(rows.begin(), rows.end())) {
             table_.assign(span + 1, kNoPlace);
             for (size_t place = 0; place < rows.size(); ++place) {
                 table_[static_cast<std::uint64_t>(rows[place]) - first()] =

@@ -168,6 +168,34 @@ TEST_F(CedbTest, FilesThatAreNotVolumesAreRefusedAndLeftAlone) {
     }
 }
 
+// A volume whose list of records was changed behind its back (a row stored as text, so that
+// the rows no longer ascend) is read without harm: only records that were written come back.
+TEST_F(CedbTest, ADamagedListOfRecordsIsReadWithoutHarm) {
+    ASSERT_NE(create(u"Damaged", {{kName, 0}}), 0u);
+    CEOID oid;
+    HANDLE db = open(u"Damaged", kName, &oid);
+    write(db, {text(kName, u"Anna")});
+    write(db, {text(kName, u"Bert")});
+    write(db, {text(kName, u"Carl")});
+    CloseHandle(db);
+    ASSERT_TRUE(CeUnmountDBVol(&volume));
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open((deviceRoot() + "/ipsm/test.vol").c_str(), &file), SQLITE_OK);
+    std::string damage =
+        "CREATE TABLE listed AS SELECT CASE WHEN row = 2 THEN CAST(row AS TEXT) ELSE row END "
+        "AS row, database FROM records; DROP TABLE records; ALTER TABLE listed RENAME TO records;";
+    ASSERT_EQ(sqlite3_exec(file, damage.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(file);
+    ASSERT_TRUE(CeMountDBVol(&volume, const_cast<LPWSTR>(u"\\IPSM\\test.vol"), OPEN_EXISTING));
+
+    std::vector<std::u16string> names = enumerate(u"Damaged", kName, kName);
+    EXPECT_FALSE(names.empty());
+    EXPECT_LE(names.size(), 3u);
+    for (const std::u16string& name : names) {
+        EXPECT_TRUE(name == u"Anna" || name == u"Bert" || name == u"Carl" || name == u"-");
+    }
+}
+
 TEST_F(CedbTest, OpeningNeedsTheDatabaseAndADeclaredSortOrder) {
     CEOID created = create(u"Contacts Database", {{kName, CEDB_SORT_CASEINSENSITIVE}});
     ASSERT_NE(created, 0u);
