@@ -54,7 +54,7 @@ RecordArena RecordArena::reordered(std::span<const std::uint32_t> places) const 
             __builtin_prefetch(&starts_[places[i + 3 * kAhead]]);
         }
         if (i + 2 * kAhead < places.size()) {
-            __builtin_prefetch(&properties_[starts_[places[i + 2 * kAhead]]]);
+            __builtin_prefetch(properties_.data() + starts_[places[i + 2 * kAhead]]);
         }
         if (i + kAhead < places.size()) {
             for (const PropertyValue& p : record(places[i + kAhead])) {
