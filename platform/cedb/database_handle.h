@@ -31,7 +31,7 @@ class DatabaseHandle final : public kernel::KernelObject {
     std::vector<std::uint32_t> order;
     size_t cursor = 0;
     bool autoIncrement;
-    // Every record of `rows`, read in one pass at the first read and kept in the order. Used
+    // Every record of `rows`, read in one pass at the first read, at the same places. Used
     // while nothing was written to the volume since the database was opened; after a write,
     // records are read one by one so that changes show.
     std::uint64_t openedAt;

@@ -84,9 +84,7 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
     // that fails for its buffer reads the same record again next time.
     bool unchanged = h->volume->generation() == h->openedAt;
     if (unchanged && !h->records && h->cursor < h->order.size()) {
-        if (auto read = h->volume->readRecords(h->rows)) {
-            h->records = read->reordered(h->order);
-        }
+        h->records = h->volume->readRecords(h->rows);
     }
     bool fromArena = unchanged && h->records;
     std::optional<RecordArena> readAlone;
@@ -98,7 +96,8 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         std::uint32_t place = h->order[h->cursor];
         oid = static_cast<CEOID>(h->rows[place]);
         if (fromArena) {
-            record = h->records->record(h->cursor);
+            record = h->records->record(place);
+            h->records->prefetch(h->order, h->cursor + 1);
             found = true;
         } else if ((readAlone = h->volume->readRecord(h->database, h->rows[place]))) {
             record = readAlone->record(0);

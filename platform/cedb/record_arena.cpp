@@ -41,42 +41,20 @@ std::span<const PropertyValue> RecordArena::record(size_t index) const {
     return std::span(properties_).subspan(starts_[index], end - starts_[index]);
 }
 
-RecordArena RecordArena::reordered(std::span<const std::uint32_t> places) const {
-    RecordArena out;
-    out.starts_.reserve(places.size());
-    out.properties_.reserve(properties_.size());
-    // The records come from all over the arena: each is asked for from memory a few records
-    // ahead (where it starts, then its properties, then their texts), so that the waits for
-    // memory overlap instead of following each other.
-    constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < places.size(); ++i) {
-        if (i + 3 * kAhead < places.size()) {
-            __builtin_prefetch(&starts_[places[i + 3 * kAhead]]);
-        }
-        if (i + 2 * kAhead < places.size()) {
-            __builtin_prefetch(properties_.data() + starts_[places[i + 2 * kAhead]]);
-        }
-        if (i + kAhead < places.size()) {
-            for (const PropertyValue& p : record(places[i + kAhead])) {
-                WORD type = TypeFromPropID(p.id);
-                if ((type == CEVT_LPWSTR || type == CEVT_BLOB) && p.size) {
-                    __builtin_prefetch(p.data);
-                }
+void RecordArena::prefetch(std::span<const std::uint32_t> places, size_t next) const {
+    if (next + 2 < places.size()) {
+        __builtin_prefetch(&starts_[places[next + 2]]);
+    }
+    if (next + 1 < places.size()) {
+        __builtin_prefetch(properties_.data() + starts_[places[next + 1]]);
+    }
+    if (next < places.size()) {
+        for (const PropertyValue& p : record(places[next])) {
+            WORD type = TypeFromPropID(p.id);
+            if ((type == CEVT_LPWSTR || type == CEVT_BLOB) && p.size) {
+                __builtin_prefetch(p.data);
             }
         }
-        out.startRecord();
-        for (const PropertyValue& p : record(places[i])) {
-            out.add(p);
-        }
-    }
-    return out;
-}
-
-void RecordArena::add(const PropertyValue& p) {
-    PropertyValue& copy = properties_.emplace_back(p);
-    WORD type = TypeFromPropID(p.id);
-    if (type == CEVT_LPWSTR || type == CEVT_BLOB) {
-        copy.data = keep(p.data, type == CEVT_LPWSTR ? p.size * sizeof(char16_t) : p.size);
     }
 }
 

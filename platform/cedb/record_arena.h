@@ -34,12 +34,12 @@ class RecordArena {
     void addProperty(sqlite3_stmt* s, int column, CEPROPID id);
     size_t size() const { return starts_.size(); }
     std::span<const PropertyValue> record(size_t index) const;
-    // The records at `places`, one after the other in that order: read in that order, they
-    // are read from one block front to back instead of from all over it.
-    RecordArena reordered(std::span<const std::uint32_t> places) const;
+    // Records read in another order than the one they were added in come from all over the
+    // arena: this asks memory for those next in `places` from `next` on (where the third
+    // starts, the second's properties, the first's texts), so that each is at hand when read.
+    void prefetch(std::span<const std::uint32_t> places, size_t next) const;
 
   private:
-    void add(const PropertyValue& p);
     const void* keep(const void* data, size_t bytes);
 
     std::vector<PropertyValue> properties_;
