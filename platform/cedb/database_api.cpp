@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cedb/database_handle.h"
+#include "cedb/record_order.h"
 #include "cedb/volume_registry.h"
 #include "files/device_location.h"
 #include "kernel/device_log.h"
@@ -162,11 +163,13 @@ HANDLE CeOpenDatabaseEx(PCEGUID volume, PCEOID oid, LPWSTR name, CEPROPID sortPr
     } else if (!found->sortOrders.empty()) {
         order = found->sortOrders.front();
     }
-    auto rows = v->orderedRecords(found->row, order);
-    if (!rows) {
+    auto rows = v->recordsOf(found->row);
+    auto sorted = rows ? v->rowsInOrder(order) : std::nullopt;
+    if (!sorted) {
         return INVALID_HANDLE_VALUE;
     }
+    std::vector<std::uint32_t> places = placesInOrder(*rows, *sorted, order.dwFlags);
     *oid = databaseOid(found->row);
     return platform::kernel::addObject(std::make_shared<DatabaseHandle>(
-        v, found->row, std::move(*rows), (flags & CEDB_AUTOINCREMENT) != 0));
+        v, found->row, std::move(*rows), std::move(places), (flags & CEDB_AUTOINCREMENT) != 0));
 }

@@ -37,17 +37,17 @@ bool supportedType(CEPROPID id) {
 }
 
 // Only the listed properties, in the order listed; missing ones are flagged.
-std::vector<StoredProperty> selected(const std::vector<StoredProperty>& all, WORD count,
-                                     const CEPROPID* ids, std::vector<bool>* missing) {
-    std::vector<StoredProperty> out;
+std::vector<PropertyValue> selected(std::span<const PropertyValue> all, WORD count,
+                                    const CEPROPID* ids, std::vector<bool>* missing) {
+    std::vector<PropertyValue> out;
     for (WORD i = 0; i < count; ++i) {
         auto it = std::find_if(all.begin(), all.end(),
-                               [&](const StoredProperty& p) { return p.id == ids[i]; });
+                               [&](const PropertyValue& p) { return p.id == ids[i]; });
         missing->push_back(it == all.end());
         if (it != all.end()) {
             out.push_back(*it);
         } else {
-            StoredProperty absent;
+            PropertyValue absent;
             absent.id = ids[i];
             out.push_back(absent);
         }
@@ -80,41 +80,42 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         }
         return 0;
     }
-    // The record stays where it is (in the snapshot) until it has been handed over: a read
+    // The record stays where it is (in the arena) until it has been handed over: a read
     // that fails for its buffer reads the same record again next time.
-    std::optional<std::vector<StoredProperty>> readAlone;
-    const std::vector<StoredProperty>* record = nullptr;
-    const std::vector<StoredProperty> noProperties;  // what the snapshot has no rows for
-    CEOID oid = 0;
     bool unchanged = h->volume->generation() == h->openedAt;
-    if (unchanged && !h->snapshot && h->cursor < h->order.size()) {
-        h->snapshot = h->volume->readAllRecords(h->database);
+    if (unchanged && !h->records && h->cursor < h->order.size()) {
+        h->records = h->volume->readRecords(h->rows);
     }
-    bool fromSnapshot = unchanged && h->snapshot;
+    bool fromArena = unchanged && h->records;
+    std::optional<RecordArena> readAlone;
+    std::span<const PropertyValue> record;
+    bool found = false;
+    CEOID oid = 0;
     // Records deleted since the database was opened are passed over.
-    while (h->cursor < h->order.size() && !record) {
-        std::int64_t row = h->order[h->cursor];
-        if (fromSnapshot) {
-            auto it = h->snapshot->find(row);
-            record = it == h->snapshot->end() ? &noProperties : &it->second;
-        } else if ((readAlone = h->volume->readRecord(h->database, row))) {
-            record = &*readAlone;
-        }
-        if (!record) {
+    while (h->cursor < h->order.size() && !found) {
+        std::uint32_t place = h->order[h->cursor];
+        oid = static_cast<CEOID>(h->rows[place]);
+        if (fromArena) {
+            record = h->records->record(place);
+            h->records->prefetch(h->order, h->cursor + 1);
+            found = true;
+        } else if ((readAlone = h->volume->readRecord(h->database, h->rows[place]))) {
+            record = readAlone->record(0);
+            found = true;
+        } else {
             ++h->cursor;
         }
-        oid = static_cast<CEOID>(row);
     }
-    if (!record) {
+    if (!found) {
         SetLastError(ERROR_NO_MORE_ITEMS);
         return 0;
     }
     std::vector<bool> missing;
-    std::vector<StoredProperty> chosen;
+    std::vector<PropertyValue> chosen;
     if (*count != 0 && ids) {
-        chosen = selected(*record, *count, ids, &missing);
+        chosen = selected(record, *count, ids, &missing);
     }
-    const std::vector<StoredProperty>& properties = (*count == 0 || !ids) ? *record : chosen;
+    std::span<const PropertyValue> properties = (*count == 0 || !ids) ? record : chosen;
     size_t needed = recordBufferSize(properties);
     if (!*buffer || *size < needed) {
         if (!(flags & CEDB_ALLOWREALLOC)) {
@@ -138,11 +139,8 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         }
     }
     *count = static_cast<WORD>(properties.size());
-    if (h->autoIncrement && fromSnapshot) {
-        h->snapshot->erase(static_cast<std::int64_t>(oid));  // the cursor never comes back to it
-    }
-    if (h->autoIncrement) {
-        ++h->cursor;
+    if (h->autoIncrement && ++h->cursor == h->order.size()) {
+        h->records.reset();  // the cursor never comes back
     }
     return oid;
 }

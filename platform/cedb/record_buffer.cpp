@@ -9,12 +9,12 @@ size_t alignUp(size_t n) {
     return (n + 7) & ~static_cast<size_t>(7);
 }
 
-size_t dataSize(const StoredProperty& p) {
+size_t dataSize(const PropertyValue& p) {
     switch (TypeFromPropID(p.id)) {
         case CEVT_LPWSTR:
-            return alignUp((p.text.size() + 1) * sizeof(WCHAR));
+            return alignUp((p.size + 1) * sizeof(WCHAR));
         case CEVT_BLOB:
-            return alignUp(p.bytes.size());
+            return alignUp(p.size);
         default:
             return 0;
     }
@@ -22,35 +22,39 @@ size_t dataSize(const StoredProperty& p) {
 
 }  // namespace
 
-size_t recordBufferSize(const std::vector<StoredProperty>& properties) {
+size_t recordBufferSize(std::span<const PropertyValue> properties) {
     size_t size = properties.size() * sizeof(CEPROPVAL);
-    for (const StoredProperty& p : properties) {
+    for (const PropertyValue& p : properties) {
         size += dataSize(p);
     }
     return size == 0 ? sizeof(CEPROPVAL) : size;
 }
 
-void fillRecordBuffer(const std::vector<StoredProperty>& properties, BYTE* buffer) {
+void fillRecordBuffer(std::span<const PropertyValue> properties, BYTE* buffer) {
     auto* values = reinterpret_cast<CEPROPVAL*>(buffer);
     BYTE* data = buffer + properties.size() * sizeof(CEPROPVAL);
     for (size_t i = 0; i < properties.size(); ++i) {
-        const StoredProperty& p = properties[i];
+        const PropertyValue& p = properties[i];
         CEPROPVAL& v = values[i];
         std::memset(&v, 0, sizeof v);
         v.propid = p.id;
         switch (TypeFromPropID(p.id)) {
             case CEVT_LPWSTR: {
                 auto* text = reinterpret_cast<WCHAR*>(data);
-                std::memcpy(text, p.text.data(), p.text.size() * sizeof(WCHAR));
-                text[p.text.size()] = 0;
+                if (p.size) {
+                    std::memcpy(text, p.data, p.size * sizeof(WCHAR));
+                }
+                text[p.size] = 0;
                 v.val.lpwstr = text;
-                v.wLenData = static_cast<WORD>(std::min<size_t>((p.text.size() + 1) * 2, 0xFFFF));
+                v.wLenData = static_cast<WORD>(std::min<size_t>((p.size + 1) * 2, 0xFFFF));
                 break;
             }
             case CEVT_BLOB:
-                std::memcpy(data, p.bytes.data(), p.bytes.size());
-                v.val.blob = CEBLOB{static_cast<DWORD>(p.bytes.size()), data};
-                v.wLenData = static_cast<WORD>(std::min<size_t>(p.bytes.size(), 0xFFFF));
+                if (p.size) {
+                    std::memcpy(data, p.data, p.size);
+                }
+                v.val.blob = CEBLOB{p.size, data};
+                v.wLenData = static_cast<WORD>(std::min<size_t>(p.size, 0xFFFF));
                 break;
             case CEVT_I2:
                 v.val.iVal = static_cast<SHORT>(p.integer);

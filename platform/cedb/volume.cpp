@@ -27,15 +27,16 @@ CREATE INDEX properties_by_id ON properties(id, record);
 CREATE INDEX properties_by_key ON properties(id, sortkey, record);
 )sql";
 
-// The records that have the sort property, in its order: case-insensitive ascending orders,
-// the common ones, walk an index without sorting. The flags choose among fixed texts.
+// The records of every database that have the sort property, in its order: case-insensitive
+// ascending orders, the common ones, walk an index without sorting. The records' databases
+// are left to the caller, which knows its records: a join here would look up every record.
+// The flags choose among fixed texts.
 const char* sortedQuery(DWORD flags) {
     bool descending = flags & CEDB_SORT_DESCENDING;
     bool nocase = flags & CEDB_SORT_CASEINSENSITIVE;
     static const char* const kQueries[4] = {
-#define VANTRELO_SORTED(column, direction)                                  \
-    "SELECT p.record FROM properties p JOIN records r ON r.row = p.record " \
-    "WHERE p.id = ?2 AND r.database = ?1 ORDER BY p." column " " direction ", p.record"
+#define VANTRELO_SORTED(column, direction) \
+    "SELECT record FROM properties WHERE id = ?1 ORDER BY " column " " direction ", record"
         VANTRELO_SORTED("value", "ASC"),
         VANTRELO_SORTED("value", "DESC"),
         VANTRELO_SORTED("sortkey", "ASC"),
@@ -45,10 +46,10 @@ const char* sortedQuery(DWORD flags) {
     return kQueries[(nocase ? 2 : 0) + (descending ? 1 : 0)];
 }
 
-// Records without the sort property, in the order they were written.
-constexpr char kUnsortedQuery[] =
-    "SELECT row FROM records WHERE database = ?1 AND NOT EXISTS "
-    "(SELECT 1 FROM properties p WHERE p.id = ?2 AND p.record = row) ORDER BY row";
+// Reading many records scans the properties in record order and passes over those of other
+// databases' records in between; when more than this many rows lie between two wanted
+// records, seeking to the next one is cheaper.
+constexpr std::uint64_t kLongestStepOver = 64;
 
 // The sort key column of a value: set for strings only.
 void bindSortKey(sqlite3_stmt* s, int index, const StoredProperty& p) {
@@ -77,36 +78,6 @@ void bindValue(sqlite3_stmt* s, int index, const StoredProperty& p) {
             sqlite3_bind_int64(s, index, p.integer);
             break;
     }
-}
-
-StoredProperty columnValue(sqlite3_stmt* s, CEPROPID id, int column) {
-    StoredProperty p;
-    p.id = id;
-    switch (TypeFromPropID(id)) {
-        case CEVT_LPWSTR: {
-            auto* text = static_cast<const char16_t*>(sqlite3_column_text16(s, column));
-            int bytes = sqlite3_column_bytes16(s, column);
-            if (text) {
-                p.text.assign(text, static_cast<size_t>(bytes) / 2);
-            }
-            break;
-        }
-        case CEVT_BLOB: {
-            auto* data = static_cast<const BYTE*>(sqlite3_column_blob(s, column));
-            int bytes = sqlite3_column_bytes(s, column);
-            if (data) {
-                p.bytes.assign(data, data + bytes);
-            }
-            break;
-        }
-        case CEVT_R8:
-            p.real = sqlite3_column_double(s, column);
-            break;
-        default:
-            p.integer = sqlite3_column_int64(s, column);
-            break;
-    }
-    return p;
 }
 
 class Reset {
@@ -318,36 +289,75 @@ bool Volume::deleteDatabase(std::int64_t row) {
     return true;
 }
 
-std::optional<std::vector<std::int64_t>> Volume::orderedRecords(std::int64_t database,
-                                                                const SORTORDERSPEC& order) {
-    auto collect = [&](const char* sql, std::vector<std::int64_t>& rows) {
-        sqlite3_stmt* s = statement(sql);
-        if (!s) {
-            return false;
-        }
-        Reset reset(s);
-        sqlite3_bind_int64(s, 1, database);
-        sqlite3_bind_int64(s, 2, order.propid);
-        int step;
-        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-            rows.push_back(sqlite3_column_int64(s, 0));
-        }
-        return step == SQLITE_DONE || fail("cannot read a database");
-    };
-    std::vector<std::int64_t> sorted, unsorted;
-    if (!collect(sortedQuery(order.dwFlags), sorted) || !collect(kUnsortedQuery, unsorted)) {
+std::optional<std::vector<std::int64_t>> Volume::rowsOf(const char* sql, std::int64_t parameter) {
+    sqlite3_stmt* s = statement(sql);
+    if (!s) {
         return std::nullopt;
     }
-    // Records without the sort property come last, unless the order asks for them first.
-    std::vector<std::int64_t>& first = (order.dwFlags & CEDB_SORT_UNKNOWNFIRST) ? unsorted : sorted;
-    std::vector<std::int64_t>& second =
-        (order.dwFlags & CEDB_SORT_UNKNOWNFIRST) ? sorted : unsorted;
-    first.insert(first.end(), second.begin(), second.end());
-    return std::move(first);
+    Reset reset(s);
+    sqlite3_bind_int64(s, 1, parameter);
+    std::vector<std::int64_t> rows;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        rows.push_back(sqlite3_column_int64(s, 0));
+    }
+    if (step != SQLITE_DONE) {
+        fail("cannot read a database");
+        return std::nullopt;
+    }
+    return rows;
 }
 
-std::optional<std::vector<StoredProperty>> Volume::readRecord(std::int64_t database,
-                                                              std::int64_t record) {
+std::optional<std::vector<std::int64_t>> Volume::recordsOf(std::int64_t database) {
+    return rowsOf("SELECT row FROM records WHERE database = ?1 ORDER BY row", database);
+}
+
+std::optional<std::vector<std::int64_t>> Volume::rowsInOrder(const SORTORDERSPEC& order) {
+    return rowsOf(sortedQuery(order.dwFlags), order.propid);
+}
+
+std::optional<RecordArena> Volume::readRecords(const std::vector<std::int64_t>& rows) {
+    RecordArena arena;
+    if (rows.empty()) {
+        return arena;
+    }
+    sqlite3_stmt* s = statement(
+        "SELECT record, id, value FROM properties WHERE record >= ?1 ORDER BY record, position");
+    if (!s) {
+        return std::nullopt;
+    }
+    Reset reset(s);
+    sqlite3_bind_int64(s, 1, rows.front());
+    arena.startRecord();
+    size_t wanted = 0;  // the record of `rows` whose properties the scan has reached
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        std::int64_t record = sqlite3_column_int64(s, 0);
+        while (record > rows[wanted] && wanted + 1 < rows.size()) {
+            ++wanted;
+            arena.startRecord();
+        }
+        if (record == rows[wanted]) {
+            arena.addProperty(s, 2, static_cast<CEPROPID>(sqlite3_column_int64(s, 1)));
+        } else if (record > rows[wanted]) {
+            break;  // past the last record
+        } else if (static_cast<std::uint64_t>(rows[wanted]) - static_cast<std::uint64_t>(record) >
+                   kLongestStepOver) {
+            sqlite3_reset(s);
+            sqlite3_bind_int64(s, 1, rows[wanted]);
+        }
+    }
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        fail("cannot read a database");
+        return std::nullopt;
+    }
+    while (arena.size() < rows.size()) {
+        arena.startRecord();  // the last records have no properties
+    }
+    return arena;
+}
+
+std::optional<RecordArena> Volume::readRecord(std::int64_t database, std::int64_t record) {
     sqlite3_stmt* exists = statement("SELECT 1 FROM records WHERE row = ?1 AND database = ?2");
     sqlite3_stmt* s =
         statement("SELECT id, value FROM properties WHERE record = ?1 ORDER BY position");
@@ -364,38 +374,17 @@ std::optional<std::vector<StoredProperty>> Volume::readRecord(std::int64_t datab
     }
     Reset reset(s);
     sqlite3_bind_int64(s, 1, record);
-    std::vector<StoredProperty> properties;
+    RecordArena arena;
+    arena.startRecord();
     int step;
     while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-        properties.push_back(columnValue(s, static_cast<CEPROPID>(sqlite3_column_int64(s, 0)), 1));
+        arena.addProperty(s, 1, static_cast<CEPROPID>(sqlite3_column_int64(s, 0)));
     }
     if (step != SQLITE_DONE) {
         fail("cannot read a record");
         return std::nullopt;
     }
-    return properties;
-}
-
-std::optional<Volume::RecordProperties> Volume::readAllRecords(std::int64_t database) {
-    sqlite3_stmt* s = statement(
-        "SELECT record, id, value FROM properties "
-        "WHERE record IN (SELECT row FROM records WHERE database = ?1) ORDER BY record, position");
-    if (!s) {
-        return std::nullopt;
-    }
-    Reset reset(s);
-    sqlite3_bind_int64(s, 1, database);
-    RecordProperties all;
-    int step;
-    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-        all[sqlite3_column_int64(s, 0)].push_back(
-            columnValue(s, static_cast<CEPROPID>(sqlite3_column_int64(s, 1)), 2));
-    }
-    if (step != SQLITE_DONE) {
-        fail("cannot read a database");
-        return std::nullopt;
-    }
-    return all;
+    return arena;
 }
 
 std::optional<std::int64_t> Volume::writeRecord(std::int64_t database, std::int64_t record,

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "cedb/record_arena.h"
 #include "platform/cedb.h"
 
 namespace platform::cedb {
@@ -48,16 +48,15 @@ class Volume {
     std::optional<std::int64_t> createDatabase(const DatabaseInfo& info);
     bool deleteDatabase(std::int64_t row);
 
-    // Record rows of a database in the order of a sort spec (missing sort property last
-    // unless UNKNOWNFIRST; ties in the order records were written).
-    std::optional<std::vector<std::int64_t>> orderedRecords(std::int64_t database,
-                                                            const SORTORDERSPEC& order);
+    // Rows of a database's records, in the order they were written.
+    std::optional<std::vector<std::int64_t>> recordsOf(std::int64_t database);
+    // Rows of the records of every database that have the sort property, in the order of the
+    // sort spec (ties in the order records were written).
+    std::optional<std::vector<std::int64_t>> rowsInOrder(const SORTORDERSPEC& order);
+    // The properties of the records `rows` (ascending), one record each, in one pass.
+    std::optional<RecordArena> readRecords(const std::vector<std::int64_t>& rows);
     // Properties of a record in their stored order; nothing when the record is gone.
-    std::optional<std::vector<StoredProperty>> readRecord(std::int64_t database,
-                                                          std::int64_t record);
-    // The properties of every record of a database that has any, in one pass.
-    using RecordProperties = std::unordered_map<std::int64_t, std::vector<StoredProperty>>;
-    std::optional<RecordProperties> readAllRecords(std::int64_t database);
+    std::optional<RecordArena> readRecord(std::int64_t database, std::int64_t record);
     // Changes whenever this process writes to the volume.
     std::uint64_t generation() const { return generation_; }
     // Writes properties (new record when `record` is 0); returns the record's row.
@@ -77,6 +76,8 @@ class Volume {
     bool check();
     bool createSchema();
     sqlite3_stmt* statement(const char* sql);
+    // The first column of every row `sql` gives for its one parameter.
+    std::optional<std::vector<std::int64_t>> rowsOf(const char* sql, std::int64_t parameter);
     bool fail(const char* what);
 
     std::string path_;

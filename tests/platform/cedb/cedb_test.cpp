@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "cedb/volume_registry.h"
 #include "kernel/local_memory.h"
 #include "platform/cedb.h"
 #include "platform/kernel.h"
@@ -73,13 +75,12 @@ class CedbTest : public DeviceTest {
         ASSERT_NE(CeWriteRecordProps(db, 0, static_cast<WORD>(values.size()), values.data()), 0u);
     }
 
-    // The string property `id` of every record, in enumeration order ("-" when missing).
-    std::vector<std::u16string> enumerate(const char16_t* name, CEPROPID sort, CEPROPID id) {
-        CEOID oid;
-        HANDLE db = open(name, sort, &oid);
+    // The string property `id` of the next `most` records of an open database, in enumeration
+    // order ("-" when missing).
+    std::vector<std::u16string> read(HANDLE db, CEPROPID id, size_t most = SIZE_MAX) {
         std::vector<std::u16string> out;
         HANDLE heap = HeapCreate(HEAP_NO_SERIALIZE, 1, 0);
-        for (;;) {
+        while (out.size() < most) {
             BYTE* buffer = nullptr;
             DWORD size = 0;
             WORD count = 0;
@@ -97,6 +98,13 @@ class CedbTest : public DeviceTest {
             out.push_back(found);
         }
         HeapDestroy(heap);
+        return out;
+    }
+
+    std::vector<std::u16string> enumerate(const char16_t* name, CEPROPID sort, CEPROPID id) {
+        CEOID oid;
+        HANDLE db = open(name, sort, &oid);
+        std::vector<std::u16string> out = read(db, id);
         CloseHandle(db);
         return out;
     }
@@ -160,6 +168,34 @@ TEST_F(CedbTest, FilesThatAreNotVolumesAreRefusedAndLeftAlone) {
     }
 }
 
+// A volume whose list of records was changed behind its back (a row stored as text, so that
+// the rows no longer ascend) is read without harm: only records that were written come back.
+TEST_F(CedbTest, ADamagedListOfRecordsIsReadWithoutHarm) {
+    ASSERT_NE(create(u"Damaged", {{kName, 0}}), 0u);
+    CEOID oid;
+    HANDLE db = open(u"Damaged", kName, &oid);
+    write(db, {text(kName, u"Anna")});
+    write(db, {text(kName, u"Bert")});
+    write(db, {text(kName, u"Carl")});
+    CloseHandle(db);
+    ASSERT_TRUE(CeUnmountDBVol(&volume));
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open((deviceRoot() + "/ipsm/test.vol").c_str(), &file), SQLITE_OK);
+    std::string damage =
+        "CREATE TABLE listed AS SELECT CASE WHEN row = 2 THEN CAST(row AS TEXT) ELSE row END "
+        "AS row, database FROM records; DROP TABLE records; ALTER TABLE listed RENAME TO records;";
+    ASSERT_EQ(sqlite3_exec(file, damage.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(file);
+    ASSERT_TRUE(CeMountDBVol(&volume, const_cast<LPWSTR>(u"\\IPSM\\test.vol"), OPEN_EXISTING));
+
+    std::vector<std::u16string> names = enumerate(u"Damaged", kName, kName);
+    EXPECT_FALSE(names.empty());
+    EXPECT_LE(names.size(), 3u);
+    for (const std::u16string& name : names) {
+        EXPECT_TRUE(name == u"Anna" || name == u"Bert" || name == u"Carl" || name == u"-");
+    }
+}
+
 TEST_F(CedbTest, OpeningNeedsTheDatabaseAndADeclaredSortOrder) {
     CEOID created = create(u"Contacts Database", {{kName, CEDB_SORT_CASEINSENSITIVE}});
     ASSERT_NE(created, 0u);
@@ -213,6 +249,99 @@ TEST_F(CedbTest, CaseInsensitiveOrderIsUnicodeAwareAndMissingComeLast) {
     // Descending numbers, ties in writing order, the record without a group last.
     EXPECT_EQ(enumerate(u"People", kGroup, kNumber),
               (std::vector<std::u16string>{u"0", u"3", u"2", u"1", u"9", u"8"}));
+}
+
+// Databases of one volume written side by side, and one whose few records lie far apart
+// among another's thousands: each reads its own records only, in each of its orders, records
+// without any property among them.
+TEST_F(CedbTest, DatabasesWrittenSideBySideOrFarApartReadTheirOwnRecords) {
+    const std::vector<SORTORDERSPEC> orders = {{kName, CEDB_SORT_CASEINSENSITIVE},
+                                               {kNumber, CEDB_SORT_UNKNOWNFIRST}};
+    for (const char16_t* name : {u"Near", u"Far", u"Filler"}) {
+        ASSERT_NE(create(name, orders), 0u);
+    }
+    CEOID oid;
+    HANDLE near = open(u"Near", kName, &oid);
+    HANDLE far = open(u"Far", kName, &oid);
+    HANDLE filler = open(u"Filler", kName, &oid);
+    auto fill = [&](int records) {
+        for (int i = 0; i < records; ++i) {
+            write(filler, {text(kName, u"filler"), text(kNumber, u"0")});
+        }
+    };
+    auto v = cedb::volumeOf(&volume);
+    ASSERT_TRUE(v->begin());  // thousands of records in one write
+    write(far, {text(kName, u"far b"), text(kNumber, u"2")});
+    write(near, {text(kName, u"n3")});
+    fill(1);
+    write(near, {text(kName, u"N1"), text(kNumber, u"7")});
+    fill(2);
+    write(near, {});
+    write(near, {text(kNumber, u"5"), text(kName, u"n2")});
+    fill(3000);
+    write(far, {});
+    fill(3000);
+    write(far, {text(kName, u"far a")});
+    ASSERT_TRUE(v->commit());
+    for (HANDLE db : {near, far, filler}) {
+        CloseHandle(db);
+    }
+
+    const struct {
+        const char16_t* database;
+        CEPROPID sort;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {u"Near", kName, {u"N1", u"n2", u"n3", u"-"}},
+        // Without a number first, in the order written; then "5" before "7".
+        {u"Near", kNumber, {u"n3", u"-", u"n2", u"N1"}},
+        {u"Far", kName, {u"far a", u"far b", u"-"}},
+        {u"Far", kNumber, {u"-", u"far a", u"far b"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(enumerate(c.database, c.sort, kName), c.names)
+            << std::string(c.database, c.database + std::char_traits<char16_t>::length(c.database))
+            << " sorted on " << c.sort;
+    }
+    EXPECT_EQ(enumerate(u"Filler", kName, kName).size(), 6003u);
+}
+
+// The order is fixed when the database is opened; what is written while it is read shows in
+// the records still to come: a change, a deletion. A record added meanwhile is not read.
+TEST_F(CedbTest, WritesDuringAReadShowInTheRecordsStillToCome) {
+    create(u"Live", {{kName, CEDB_SORT_CASEINSENSITIVE}});
+    CEOID oid;
+    HANDLE db = open(u"Live", kName, &oid);
+    CEOID written[4] = {};
+    const char16_t* names[4] = {u"Ann", u"Bob", u"Cyd", u"Dan"};
+    for (int i = 0; i < 4; ++i) {
+        CEPROPVAL name = text(kName, names[i]);
+        written[i] = CeWriteRecordProps(db, 0, 1, &name);
+        ASSERT_NE(written[i], 0u);
+    }
+    CloseHandle(db);
+
+    db = open(u"Live", kName, &oid);
+    EXPECT_EQ(read(db, kName, 1), std::vector<std::u16string>{u"Ann"});
+    CEPROPVAL renamed = text(kName, u"Zed");
+    EXPECT_EQ(CeWriteRecordProps(db, written[1], 1, &renamed), written[1]);
+    EXPECT_TRUE(CeDeleteRecord(db, written[2]));
+    write(db, {text(kName, u"Abe")});
+    EXPECT_EQ(read(db, kName), (std::vector<std::u16string>{u"Zed", u"Dan"}));
+    CloseHandle(db);
+}
+
+TEST_F(CedbTest, WithoutAutoIncrementTheSameRecordIsReadAgain) {
+    create(u"Still", {{kName, 0}});
+    CEOID oid;
+    HANDLE db = open(u"Still", kName, &oid);
+    write(db, {text(kName, u"second")});
+    write(db, {text(kName, u"first")});
+    CloseHandle(db);
+    oid = 0;
+    db = CeOpenDatabaseEx(&volume, &oid, const_cast<LPWSTR>(u"Still"), kName, 0, nullptr);
+    EXPECT_EQ(read(db, kName, 3), (std::vector<std::u16string>{u"first", u"first", u"first"}));
+    CloseHandle(db);
 }
 
 TEST_F(CedbTest, EveryValueTypeReadsBackAsWritten) {
