@@ -7,7 +7,6 @@
 #include <chrono>
 #include <functional>
 
-#include "../one_copy_reference.h"
 #include "../schedule_records.h"
 #include "main_screen_device.h"
 #include "platform/controls.h"
@@ -98,26 +97,6 @@ void EditOkEndToEnd(benchmark::State& state) {
     });
 }
 BENCHMARK(EditOkEndToEnd)
-    ->ArgName("records")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-// What an edit's OK is held to: one copy of the same file with its syncs.
-void ReferenceOneCopyWithItsSyncs(benchmark::State& state) {
-    MainScreenDevice device(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        device.writeRecords();
-        auto started = Clock::now();
-        if (!oneDurableCopy(device.hostPath())) {
-            state.SkipWithError("the copy failed");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-    }
-}
-BENCHMARK(ReferenceOneCopyWithItsSyncs)
     ->ArgName("records")
     ->Arg(10'000)
     ->Arg(100'000)

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <string>
 
-#include "../one_copy_reference.h"
 #include "main_screen_device.h"
 
 namespace {
@@ -76,26 +75,6 @@ void DeleteAnsweredYes(benchmark::State& state) {
     });
 }
 BENCHMARK(DeleteAnsweredYes)
-    ->ArgName("records")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-// What a delete is held to: one copy of the same file with its syncs.
-void ReferenceOneCopyWithItsSyncs(benchmark::State& state) {
-    MainScreenDevice device(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        device.writeRecords();
-        auto started = Clock::now();
-        if (!oneDurableCopy(device.hostPath())) {
-            state.SkipWithError("the copy failed");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-    }
-}
-BENCHMARK(ReferenceOneCopyWithItsSyncs)
     ->ArgName("records")
     ->Arg(10'000)
     ->Arg(100'000)

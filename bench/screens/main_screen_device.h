@@ -2,10 +2,14 @@
 // behind New Schedule and Edit (no picker), for the benchmarks of what the screen does.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../one_copy_reference.h"
 #include "../schedule_records.h"
 #include "platform/controls.h"
 #include "resources/resource_ids.h"
@@ -67,3 +71,25 @@ class MainScreenDevice {
   private:
     std::vector<ScheduleRecord> records_;
 };
+
+// What an edit's OK and a delete are held to, in the same run as each: one copy of the same
+// file with its syncs.
+inline void ReferenceOneCopyWithItsSyncs(benchmark::State& state) {
+    MainScreenDevice device(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        device.writeRecords();
+        auto started = std::chrono::steady_clock::now();
+        if (!oneDurableCopy(device.hostPath())) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+}
+BENCHMARK(ReferenceOneCopyWithItsSyncs)
+    ->ArgName("records")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // SHInitDialog, SHCreateMenuBar and SHSendBackToFocusWindow.
 #include "gdi/screen.h"
-#include "platform/shell.h"
 #include "platform/kernel.h"
+#include "platform/shell.h"
 #include "shell/soft_key_bar.h"
 
 BOOL SHInitDialog(SHINITDLGINFO* info) {

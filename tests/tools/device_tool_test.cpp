@@ -198,8 +198,9 @@ TEST_F(DeviceToolTest, AFullDiskImportsNothingAndSaysSo) {
         "rm \"$1/filler\"; \"$2\" --device \"$1/phone\" contacts list\n";
     ASSERT_EQ(::mkdir(disk.c_str(), 0700), 0);
     ChildProcess::Options options;
-    options.arguments = {"/usr/bin/unshare", "--mount", "--propagation", "private", "sh", "-c", script,
-                         "sh",      disk,      DEVICE_TOOL,     cards};
+    options.arguments = {
+        "/usr/bin/unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh", disk,
+        DEVICE_TOOL,        cards};
     options.mergeErrors = true;
     ChildProcess p(options);
     std::vector<std::string> lines;
@@ -214,8 +215,9 @@ TEST_F(DeviceToolTest, AFullDiskImportsNothingAndSaysSo) {
     auto has = [&](const std::string& text) {
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     };
-    EXPECT_TRUE(has("vantrelo-device: cannot make the group \"Family\": the disk is full; "
-                    "nothing was imported"))
+    EXPECT_TRUE(
+        has("vantrelo-device: cannot make the group \"Family\": the disk is full; "
+            "nothing was imported"))
         << ::testing::PrintToString(lines);
     EXPECT_TRUE(has("import exit 1"));
     EXPECT_TRUE(has("vantrelo-device: cannot write the SIM entry: the disk is full"))

@@ -79,7 +79,9 @@ TEST(VcardRead, TheMobileIsTheCellNumberOrTheOnlyUntypedOne) {
           Case{"TEL;X-CELLAR:0170004\n", ""}, Case{"TEL;TYPE=X-HOME:0170005\n", ""},
           // A number that is blank or holds a NUL is no number.
           Case{"TEL;TYPE=CELL:\\n\nTEL:0170006\n", "0170006"},
-          Case{"TEL;TYPE=CELL:01\0" "7\nTEL:0170007\n"s, "0170007"},
+          Case{"TEL;TYPE=CELL:01\0"
+               "7\nTEL:0170007\n"s,
+               "0170007"},
           Case{"TEL:tel:TEL: 0170008\n", "0170008"}}) {
         auto result =
             vcard::read(std::string("BEGIN:VCARD\nVERSION:3.0\nFN:Pia\n") + c.tels + "END:VCARD\n");
@@ -113,12 +115,12 @@ TEST(VcardRead, ANameThatIsBlankOrHoldsANulIsMissing) {
         std::string lines;
         std::string nameOrError;
     };
-    for (const Case& c : {Case{"FN:\\\0\0\0\n"s, "line 1: the card has no name (FN or N)"},
-                          Case{"FN:\\n \\n\n", "line 1: the card has no name (FN or N)"},
-                          Case{"FN:Pia\0Lund\nN:Lund;Pia\n"s, "Pia Lund"},
-                          Case{"FN:\t\nN:Lund;Pia\n", "Pia Lund"},
-                          Case{"FN:Ole\nN:Lu\0nd;Ole\n"s, "Ole"},
-                          Case{"N:\\n;\\n\n", "line 1: the card has no name (FN or N)"}}) {
+    for (const Case& c :
+         {Case{"FN:\\\0\0\0\n"s, "line 1: the card has no name (FN or N)"},
+          Case{"FN:\\n \\n\n", "line 1: the card has no name (FN or N)"},
+          Case{"FN:Pia\0Lund\nN:Lund;Pia\n"s, "Pia Lund"}, Case{"FN:\t\nN:Lund;Pia\n", "Pia Lund"},
+          Case{"FN:Ole\nN:Lu\0nd;Ole\n"s, "Ole"},
+          Case{"N:\\n;\\n\n", "line 1: the card has no name (FN or N)"}}) {
         auto result = vcard::read("BEGIN:VCARD\n" + c.lines + "END:VCARD\n");
         if (c.nameOrError.rfind("line ", 0) == 0) {
             EXPECT_EQ(result.error, c.nameOrError) << c.lines;

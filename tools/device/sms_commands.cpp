@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "device/command.h"
+#include "files/settings_file.h"
 #include "kernel/device_root.h"
 #include "kernel/json_text.h"
 #include "kernel/settings.h"
-#include "files/settings_file.h"
 #include "runtime/device_settings.h"
 #include "sms/outbox/outbox_store.h"
 

@@ -101,7 +101,8 @@ ImportResult importCards(PhoneBook& book, const std::vector<vcard::Card>& cards,
     }
     if (!book.commit()) {
         ImportResult none;
-        none.error = "cannot save the phone book: " + writeFailureCause() + "; nothing was imported";
+        none.error =
+            "cannot save the phone book: " + writeFailureCause() + "; nothing was imported";
         return none;
     }
     return result;

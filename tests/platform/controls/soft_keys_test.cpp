@@ -3,8 +3,8 @@
 
 #include "../user/user_test.h"
 #include "automation/window_tree.h"
-#include "platform/shell.h"
 #include "platform/module.h"
+#include "platform/shell.h"
 #include "runtime/close_request.h"
 #include "shell/soft_key_bar.h"
 #include "testing/demo_resources.h"

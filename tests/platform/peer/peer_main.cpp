@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "kernel/utf.h"
-#include "platform/shell.h"
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
+#include "platform/shell.h"
 #include "platform/user.h"
 #include "schedule/schedule_file.h"
 #include "testing/demo_resources.h"
