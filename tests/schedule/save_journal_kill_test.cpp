@@ -16,11 +16,7 @@ namespace {
 
 using platform::testing::KilledRun;
 using platform::testing::runKilledAtFileCall;
-
-std::string bytesOf(const std::vector<ScheduleRecord>& records) {
-    return std::string(reinterpret_cast<const char*>(records.data()),
-                       records.size() * sizeof(ScheduleRecord));
-}
+using schedule_files::bytesOf;
 
 // What the child program saves: S0, S1, ... as its `append` writes them.
 ScheduleRecord saved(int i) {
@@ -31,12 +27,7 @@ ScheduleRecord saved(int i) {
 
 class KilledJournalTest : public ::testing::Test {
   protected:
-    std::string fileBytes() const {
-        std::ifstream in(schedule_files::hostPath(root.path()), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string fileBytes() const { return schedule_files::fileBytes(root.path()); }
     bool journalLeft() const {
         return std::filesystem::exists(schedule_files::journalPath(root.path()));
     }

@@ -2,24 +2,21 @@
 // append leaves behind and what a kill inside its one large write leaves of the records.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "schedule_file_fixture.h"
+#include "testing/file_size_limit.h"
 
 namespace {
 
+using platform::testing::FileSizeLimit;
+
+using schedule_files::bytesOf;
+
 ScheduleRecord named(const std::u16string& name, std::int32_t status = kStatusPending) {
     return schedule_files::record(name, u"+4917011", u"202612241830", u"to " + name, status);
-}
-
-std::string bytesOf(const std::vector<ScheduleRecord>& records) {
-    return std::string(reinterpret_cast<const char*>(records.data()),
-                       records.size() * sizeof(ScheduleRecord));
 }
 
 size_t logLines(const std::string& log) {
@@ -168,29 +165,6 @@ TEST_F(SaveJournalTest, WhileAJournalCannotBeAppliedNothingWritesTheFile) {
     std::filesystem::remove(schedule_files::journalPath(deviceRoot()));
     EXPECT_TRUE(file.appendRecords(&added, 1));
 }
-
-// Lowers the file-size limit of this process, with SIGXFSZ ignored as the program's entry
-// does, and restores both.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    sighandler_t oldHandler_ = SIG_DFL;
-};
 
 TEST_F(SaveJournalTest, ASaveStoppedByTheFileSizeLimitIsCutBackAndLeavesNoJournal) {
     std::vector<ScheduleRecord> save;

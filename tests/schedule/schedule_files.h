@@ -71,4 +71,16 @@ inline std::vector<std::int32_t> statuses(const std::string& root) {
     return out;
 }
 
+// The bytes `records` take in a schedule file.
+inline std::string bytesOf(const std::vector<ScheduleRecord>& records) {
+    return std::string(reinterpret_cast<const char*>(records.data()),
+                       records.size() * sizeof(ScheduleRecord));
+}
+
+// The schedule file's bytes as they are ("" when it is missing).
+inline std::string fileBytes(const std::string& root) {
+    std::ifstream in(hostPath(root), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace schedule_files

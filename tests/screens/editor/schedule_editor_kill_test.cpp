@@ -16,11 +16,7 @@ namespace {
 
 using platform::testing::KilledRun;
 using platform::testing::runKilledAtFileCall;
-
-std::string bytesOf(const std::vector<ScheduleRecord>& records) {
-    return std::string(reinterpret_cast<const char*>(records.data()),
-                       records.size() * sizeof(ScheduleRecord));
-}
+using schedule_files::bytesOf;
 
 ScheduleRecord saved(int i, const std::u16string& message, const std::u16string& stamp) {
     std::u16string digits(1, static_cast<char16_t>(u'0' + i));
@@ -29,12 +25,7 @@ ScheduleRecord saved(int i, const std::u16string& message, const std::u16string&
 
 class KilledSaveTest : public ::testing::Test {
   protected:
-    std::string fileBytes() const {
-        std::ifstream in(schedule_files::hostPath(root.path()), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string fileBytes() const { return schedule_files::fileBytes(root.path()); }
     // Runs the save killed at file call 1, 2, ... until it runs to its end; after each run
     // the file is `before` or `after`. Returns the number of file calls of a whole save.
     int killAtEveryFileCall(const std::vector<std::string>& save,

@@ -16,8 +16,11 @@
 #include "platform/shell.h"
 #include "runtime/close_request.h"
 #include "screens/editor/schedule_editor_dialog.h"
+#include "testing/file_size_limit.h"
 
 namespace {
+
+using platform::testing::FileSizeLimit;
 
 TEST_F(ListScreenTest, TheTableShowsTheFileAndRowZeroIsSelected) {
     records({row(u"Ann"), row(u"Bob", 1), row(u"Cy", 2)});
@@ -182,26 +185,6 @@ TEST_F(ListScreenTest, ADeleteWhoseRenameCannotBeSyncedRemovesTheRow) {
     EXPECT_EQ(indexes, (std::vector<std::u16string>{u"0", u"1"}));
     EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 2u);
 }
-
-// Writes beyond `bytes` fail as on a full disk, while it lives.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previousSignal_);
-    }
-
-  private:
-    rlimit saved_{};
-    sighandler_t previousSignal_;
-};
 
 TEST_F(ListScreenTest, ADeleteThatCannotBeWrittenSaysSoAndKeepsFileAndRow) {
     struct Case {
