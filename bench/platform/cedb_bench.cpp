@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "../fastest_run.h"
 #include "cedb/volume_registry.h"
 #include "platform/cedb.h"
 #include "platform/kernel.h"
@@ -117,18 +118,6 @@ size_t plainScan(const std::string& path) {
     sqlite3_finalize(s);
     sqlite3_close(db);
     return characters;
-}
-
-// The fastest of `times` runs, in milliseconds: both sides measured alike on a busy machine.
-double fastestMs(const std::function<void()>& work, int times) {
-    double fastest = 0;
-    for (int i = 0; i < times; ++i) {
-        auto started = std::chrono::steady_clock::now();
-        work();
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-        fastest = i == 0 ? took.count() : std::min(fastest, took.count());
-    }
-    return fastest;
 }
 
 void readEveryRecordInNameOrder(benchmark::State& state, int records) {

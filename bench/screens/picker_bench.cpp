@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../fastest_run.h"
 #include "contacts/contact_sources.h"
 #include "phonebook/importer.h"
 #include "platform/controls.h"
@@ -102,18 +103,6 @@ class PhoneBookDevice {
     platform::testing::ScopedDevice device;
     HWND owner = nullptr;
 };
-
-// The fastest of `times` runs of `work`, in milliseconds.
-double fastestMs(const std::function<void()>& work, int times) {
-    double fastest = 0;
-    for (int i = 0; i < times; ++i) {
-        auto started = std::chrono::steady_clock::now();
-        work();
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-        fastest = i == 0 ? took.count() : std::min(fastest, took.count());
-    }
-    return fastest;
-}
 
 // The open as a person sees it, from the menu's choice until the first frame is out; beside
 // it, the same candidates read from the databases without a screen around them.
