@@ -123,6 +123,21 @@ size_t packedSize(PackedLayout l) {
            (l.freeBytesKept ? kFreeBytes : 0);
 }
 
+RecordId packedRecordId(const unsigned char* in, PackedLayout l) {
+    // A stamp kept as text of more than twelve characters fills the free units itself.
+    if (!l.freeBytesKept || l.stampLength > kDueStampLength) {
+        return kNoRecordId;
+    }
+    in += packedSize(l) - kFreeBytes;
+    RecordId id = 0;
+    for (int i = kFreeStampUnits - 1; i >= 0; --i) {
+        WCHAR unit;
+        std::memcpy(&unit, in + i * sizeof(WCHAR), sizeof unit);
+        id = (id << 16) | unit;
+    }
+    return id;
+}
+
 void unpack(const unsigned char* in, PackedLayout l, DueMinute due, ScheduleRecord& record) {
     in = takeText(in, l.nameLength, l.wideName, record.recipientName);
     in = takeText(in, l.numberLength, l.wideNumber, record.recipientNumber);

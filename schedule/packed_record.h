@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "schedule/due_minute.h"
+#include "schedule/record_marks.h"
 #include "schedule/schedule_record.h"
 
 // Where a record's texts lie in its packed bytes and how each is written.
@@ -44,5 +45,7 @@ constexpr size_t kMostPackedBytes =
 PackedRecord pack(const ScheduleRecord& record, unsigned char* out);
 // The bytes a record's texts take packed.
 size_t packedSize(PackedLayout layout);
+// The record id its free bytes hold; kNoRecordId when they hold none.
+RecordId packedRecordId(const unsigned char* in, PackedLayout layout);
 // The texts and free bytes of a packed record into `record`, whose fields are zero.
 void unpack(const unsigned char* in, PackedLayout layout, DueMinute due, ScheduleRecord& record);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
@@ -106,6 +107,35 @@ ScheduleRecord ScheduleTable::record(int row) const {
     unpack(texts_.get() + r.texts, r.layout, due_[static_cast<size_t>(row)], out);
     out.status = r.status;
     return out;
+}
+
+RecordId ScheduleTable::recordId(int row) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return packedRecordId(texts_.get() + r.texts, r.layout);
+}
+
+int ScheduleTable::rowOfRecordId(RecordId id) const {
+    if (id == kNoRecordId) {
+        return -1;
+    }
+    for (int row = 0; row < count(); ++row) {
+        if (recordId(row) == id) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// Random, so that an id a deleted record held is not soon given again: what the device kept
+// about that record outside the file must not attach to a new one.
+RecordId ScheduleTable::newRecordId() const {
+    static std::mt19937_64 generator{std::random_device{}()};
+    for (;;) {
+        RecordId id = generator() & kLargestRecordId;
+        if (id != kNoRecordId && rowOfRecordId(id) < 0) {
+            return id;
+        }
+    }
 }
 
 void ScheduleTable::cellText(int row, ScheduleColumn column, WCHAR* text, int room) const {

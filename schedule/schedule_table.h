@@ -43,6 +43,11 @@ class ScheduleTable {
     std::int32_t status(int row) const { return rows_[static_cast<size_t>(row)].status; }
     std::int32_t fileIndex(int row) const { return rows_[static_cast<size_t>(row)].fileIndex; }
     DueMinute dueMinute(int row) const { return due_[static_cast<size_t>(row)]; }
+    RecordId recordId(int row) const;
+    // The row holding the record with this id; -1 when none does (or the id is none).
+    int rowOfRecordId(RecordId id) const;
+    // An id no row holds, never kNoRecordId, for a record about to be written.
+    RecordId newRecordId() const;
     // The row's record as the file holds it: its texts with zeros behind them, and the bytes
     // the format leaves free as they were read.
     ScheduleRecord record(int row) const;

@@ -191,3 +191,48 @@ TEST_F(ScheduleTableTest, TheFirstDueRowIsPendingWithAWholeStampInTheRange) {
 }
 
 }  // namespace
+
+// The id, the rule and the continued mark live in the free bytes, read back from the file as
+// written; a stamp that fills the free units holds no id; every new id is unused.
+TEST_F(ScheduleTableTest, RecordIdsAndRepeatRulesLiveInTheFreeBytes) {
+    ScheduleRecord weekly = schedule_files::record(u"A", u"1", u"202601311200", u"weekly");
+    ASSERT_TRUE(setRecordId(weekly, kLargestRecordId));
+    setRepeatRule(weekly, RepeatRule::EveryMonth);
+    setSeriesContinued(weekly, true);
+    setSeriesDay(weekly, 31);
+    ScheduleRecord plain = schedule_files::record(u"B", u"2", u"202601311200", u"plain");
+    ScheduleRecord longStamp = schedule_files::record(u"C", u"3", u"2026013112000", u"long");
+    EXPECT_FALSE(setRecordId(longStamp, 7));
+    EXPECT_FALSE(setRecordId(plain, kLargestRecordId + 1));
+    write({weekly, plain, longStamp});
+    ASSERT_TRUE(table.load());
+
+    ScheduleRecord back = table.record(0);
+    EXPECT_EQ(recordIdOf(back), kLargestRecordId);
+    EXPECT_EQ(table.recordId(0), kLargestRecordId);
+    EXPECT_EQ(repeatRuleOf(back), RepeatRule::EveryMonth);
+    EXPECT_TRUE(seriesContinued(back));
+    EXPECT_EQ(seriesDayOf(back), 31);
+    setSeriesContinued(back, false);
+    EXPECT_EQ(repeatRuleOf(back), RepeatRule::EveryMonth);
+
+    EXPECT_EQ(table.recordId(1), kNoRecordId);
+    EXPECT_EQ(repeatRuleOf(table.record(1)), RepeatRule::Never);
+    EXPECT_EQ(table.recordId(2), kNoRecordId);
+    EXPECT_EQ(table.rowOfRecordId(kLargestRecordId), 0);
+    EXPECT_EQ(table.rowOfRecordId(kNoRecordId), -1);
+
+    // A rule written by a later program reads as none, and its bits are kept.
+    ScheduleRecord later = plain;
+    later.alignment[0] = 0x06;
+    EXPECT_EQ(repeatRuleOf(later), RepeatRule::Never);
+    setSeriesContinued(later, true);
+    EXPECT_EQ(later.alignment[0], 0x86);
+
+    for (int i = 0; i < 100; ++i) {
+        RecordId id = table.newRecordId();
+        EXPECT_NE(id, kNoRecordId);
+        EXPECT_LE(id, kLargestRecordId);
+        EXPECT_NE(id, kLargestRecordId);
+    }
+}
