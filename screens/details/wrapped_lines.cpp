@@ -25,7 +25,11 @@ std::vector<std::u16string> wrappedLines(HDC dc, const std::u16string& paragraph
             }
             next = cut;
         }
-        lines.push_back(rest.substr(0, cut));
+        std::size_t end = cut;
+        while (end > 0 && rest[end - 1] == u' ') {
+            --end;  // the spaces at a break go with it
+        }
+        lines.push_back(rest.substr(0, end > 0 ? end : cut));
         while (next < rest.size() && rest[next] == u' ') {
             ++next;
         }

@@ -405,7 +405,8 @@ TEST_F(ListScreenTest, TheObjectReleasesItsIconsAndFontsWhenItGoes) {
         main.instance = appModule().instance();
         script().then([&] { PostMessageW(main.window, WM_CLOSE, 0, 0); });
         EXPECT_EQ(runModal(&main, IDD_SCHEDULE_LIST, nullptr, 0), IDCANCEL);
-        icons = {main.iconPending, main.iconSent, main.iconFailed};
+        icons = {main.iconPending, main.iconSent, main.iconFailed, main.iconMissed,
+                 main.iconWaiting};
         fonts = {main.rowNameFont, main.rowTextFont, main.headerTitleFont, main.headerClockFont};
         for (HICON icon : icons) {
             EXPECT_NE(platform::gdi::iconOf(icon), nullptr);
