@@ -1,7 +1,8 @@
 // Sends the due messages of the schedule table, one per tick of the main screen's 5-second
 // timer. A record is marked in the schedule file before its send and gets its outcome as soon
 // as the send returns, so that no message is handed to the network twice; the table shows the
-// outcome from the following tick on.
+// outcome from the following tick on. A send that did not reach the network waits for its next
+// try (send_retries.h), which a tick takes once no message of the minute is due.
 #pragma once
 
 #include <cstdint>

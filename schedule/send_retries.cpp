@@ -64,6 +64,7 @@ bool SendRetries::settle(ScheduleTable& table) {
     if (settled_) {
         return false;
     }
+    // A row that cannot be failed now (the file cannot be written) is tried at the next tick.
     settled_ = true;
     bool changed = false;
     for (int row = 0; row < table.count(); ++row) {
@@ -72,8 +73,9 @@ bool SendRetries::settle(ScheduleTable& table) {
         }
         const SendExtras* extras = extrasOf(table.recordId(row));
         if (!extras || !extras->retry) {
-            failLostRetry(table, row);
-            changed = true;
+            bool failed = failLostRetry(table, row);
+            changed = changed || failed;
+            settled_ = settled_ && failed;
         }
     }
     if (changed || holdsGoneRecords(table)) {
@@ -84,16 +86,16 @@ bool SendRetries::settle(ScheduleTable& table) {
 
 // Its parts may have gone in part, and how far is not known any more: it fails rather than
 // risk sending a part twice.
-void SendRetries::failLostRetry(ScheduleTable& table, int row) {
+bool SendRetries::failLostRetry(ScheduleTable& table, int row) {
     PendingSend lost{table.record(row), table.fileIndex(row)};
     std::int32_t at = table.file().locateRecord(lost.record, lost.fileIndex);
     if (at < 0) {
-        return;
+        return at == ScheduleFile::kNotFound;  // gone meanwhile: nothing to fail
     }
     lost.fileIndex = at;
     lost.record.status = kStatusFailed;
     if (!table.file().rewriteRecord(lost)) {
-        return;
+        return false;
     }
     table.setStatus(row, kStatusFailed);
     RecordId id = table.recordId(row);
@@ -103,6 +105,7 @@ void SendRetries::failLostRetry(ScheduleTable& table, int row) {
     log(u"the message to " + std::u16string(lost.record.recipientNumber) +
         u" waited for a try the device's store of retries no longer holds: it fails, and is "
         u"not sent again");
+    return true;
 }
 
 int SendRetries::dueRow(const ScheduleTable& table, LocalSeconds now) const {

@@ -21,7 +21,8 @@ class SendRetries {
     void load();
     // Once, with the table read: a record that waits for a try the store no longer knows
     // fails (a part of it may have gone), and the entries of records the file no longer has
-    // are dropped. True when a row's status changed.
+    // are dropped. True when a row's status changed. Again at the next call while the file
+    // could not take such a failure.
     bool settle(ScheduleTable& table);
     // The row of the waiting record whose next try came first by `now`; -1 when none has.
     int dueRow(const ScheduleTable& table, LocalSeconds now) const;
@@ -40,7 +41,8 @@ class SendRetries {
     static std::optional<std::unordered_set<RecordId>> idsHeld(const ScheduleTable& table);
     bool holdsGoneRecords(const ScheduleTable& table) const;
     void save(const ScheduleTable& table);
-    void failLostRetry(ScheduleTable& table, int row);
+    // False when the file could not take it.
+    bool failLostRetry(ScheduleTable& table, int row);
 
     SendExtrasByRecord extras_;
     bool settled_ = false;

@@ -117,6 +117,9 @@ TEST_F(SettingsCommandsTest, BadValuesAreRefusedWithOneLineAndNothingIsWritten) 
         {"sms.timeout", "0", "sms.timeout must be a number of seconds from 0.1 to 600"},
         {"sms.timeout", "601", "sms.timeout must be a number of seconds from 0.1 to 600"},
         {"sms.host", "", "sms.host must not be empty"},
+        {"sms.retries", "11",
+         "sms.retries must be a whole number from 0 to 10 (the tries after the first), not "
+         "\"11\""},
         {"clock.rate", "-5", "clock.rate must be a number from 0.01 to 1000"},
         {"clock.rate", "1e308", "clock.rate must be a number from 0.01 to 1000"},
         {"clock.start", "noon", "clock.start must be a local time"},
