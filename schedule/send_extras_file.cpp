@@ -145,38 +145,7 @@ void logDamaged(const std::string& why) {
     OutputDebugStringW(wide.c_str());
 }
 
-}  // namespace
-
-std::string encodeSendExtras(const SendExtrasByRecord& extras) {
-    std::string out(kMagic, sizeof kMagic);
-    put(out, extras.size(), 4);
-    for (const auto& [id, entry] : extras) {
-        put(out, id, 8);
-        std::uint64_t fields = entry.otherFields.size() + (entry.retry ? 2 : 0) +
-                               (entry.failureReason.empty() ? 0 : 1);
-        put(out, fields, 2);
-        if (entry.retry) {
-            std::string retry, parts;
-            put(retry, static_cast<std::uint64_t>(entry.retry->triesMade), 2);
-            put(retry, static_cast<std::uint64_t>(entry.retry->nextTry), 8);
-            put(parts, entry.retry->partsSent.reference, 2);
-            put(parts, entry.retry->partsSent.partsAccepted, 2);
-            putField(out, kRetryTag, retry);
-            putField(out, kPartsTag, parts);
-        }
-        if (!entry.failureReason.empty()) {
-            putField(out, kReasonTag, reasonBytes(entry.failureReason));
-        }
-        for (const auto& [tag, bytes] : entry.otherFields) {
-            putField(out, tag, bytes);
-        }
-    }
-    put(out, crc32(out.data(), out.size()), 4);
-    return out;
-}
-
-bool decodeSendExtras(const std::string& bytes, SendExtrasByRecord& extras, std::string* why) {
-    extras.clear();
+bool decodeEntries(const std::string& bytes, SendExtrasByRecord& extras, std::string* why) {
     if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         *why = "is not a store of this kind";
         return false;
@@ -219,6 +188,45 @@ bool decodeSendExtras(const std::string& bytes, SendExtrasByRecord& extras, std:
     }
     if (in.left() != 0) {
         *why = "is damaged (bytes follow its last entry)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string encodeSendExtras(const SendExtrasByRecord& extras) {
+    std::string out(kMagic, sizeof kMagic);
+    put(out, extras.size(), 4);
+    for (const auto& [id, entry] : extras) {
+        put(out, id, 8);
+        std::uint64_t fields = entry.otherFields.size() + (entry.retry ? 2 : 0) +
+                               (entry.failureReason.empty() ? 0 : 1);
+        put(out, fields, 2);
+        if (entry.retry) {
+            std::string retry, parts;
+            put(retry, static_cast<std::uint64_t>(entry.retry->triesMade), 2);
+            put(retry, static_cast<std::uint64_t>(entry.retry->nextTry), 8);
+            put(parts, entry.retry->partsSent.reference, 2);
+            put(parts, entry.retry->partsSent.partsAccepted, 2);
+            putField(out, kRetryTag, retry);
+            putField(out, kPartsTag, parts);
+        }
+        if (!entry.failureReason.empty()) {
+            putField(out, kReasonTag, reasonBytes(entry.failureReason));
+        }
+        for (const auto& [tag, bytes] : entry.otherFields) {
+            putField(out, tag, bytes);
+        }
+    }
+    put(out, crc32(out.data(), out.size()), 4);
+    return out;
+}
+
+bool decodeSendExtras(const std::string& bytes, SendExtrasByRecord& extras, std::string* why) {
+    extras.clear();
+    if (!decodeEntries(bytes, extras, why)) {
+        extras.clear();  // nothing of a store that is not whole
         return false;
     }
     return true;

@@ -12,9 +12,9 @@ namespace {
 constexpr WCHAR kLostRetryReason[] =
     u"Its next try was lost with the device's store of retries, so it was not tried again.";
 
-std::u16string number(int value, LPCWSTR format = u"%d") {
+std::u16string number(int value) {
     WCHAR text[16];
-    wnsprintfW(text, 16, format, value);
+    wnsprintfW(text, 16, u"%d", value);
     return text;
 }
 
@@ -150,29 +150,32 @@ std::int32_t SendRetries::afterTry(const ScheduleRecord& record, bool retry, HRE
         triesMade = found->second.retry->triesMade + 1;
     }
     DWORD retries = 0;
-    bool handedOver = result != SMS_E_NETWORK_UNAVAILABLE;
-    if (!handedOver && FAILED(SmsGetRetryCount(&retries))) {
+    bool notHandedOver = result == SMS_E_NETWORK_UNAVAILABLE;
+    if (notHandedOver && FAILED(SmsGetRetryCount(&retries))) {
         retries = 0;
     }
-    bool tryAgain = !handedOver && triesMade <= static_cast<int>(retries);
+    // A record without an id has nowhere to keep its next try.
+    bool tryAgain = notHandedOver && triesMade <= static_cast<int>(retries) && id != kNoRecordId;
 
-    SendExtras& extras = extras_[id];
-    extras.failureReason = reason && reason[0] ? reason : u"The SMS service failed.";
-    if (static_cast<int>(extras.failureReason.size()) > kFailureReasonRoom) {
-        extras.failureReason.resize(kFailureReasonRoom);
-    }
-    extras.retry.reset();
-    LocalSeconds now = localSecondsNow();
-    if (tryAgain) {
-        extras.retry = RetryState{triesMade, now + 60 * retryDelayMinutes(triesMade), partsSent};
+    std::u16string why = reason && reason[0] ? reason : u"The SMS service failed.";
+    why.resize(static_cast<std::size_t>(WholeCharacterUnits(
+        why.c_str(), std::min(static_cast<int>(why.size()), kFailureReasonRoom))));
+    LocalSeconds now = localSecondsNow(), next = now + 60 * retryDelayMinutes(triesMade);
+    if (id != kNoRecordId) {
+        SendExtras& extras = extras_[id];
+        extras.failureReason = why;
+        extras.retry.reset();
+        if (tryAgain) {
+            extras.retry = RetryState{triesMade, next, partsSent};
+        }
     }
     std::u16string to = record.recipientNumber;
-    std::u16string clause = reasonClause(extras.failureReason);
+    std::u16string clause = reasonClause(why);
     std::u16string tries = number(triesMade) + u" of " + number(static_cast<int>(retries) + 1);
     if (tryAgain) {
         log(u"try " + tries + u" of the message to " + to + u" failed: " + clause +
-            u"; trying again at " + tryTimeText(extras.retry->nextTry, now));
-    } else if (!handedOver) {
+            u"; trying again at " + tryTimeText(next, now));
+    } else if (notHandedOver) {
         log(u"try " + tries + u" of the message to " + to + u" failed: " + clause +
             u"; no tries are left, so it failed");
     } else {
@@ -195,7 +198,9 @@ std::optional<std::unordered_set<RecordId>> SendRetries::idsHeld(const ScheduleT
     }
     std::unordered_set<RecordId> held;
     for (int row = 0; row < table.count(); ++row) {
-        held.insert(table.recordId(row));
+        if (RecordId id = table.recordId(row); id != kNoRecordId) {
+            held.insert(id);
+        }
     }
     return held;
 }

@@ -113,10 +113,14 @@ TEST(SendExtrasFormat, WellSealedEntriesThatAreNotWellFormedAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Behind a good entry, which goes with the store: nothing of it is half read.
+        SendExtrasByRecord extras = c.extras;
+        extras[1].failureReason = u"good";
         SendExtrasByRecord read;
         std::string why;
-        EXPECT_FALSE(decodeSendExtras(encodeSendExtras(c.extras), read, &why));
+        EXPECT_FALSE(decodeSendExtras(encodeSendExtras(extras), read, &why));
         EXPECT_EQ(why, c.why);
+        EXPECT_TRUE(read.empty());
     }
 }
 
