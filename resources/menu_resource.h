@@ -40,6 +40,7 @@ constexpr MenuBytes mainMenu() {
     command(b, 0, IDM_FILE_NEW, u"New Schedule");
     command(b, 0, IDM_FILE_EDIT, u"Edit");
     command(b, 0, IDM_FILE_DELETE, u"Delete");
+    command(b, 0, IDM_FILE_DETAILS, u"Details");
     separator(b);
     command(b, 0, IDM_FILE_ABOUT, u"About");
     separator(b);

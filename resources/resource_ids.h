@@ -5,12 +5,14 @@
 constexpr int IDD_SCHEDULE_LIST = 103;
 constexpr int IDD_SCHEDULE_EDITOR = 108;
 constexpr int IDD_RECIPIENT_PICKER = 109;
+constexpr int IDD_DETAILS = 110;
 
 // Menu and soft-key bars.
 constexpr int IDR_MAIN_MENU = 2;
 constexpr int IDR_SOFTKEYS_LIST = 1;
 constexpr int IDR_SOFTKEYS_EDITOR = 11;
 constexpr int IDR_SOFTKEYS_PICKER = 15;
+constexpr int IDR_SOFTKEYS_DETAILS = 17;
 
 // Commands.
 constexpr int IDM_SOFTKEY_LEFT = 3;
@@ -22,6 +24,7 @@ constexpr int IDM_FILE_EDIT = 40002;
 constexpr int IDM_FILE_DELETE = 40003;
 constexpr int IDM_FILE_ABOUT = 40004;
 constexpr int IDM_FILE_EXIT = 40005;
+constexpr int IDM_FILE_DETAILS = 40006;
 constexpr int IDM_ADD_INDIVIDUAL = 40008;
 constexpr int IDM_ADD_GROUP = 40009;
 constexpr int IDM_DELETE_RECIPIENT = 40010;
@@ -39,6 +42,7 @@ constexpr int IDC_SCHEDULE_LIST = 50;
 constexpr int IDC_RECIPIENT_LIST = 51;
 constexpr int IDC_ALL_CANDIDATES = 52;
 constexpr int IDC_MATCH_LIST = 53;
+constexpr int IDC_DETAILS_LIST = 54;
 constexpr int IDC_DATE = 1004;
 constexpr int IDC_TIME = 1005;
 constexpr int IDC_MESSAGE = 1007;
@@ -52,3 +56,4 @@ constexpr int IDI_SIM = 113;
 constexpr int IDI_FAILED = 114;
 constexpr int IDI_PENDING = 117;
 constexpr int IDI_MISSED = 118;
+constexpr int IDI_WAITING = 119;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/sms.h"
 #include "platform/wide_string.h"
 
 namespace {
@@ -15,13 +14,12 @@ void fillAddress(SMS_ADDRESS* address, LPCWSTR text) {
     lstrcpynW(address->ptsAddress, text ? text : u"", SMS_MAX_ADDRESS_LENGTH);
 }
 
-}  // namespace
-
-std::int32_t sendTextMessage(int statusReport, int useDefaultSmsc, LPCWSTR smscAddress,
-                             LPCWSTR number, LPCWSTR message) {
+HRESULT sendOnce(int statusReport, int useDefaultSmsc, LPCWSTR smscAddress, LPCWSTR number,
+                 LPCWSTR message, SMS_PARTS_SENT& partsSent) {
     SMS_HANDLE handle = nullptr;
-    if (FAILED(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr))) {
-        return 0;
+    HRESULT opened = SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr);
+    if (FAILED(opened)) {
+        return opened;
     }
     SMS_ADDRESS serviceCentre;
     if (!useDefaultSmsc) {
@@ -37,12 +35,28 @@ std::int32_t sendTextMessage(int statusReport, int useDefaultSmsc, LPCWSTR smscA
     specific.psReplaceOption = PSRO_NONE;
 
     SMS_MESSAGE_ID messageId = 0;
-    HRESULT sent = SmsSendMessage(handle, useDefaultSmsc ? nullptr : &serviceCentre, &destination,
-                                  nullptr, reinterpret_cast<const BYTE*>(message),
-                                  static_cast<DWORD>(2 * lstrlenW(message)),
-                                  reinterpret_cast<const BYTE*>(&specific), sizeof specific,
-                                  SMSDE_OPTIMAL, SMS_OPTION_DELIVERY_NONE, &messageId);
-    std::int32_t result = SUCCEEDED(sent) ? 1 : 0;
+    HRESULT sent = SmsSendMessageParts(
+        handle, useDefaultSmsc ? nullptr : &serviceCentre, &destination, nullptr,
+        reinterpret_cast<const BYTE*>(message), static_cast<DWORD>(2 * lstrlenW(message)),
+        reinterpret_cast<const BYTE*>(&specific), sizeof specific, SMSDE_OPTIMAL,
+        SMS_OPTION_DELIVERY_NONE, &messageId, &partsSent);
     SmsClose(handle);
+    return sent;
+}
+
+}  // namespace
+
+std::int32_t sendTextMessage(int statusReport, int useDefaultSmsc, LPCWSTR smscAddress,
+                             LPCWSTR number, LPCWSTR message) {
+    SMS_PARTS_SENT fromNone{};
+    return SUCCEEDED(sendOnce(statusReport, useDefaultSmsc, smscAddress, number, message, fromNone))
+               ? 1
+               : 0;
+}
+
+HRESULT sendTextMessageParts(LPCWSTR number, LPCWSTR message, SMS_PARTS_SENT& partsSent,
+                             WCHAR* reason, int reasonRoom) {
+    HRESULT result = sendOnce(0, 1, nullptr, number, message, partsSent);
+    SmsGetFailureReason(reason, reasonRoom);
     return result;
 }

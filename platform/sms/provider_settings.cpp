@@ -9,6 +9,15 @@ namespace platform::sms {
 namespace {
 
 constexpr double kDefaultTimeoutSeconds = 10;
+constexpr long kDefaultSendRetries = 3;
+
+std::optional<std::string> retriesProblem(std::string_view value) {
+    if (parseWholeNumberSetting(value, 0, kMostSendRetries)) {
+        return std::nullopt;
+    }
+    return "must be a whole number " + rangeText(0, kMostSendRetries) +
+           " (the tries after the first)" + notValue(value);
+}
 
 std::optional<double> parseTimeout(std::string_view text) {
     return parseNumberSetting(text, kMinimumTimeoutSeconds, kMaximumTimeoutSeconds);
@@ -88,6 +97,7 @@ const SettingRules& smsSettingRules() {
              }
              return "must be udh, sar or payload" + notValue(value);
          }},
+        {"sms", "retries", "VANTRELO_SMS_RETRIES", kEachSend, retriesProblem},
     };
     return rules;
 }
@@ -132,6 +142,18 @@ std::chrono::milliseconds providerTimeout() {
     double seconds =
         text ? parseTimeout(*text).value_or(kDefaultTimeoutSeconds) : kDefaultTimeoutSeconds;
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+std::optional<long> sendRetries(std::string* error) {
+    auto text = deviceSetting("sms", "retries", "VANTRELO_SMS_RETRIES");
+    if (!text) {
+        return kDefaultSendRetries;
+    }
+    if (auto problem = retriesProblem(*text)) {
+        *error = "sms.retries " + *problem;
+        return std::nullopt;
+    }
+    return parseWholeNumberSetting(*text, 0, kMostSendRetries);
 }
 
 }  // namespace platform::sms

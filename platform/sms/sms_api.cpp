@@ -13,6 +13,7 @@
 #include "platform/sms.h"
 #include "platform/wide_string.h"
 #include "sms/dialled_number.h"
+#include "sms/failure_reason.h"
 #include "sms/gammu/gammu_provider.h"
 #include "sms/outbox/outbox_provider.h"
 #include "sms/provider_settings.h"
@@ -80,7 +81,10 @@ const char* platform::sms::encodingName(Encoding encoding) {
     return encoding == Encoding::Gsm7 ? "gsm7" : "ucs2";
 }
 
-HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messageAvailableEvent) {
+namespace {
+
+HRESULT openHandle(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle,
+                   HANDLE* messageAvailableEvent) {
     if (!handle || !provider || lstrcmpW(provider, SMS_MSGTYPE_TEXT) != 0) {
         return E_INVALIDARG;
     }
@@ -94,6 +98,7 @@ HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messag
     // The settings as they are now: a change made while the program runs counts from here.
     if (std::string unusable; !platform::sms::takeCurrentSmsSettings(&unusable)) {
         platform::deviceLog("sms: " + unusable + "; nothing was sent");
+        platform::sms::noteFailureReason("The SMS settings cannot be used.");
         return E_FAIL;
     }
     HRESULT result = E_FAIL;
@@ -111,10 +116,10 @@ HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messag
     return S_OK;
 }
 
-HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
-                       const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
-                       DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
-                       SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId) {
+HRESULT sendOnHandle(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                     const SMS_ADDRESS* destination, const BYTE* data, DWORD dataSize,
+                     const BYTE* providerData, DWORD providerDataSize, SMS_DATA_ENCODING encoding,
+                     SMS_MESSAGE_ID* messageId, SMS_PARTS_SENT* partsSent) {
     std::shared_ptr<OpenHandle> connection;
     {
         OpenConnections& open = connections();
@@ -133,6 +138,7 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
     auto number = platform::sms::dialledNumber(written);
     if (!number) {
         refuseNumber(written);
+        platform::sms::noteFailureReason("The number is not a phone number.");
         return SMS_E_REFUSED;
     }
     platform::sms::OutgoingMessage message;
@@ -172,8 +178,67 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
     if (!connection->provider) {
         return E_HANDLE;  // closed while this send waited
     }
-    platform::sms::PartsSent sent;
-    return connection->provider->send(message, sent);
+    platform::sms::PartsSent sent{partsSent->reference, partsSent->partsAccepted};
+    HRESULT result = connection->provider->send(message, sent);
+    partsSent->reference = sent.reference;
+    partsSent->partsAccepted = static_cast<WORD>(sent.accepted);
+    return result;
+}
+
+}  // namespace
+
+HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messageAvailableEvent) {
+    platform::sms::clearFailureReason();
+    HRESULT result = openHandle(provider, mode, handle, messageAvailableEvent);
+    platform::sms::settleFailureReason(result);
+    return result;
+}
+
+HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                       const SMS_ADDRESS* destination, const SYSTEMTIME* validityPeriod,
+                       const BYTE* data, DWORD dataSize, const BYTE* providerData,
+                       DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
+                       SMS_MESSAGE_ID* messageId) {
+    SMS_PARTS_SENT fromNone{};
+    return SmsSendMessageParts(handle, serviceCentre, destination, validityPeriod, data, dataSize,
+                               providerData, providerDataSize, encoding, options, messageId,
+                               &fromNone);
+}
+
+HRESULT SmsSendMessageParts(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                            const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
+                            DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
+                            SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId,
+                            SMS_PARTS_SENT* partsSent) {
+    platform::sms::clearFailureReason();
+    HRESULT result =
+        partsSent ? sendOnHandle(handle, serviceCentre, destination, data, dataSize, providerData,
+                                 providerDataSize, encoding, messageId, partsSent)
+                  : E_INVALIDARG;
+    platform::sms::settleFailureReason(result);
+    return result;
+}
+
+int SmsGetFailureReason(LPWSTR text, int room) {
+    std::u16string reason = platform::toUtf16(platform::sms::failureReason());
+    if (text && room > 0) {
+        lstrcpynW(text, reason.c_str(), room);
+    }
+    return static_cast<int>(reason.size());
+}
+
+HRESULT SmsGetRetryCount(DWORD* retries) {
+    if (!retries) {
+        return E_INVALIDARG;
+    }
+    std::string unusable;
+    auto count = platform::sms::sendRetries(&unusable);
+    if (!count) {
+        platform::deviceLog("sms: " + unusable + "; the message is not tried again");
+        return E_FAIL;
+    }
+    *retries = static_cast<DWORD>(*count);
+    return S_OK;
 }
 
 HRESULT SmsClose(SMS_HANDLE handle) {

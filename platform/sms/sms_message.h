@@ -23,8 +23,8 @@ struct OutgoingMessage {
 // them, in order, the provider accepted. A provider that hands over the parts one by one and
 // is given this back for another try of the same message sends only the parts still owed,
 // under the same reference, so that a part once accepted is never sent again. SmsSendMessage
-// starts every message from none: only a caller that keeps a message's progress across its
-// tries resumes it.
+// starts every message from none; SmsSendMessageParts resumes it from what its caller kept of
+// the tries before.
 struct PartsSent {
     std::uint16_t reference = 0;
     std::size_t accepted = 0;  // 0: none yet, and no reference chosen

@@ -1,8 +1,9 @@
 // The main screen's commands: wrap-around keys, the menu's states, New Schedule, Edit,
-// Delete and About.
+// Delete, Details and About.
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
+#include "screens/details/details_dialog.h"
 #include "screens/list/schedule_list_dialog.h"
 
 namespace {
@@ -64,13 +65,14 @@ void ScheduleListDialog::onListKey(NMLVKEYDOWN& key) {
 LRESULT ScheduleListDialog::onInitMenuPopup(WPARAM popup) {
     auto menu = reinterpret_cast<HMENU>(popup);
     bool idleNow = dispatcher.idle == 1;
-    // Edit and Delete act on the row at the selection mark: without one they are greyed,
-    // so that they never act on a record that is not the selected one.
+    // Edit, Delete and Details act on the row at the selection mark: without one they are
+    // greyed, so that they never act on a record that is not the selected one.
     bool row = scheduleList.rowCount() > 0 && scheduleList.selectionMark() >= 0;
     UINT rowCommands = row && idleNow ? MF_ENABLED : MF_GRAYED;
     UINT idleCommands = idleNow ? MF_ENABLED : MF_GRAYED;
     EnableMenuItem(menu, IDM_FILE_EDIT, MF_BYCOMMAND | rowCommands);
     EnableMenuItem(menu, IDM_FILE_DELETE, MF_BYCOMMAND | rowCommands);
+    EnableMenuItem(menu, IDM_FILE_DETAILS, MF_BYCOMMAND | rowCommands);
     EnableMenuItem(menu, IDM_FILE_NEW, MF_BYCOMMAND | idleCommands);
     EnableMenuItem(menu, IDM_FILE_ABOUT, MF_BYCOMMAND | idleCommands);
     return 1;
@@ -141,6 +143,24 @@ LRESULT ScheduleListDialog::onDelete() {
                         MB_OK | MB_ICONEXCLAMATION);
         }
     }
+    SetFocus(scheduleList.window);
+    return 1;
+}
+
+// The selected row as the table holds it, with what the device keeps about its sending.
+LRESULT ScheduleListDialog::onDetails() {
+    int mark = scheduleList.selectionMark();
+    if (mark < 0 || mark >= table.count()) {
+        return 1;  // greyed then; this keeps a stray command out
+    }
+    DetailsInputs inputs;
+    inputs.record = table.record(mark);
+    inputs.missed =
+        inputs.record.status == kStatusPending && dispatcher.missed(inputs.record.dueStamp);
+    if (const SendExtras* extras = dispatcher.retries.extrasOf(table.recordId(mark))) {
+        inputs.extras = *extras;
+    }
+    runDetails(inputs, GetActiveWindow());
     SetFocus(scheduleList.window);
     return 1;
 }

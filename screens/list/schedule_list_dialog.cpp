@@ -21,7 +21,7 @@ ScheduleListDialog::~ScheduleListDialog() {
     // However the screen ended (a close request included), the file learns how the last
     // send went before the program ends.
     dispatcher.finish(scheduleFile);
-    for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed}) {
+    for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed, iconWaiting}) {
         if (icon) {
             DestroyIcon(icon);
         }
@@ -80,6 +80,9 @@ bool ScheduleListDialog::mapCommand(WORD, WORD command, HWND, LRESULT& result) {
         case IDM_FILE_DELETE:
             result = onDelete();
             return true;
+        case IDM_FILE_DETAILS:
+            result = onDetails();
+            return true;
         case IDM_FILE_ABOUT:
             result = onAbout();
             return true;
@@ -106,6 +109,7 @@ LRESULT ScheduleListDialog::onInitDialog() {
     iconSent = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SENT));
     iconFailed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_FAILED));
     iconMissed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MISSED));
+    iconWaiting = LoadIconW(instance, MAKEINTRESOURCEW(IDI_WAITING));
     createFonts();
     dispatcher.start();
     SetTimer(window, kDispatcherTimer, kDispatcherPeriodMs, nullptr);

@@ -50,6 +50,8 @@ class ScheduleRowPainter final : public RowPainter {
             icon_ = screen_.iconSent;
         } else if (code == kStatusFailed || code == kStatusSending) {
             icon_ = screen_.iconFailed;
+        } else if (code == kStatusWaiting) {
+            icon_ = screen_.iconWaiting;
         } else if (code == kStatusPending && screen_.dispatcher.missed(record_.dueStamp)) {
             icon_ = screen_.iconMissed;
         } else {

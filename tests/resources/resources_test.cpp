@@ -113,6 +113,7 @@ TEST_F(ResourcesTest, MenuTwoHoldsFileAndDataEntry) {
                                                 {40001, u"New Schedule", false, false},
                                                 {40002, u"Edit", false, false},
                                                 {40003, u"Delete", false, false},
+                                                {40006, u"Details", false, false},
                                                 {0, u"", true, false},
                                                 {40004, u"About", false, false},
                                                 {0, u"", true, false},

@@ -1,6 +1,7 @@
 // A device program for the tests that kill the schedule file's work at each of its file calls:
 //   append COUNT   a save of COUNT records S0, S1, ... at the end of the file
 //   open           the program's start: the file loaded into a table
+//   extras COUNT   the store of send extras replaced by one of COUNT entries (extrasOf)
 // Exit code 0 when that was done, 1 when the save was refused, 2 for wrong arguments.
 #include <algorithm>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include "platform/module.h"
 #include "schedule/schedule_file.h"
 #include "schedule/schedule_table.h"
+#include "schedule/send_extras_file.h"
+#include "send_extras_samples.h"
 
 namespace {
 
@@ -50,6 +53,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     if (args.size() == 2 && args[0] == "append") {
         std::vector<ScheduleRecord> records = save(std::stoi(args[1]));
         return file.appendRecords(records.data(), static_cast<int>(records.size())) ? 0 : 1;
+    }
+    if (args.size() == 2 && args[0] == "extras") {
+        return writeSendExtras(extrasOf(std::stoi(args[1]))) ? 0 : 1;
     }
     if (args.size() == 1 && args[0] == "open") {
         ScheduleTable table(file);

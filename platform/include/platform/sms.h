@@ -51,8 +51,12 @@ constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
 constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006);
+// The message was not handed over: the network, gateway or daemon could not be reached or
+// was too busy to take it. Sending it again cannot send it twice.
 constexpr HRESULT SMS_E_NETWORK_UNAVAILABLE = static_cast<HRESULT>(0x82000101);
+// It is not known whether the message went (no answer came after it was handed over).
 constexpr HRESULT SMS_E_TIMEOUT = static_cast<HRESULT>(0x820005B4);
+// The network refused the number or the message.
 constexpr HRESULT SMS_E_REFUSED = static_cast<HRESULT>(0x82000102);
 constexpr bool SUCCEEDED(HRESULT result) {
     return result >= 0;
@@ -69,3 +73,31 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
                        DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
                        SMS_MESSAGE_ID* messageId);
 HRESULT SmsClose(SMS_HANDLE handle);
+
+// How far a message of several parts got: the reference that joins its parts and how many of
+// them, in order, the network accepted. Zeros: none yet, and no reference chosen.
+struct SMS_PARTS_SENT {
+    WORD reference;
+    WORD partsAccepted;
+};
+
+// SmsSendMessage for a message that may be tried again: `partsSent` comes in as far as its
+// tries before got (zeros for its first) and goes out as far as this one got, also when it
+// fails. Only the parts still owed are sent, under the same reference, so that a part once
+// accepted never goes twice.
+HRESULT SmsSendMessageParts(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                            const SMS_ADDRESS* destination, const SYSTEMTIME* validityPeriod,
+                            const BYTE* data, DWORD dataSize, const BYTE* providerData,
+                            DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
+                            SMS_MESSAGE_ID* messageId, SMS_PARTS_SENT* partsSent);
+
+// Why the calling thread's last SmsOpen or SmsSendMessage failed, one short sentence for the
+// person who wrote the message (with the gateway's status when it gave one); empty when that
+// call succeeded. Copies at most `room` - 1 characters and a terminator, and returns the
+// length of the whole sentence.
+int SmsGetFailureReason(LPWSTR text, int room);
+
+// How many more tries the device gives a message whose send failed before it was handed over
+// (SMS_E_NETWORK_UNAVAILABLE): [sms] retries as the settings hold it now, 3 unless set.
+// E_FAIL, with one line in the device log, when the setting cannot be used.
+HRESULT SmsGetRetryCount(DWORD* retries);

@@ -6,6 +6,7 @@
 #include "kernel/device_log.h"
 #include "kernel/utf.h"
 #include "platform/sms.h"
+#include "sms/failure_reason.h"
 #include "sms/gammu/bounded_run.h"
 #include "sms/gammu/daemon_configuration.h"
 #include "sms/gammu/gammu_spool.h"
@@ -98,7 +99,9 @@ class GammuProvider final : public Provider {
             case BoundedRun::Outcome::NotStarted:
                 deviceLog(std::string("sms: gammu: ") + kInjector + " cannot be started: " +
                           std::strerror(run.code) + " (is gammu-smsd installed?)");
-                return E_FAIL;
+                // Nothing reached the daemon: the message may be handed over again.
+                noteFailureReason("The SMS daemon's injector could not be started.");
+                return SMS_E_NETWORK_UNAVAILABLE;
             case BoundedRun::Outcome::TimedOut:
                 deviceLog(std::string("sms: gammu: ") + kInjector + " did not finish within " +
                           seconds(timeout_) + " s and was stopped; the message to " + number +

@@ -10,6 +10,7 @@
 #include "kernel/settings.h"
 #include "kernel/utf.h"
 #include "platform/sms.h"
+#include "sms/failure_reason.h"
 #include "sms/provider_settings.h"
 #include "sms/smpp/smpp_connection.h"
 
@@ -61,7 +62,7 @@ class SmppProvider final : public Provider {
         if (status != kStatusOk) {
             deviceLog("sms: the SMPP gateway " + host_ + " refused the bind as \"" + bind.systemId +
                       "\" (status " + hex(status) + ")");
-            return SMS_E_NETWORK_UNAVAILABLE;
+            return bindStatusFailure(status);
         }
         // Checked just above, with the rest of the settings.
         long_ = longMessagesOf(providerSetting("long", kLongMessagesEnvironment, "udh"))
@@ -148,16 +149,18 @@ class SmppProvider final : public Provider {
   private:
     std::uint32_t next() { return sequence_++; }
 
-    // One submit_sm and its answer; a failure with a line that names `what` was refused.
+    // One submit_sm and its answer; a failure with a line that names `what` was refused. A
+    // submit_sm written whose answer did not come may have been taken: it is not known
+    // whether the message went.
     int submitOne(const SubmitSm& submit, const std::string& what) {
         std::uint32_t status = 0;
         if (!request(encodeSubmitSm(next(), submit), kSubmitSmResp, &status, "submit_sm")) {
-            return SMS_E_NETWORK_UNAVAILABLE;
+            return answerOwed_ ? SMS_E_TIMEOUT : SMS_E_NETWORK_UNAVAILABLE;
         }
         if (status != kStatusOk) {
             deviceLog("sms: the SMPP gateway " + host_ + " refused " + what + " (status " +
                       hex(status) + ")");
-            return SMS_E_REFUSED;
+            return submitStatusFailure(status);
         }
         return S_OK;
     }
@@ -169,9 +172,11 @@ class SmppProvider final : public Provider {
                  const char* what) {
         std::string error;
         std::uint32_t sequence = decodeHeader(pdu)->sequence;
+        answerOwed_ = false;
         if (!connection_.write(pdu, deadline_, &error)) {
             return fail(what, error);
         }
+        answerOwed_ = true;
         for (;;) {
             auto answer = connection_.readPdu(deadline_, &error);
             if (!answer) {
@@ -184,9 +189,11 @@ class SmppProvider final : public Provider {
                     return fail(what, error);
                 }
             } else if (header.commandId == kGenericNack) {
+                answerOwed_ = false;  // the request was not taken
                 return fail(
                     what, "the gateway answered generic_nack (status " + hex(header.status) + ")");
             } else if (header.commandId == responseId && header.sequence == sequence) {
+                answerOwed_ = false;
                 *status = header.status;
                 return true;
             } else if (!(header.commandId & 0x80000000)) {
@@ -210,6 +217,8 @@ class SmppProvider final : public Provider {
     std::string host_;
     std::uint32_t sequence_ = 1;
     bool bound_ = false;
+    // The last request was written and its answer has not come.
+    bool answerOwed_ = false;
 };
 
 }  // namespace

@@ -223,7 +223,8 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
         std::string logged;
     };
     const Case cases[] = {
-        {"no injector", u"0170", daemon.configuration(), elsewhere.path(), E_FAIL,
+        {"no injector", u"0170", daemon.configuration(), elsewhere.path(),
+         SMS_E_NETWORK_UNAVAILABLE,
          "gammu-smsd-inject cannot be started: No such file or directory"},
         {"missing configuration", u"0170", elsewhere.path() + "/none.rc", savedPath, E_FAIL,
          "configuration " + elsewhere.path() + "/none.rc cannot be read: No such file"},

@@ -38,6 +38,13 @@ inline HRESULT send(SMS_HANDLE handle, const std::u16string& number, const std::
         sizeof specific, encoding, 0, &id);
 }
 
+// Why the last SmsOpen or SmsSendMessage of this thread failed.
+inline std::u16string failureReason() {
+    WCHAR text[160];
+    SmsGetFailureReason(text, 160);
+    return text;
+}
+
 inline SMS_HANDLE open(HRESULT* result) {
     SMS_HANDLE handle = nullptr;
     *result = SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr);
@@ -51,7 +58,7 @@ class SmsTest : public DeviceTest {
              {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_REFUSE",
               "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT",
               "VANTRELO_SMPP_SYSTEM_ID", "VANTRELO_SMPP_PASSWORD", "VANTRELO_SMPP_SYSTEM_TYPE",
-              "VANTRELO_SMPP_SOURCE_ADDR", "VANTRELO_SMPP_LONG"}) {
+              "VANTRELO_SMPP_SOURCE_ADDR", "VANTRELO_SMPP_LONG", "VANTRELO_SMS_RETRIES"}) {
             unsetenv(name);
         }
         DeviceTest::TearDown();

@@ -110,10 +110,10 @@ TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     EXPECT_EQ(separators[1].points.at(1).x, 176);
 }
 
-TEST_F(ListRenderingTest, MissedAndCutShortRowsHaveTheirOwnLooks) {
+TEST_F(ListRenderingTest, MissedCutShortAndWaitingRowsHaveTheirOwnLooks) {
     // The screen starts at 10:00: a row of 09:59 was missed, one of 10:00 is due.
     records({row(u"Missed", 0, u"202612220959"), row(u"Cut short", kStatusSending),
-             row(u"Due", 0, u"202612221000"), row(u"Sent", kStatusSent, u"202612220959")});
+             row(u"Due", 0, u"202612221000"), row(u"Waiting", kStatusWaiting, u"202612220959")});
     std::vector<DrawCall> calls;
     script().then([&] {
         calls = recordedFor(screen.scheduleList.window, [&] {
@@ -127,8 +127,9 @@ TEST_F(ListRenderingTest, MissedAndCutShortRowsHaveTheirOwnLooks) {
         icons.push_back(call.icon);
     }
     ASSERT_NE(screen.iconMissed, nullptr);
+    ASSERT_NE(screen.iconWaiting, nullptr);
     EXPECT_EQ(icons, (std::vector<HICON>{screen.iconMissed, screen.iconMissed, screen.iconFailed,
-                                         screen.iconPending, screen.iconSent}));
+                                         screen.iconPending, screen.iconWaiting}));
 }
 
 TEST_F(ListRenderingTest, EverySeparatorShowsAndFourWholeRowsFit) {

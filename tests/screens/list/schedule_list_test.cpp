@@ -93,38 +93,41 @@ TEST_P(MenuStates, FollowRowsAndTheBusyState) {
 
 INSTANTIATE_TEST_SUITE_P(
     ListScreen, MenuStates,
-    testing::Values(MenuCase{"empty and idle",
-                             0,
-                             false,
-                             {"item \"New Schedule\" id=40001 highlighted",
-                              "item \"Edit\" id=40002 grayed", "item \"Delete\" id=40003 grayed",
-                              "item \"About\" id=40004", "item \"Exit\" id=40005"}},
-                    MenuCase{"rows and idle",
-                             2,
-                             false,
-                             {"item \"New Schedule\" id=40001 highlighted",
-                              "item \"Edit\" id=40002", "item \"Delete\" id=40003",
-                              "item \"About\" id=40004", "item \"Exit\" id=40005"}},
-                    MenuCase{"rows and busy",
-                             2,
-                             true,
-                             {"item \"New Schedule\" id=40001 grayed highlighted",
-                              "item \"Edit\" id=40002 grayed", "item \"Delete\" id=40003 grayed",
-                              "item \"About\" id=40004 grayed", "item \"Exit\" id=40005"}}),
+    testing::Values(
+        MenuCase{"empty and idle",
+                 0,
+                 false,
+                 {"item \"New Schedule\" id=40001 highlighted", "item \"Edit\" id=40002 grayed",
+                  "item \"Delete\" id=40003 grayed", "item \"Details\" id=40006 grayed",
+                  "item \"About\" id=40004", "item \"Exit\" id=40005"}},
+        MenuCase{"rows and idle",
+                 2,
+                 false,
+                 {"item \"New Schedule\" id=40001 highlighted", "item \"Edit\" id=40002",
+                  "item \"Delete\" id=40003", "item \"Details\" id=40006",
+                  "item \"About\" id=40004", "item \"Exit\" id=40005"}},
+        MenuCase{
+            "rows and busy",
+            2,
+            true,
+            {"item \"New Schedule\" id=40001 grayed highlighted", "item \"Edit\" id=40002 grayed",
+             "item \"Delete\" id=40003 grayed", "item \"Details\" id=40006 grayed",
+             "item \"About\" id=40004 grayed", "item \"Exit\" id=40005"}}),
     [](const testing::TestParamInfo<MenuCase>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
 
-TEST_F(ListScreenTest, EditAndDeleteAreGreyedWithoutASelectionMark) {
+TEST_F(ListScreenTest, EditDeleteAndDetailsAreGreyedWithoutASelectionMark) {
     records({row(u"A"), row(u"B")});
     std::vector<std::string> items;
     script().then([&] { SendMessageW(table(), LVM_SETSELECTIONMARK, 0, -1); });
     script().press(VK_TSOFT2).then([&] { items = treeLines("grayed"); }).press(VK_TBACK);
     run();
     EXPECT_EQ(items, (std::vector<std::string>{"item \"Edit\" id=40002 grayed",
-                                               "item \"Delete\" id=40003 grayed"}));
+                                               "item \"Delete\" id=40003 grayed",
+                                               "item \"Details\" id=40006 grayed"}));
 }
 
 TEST_F(ListScreenTest, DeleteAnsweredNoDeletesNothing) {
@@ -282,7 +285,7 @@ TEST_F(ListScreenTest, EditingAMissedOrCutShortRowToALaterMinuteSendsItThen) {
 
 TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
     std::vector<std::pair<std::string, std::string>> about;
-    script().press(VK_TSOFT2).press('4').then([&] { about = messageBoxes(); });
+    script().press(VK_TSOFT2).press('5').then([&] { about = messageBoxes(); });
     script().press(VK_TSOFT1);
     run();
     ASSERT_EQ(about.size(), 1u);
@@ -300,7 +303,7 @@ TEST_F(ListScreenTest, BackAndExitMinimiseAndTheScreenKeepsRunning) {
     script().then([&] { ShowWindow(screen.window, SW_RESTORE); });
     script().press(VK_TSOFT1).then(note);  // "Exit"
     script().then([&] { ShowWindow(screen.window, SW_RESTORE); });
-    script().press(VK_TSOFT2).press('5').then(note);  // menu "Exit"
+    script().press(VK_TSOFT2).press('6').then(note);  // menu "Exit"
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(iconic, (std::vector<bool>{false, true, true, true}));
 }
@@ -314,7 +317,7 @@ TEST_F(ListScreenTest, BackThatClosesAMenuOrAnswersAMessageBoxLeavesTheScreenSho
     const Case cases[] = {
         {"the menu", {VK_TSOFT2}},
         {"the delete question", {VK_TSOFT2, '3'}},
-        {"About", {VK_TSOFT2, '4'}},
+        {"About", {VK_TSOFT2, '5'}},
     };
     std::vector<std::string> shown;
     for (const Case& c : cases) {
@@ -357,7 +360,7 @@ TEST_P(ClosingWithAModalLoopOpen, EndsTheScreenAtOnceAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(ListScreen, ClosingWithAModalLoopOpen,
                          testing::Values(OpenWhenClosed{"menu", {VK_TSOFT2}},
                                          OpenWhenClosed{"delete_question", {VK_TSOFT2, '3'}},
-                                         OpenWhenClosed{"about", {VK_TSOFT2, '4'}}),
+                                         OpenWhenClosed{"about", {VK_TSOFT2, '5'}}),
                          [](const testing::TestParamInfo<OpenWhenClosed>& info) {
                              return std::string(info.param.what);
                          });
@@ -402,7 +405,8 @@ TEST_F(ListScreenTest, TheObjectReleasesItsIconsAndFontsWhenItGoes) {
         main.instance = appModule().instance();
         script().then([&] { PostMessageW(main.window, WM_CLOSE, 0, 0); });
         EXPECT_EQ(runModal(&main, IDD_SCHEDULE_LIST, nullptr, 0), IDCANCEL);
-        icons = {main.iconPending, main.iconSent, main.iconFailed};
+        icons = {main.iconPending, main.iconSent, main.iconFailed, main.iconMissed,
+                 main.iconWaiting};
         fonts = {main.rowNameFont, main.rowTextFont, main.headerTitleFont, main.headerClockFont};
         for (HICON icon : icons) {
             EXPECT_NE(platform::gdi::iconOf(icon), nullptr);
