@@ -67,5 +67,5 @@ constexpr std::int32_t kStatusFailed = 2;
 constexpr std::int32_t kStatusSending = 3;
 // The send failed before the message was handed over, and it waits for another try; when is
 // kept outside the file, by the record's id. Older readers send only status 0, so they never
-// send it twice, and show it as pending.
-constexpr std::int32_t kStatusWaiting = 4;
+// send it twice, and show it as pending. 4 and 5 are kept for what delivery receipts report.
+constexpr std::int32_t kStatusWaiting = 6;

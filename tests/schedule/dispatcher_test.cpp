@@ -481,7 +481,7 @@ TEST_F(DispatcherTest, ASendTheNetworkWasDownForIsTriedAgainAfterOneFiveAndFifte
         EXPECT_EQ(next.wHour * 3600 + next.wMinute * 60 + next.wSecond, 10 * 3600 + 60 + 5);
         EXPECT_EQ(next.wDay, 22);
     });
-    at(0, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"4"); });
+    at(0, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"6"); });
     at(1, 4, triesNow);
     at(1, 5, triesNow);
     at(6, 4, triesNow);
