@@ -215,6 +215,45 @@ bool ScheduleTable::appendRecords(const ScheduleRecord* records, int count) {
     return true;
 }
 
+bool ScheduleTable::replaceRecords(std::vector<std::int32_t> indexes, const ScheduleRecord* records,
+                                   int count) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    bool inStep = inStepWithFile() &&
+                  (indexes.empty() || (indexes.front() >= 0 && indexes.back() < this->count()));
+    if (file_.replaceRecords(indexes.data(), static_cast<int>(indexes.size()), records, count) !=
+        1) {
+        return false;
+    }
+    if (!inStep) {
+        load();
+        return true;
+    }
+    for (auto index = indexes.rbegin(); index != indexes.rend(); ++index) {
+        removeRow(*index);
+    }
+    for (int i = 0; i < count; ++i) {
+        add(records[i], this->count());
+    }
+    return true;
+}
+
+bool ScheduleTable::rewriteAndAppend(int row, const PendingSend& marked,
+                                     const ScheduleRecord& added) {
+    bool inStep =
+        row >= 0 && row < count() && fileIndex(row) == marked.fileIndex && inStepWithFile();
+    if (!file_.rewriteAndAppend(marked, &added, 1)) {
+        return false;
+    }
+    if (!inStep || !repackFreeBytes(texts_.get() + rows_[static_cast<size_t>(row)].texts,
+                                    rows_[static_cast<size_t>(row)].layout, marked.record)) {
+        load();
+        return true;
+    }
+    add(added, count());
+    return true;
+}
+
 // Every later record moved one position down in the file: the rows' indexes follow.
 void ScheduleTable::removeRow(int row) {
     auto at = static_cast<size_t>(row);

@@ -65,6 +65,14 @@ class ScheduleTable {
     // appends `records`, in one step of the file.
     bool replaceRecord(std::int32_t index, const ScheduleRecord* records, int count);
     bool appendRecords(const ScheduleRecord* records, int count);
+    // Removes the records at `indexes` and appends `records` (none for a delete), in one step
+    // of the file.
+    bool replaceRecords(std::vector<std::int32_t> indexes, const ScheduleRecord* records,
+                        int count);
+    // Writes `marked` over the record of `row` (at `marked.fileIndex` in the file) and appends
+    // `added`, in one step of the file. The row takes the marks `marked` carries in the free
+    // bytes; its status is the Dispatcher's to show.
+    bool rewriteAndAppend(int row, const PendingSend& marked, const ScheduleRecord& added);
     // The file holds `status` for the row now (the Dispatcher wrote it): the table shows it.
     void setStatus(int row, std::int32_t status) {
         rows_[static_cast<size_t>(row)].status = status;

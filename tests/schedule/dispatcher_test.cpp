@@ -227,12 +227,12 @@ TEST_F(DispatcherTest, ARecordWithoutTerminatorIsNeverSent) {
 
 // The bytes the format leaves free (units 13 to 15 of the due stamp, bytes 498 and 499) hold
 // what later versions store there: the writes around a send, its mark and its outcome,
-// change the status and nothing else.
+// change the status and nothing else. (Bits 0 to 2 of byte 498 are the repeat rule: none.)
 TEST_F(DispatcherTest, ASendChangesTheStatusAndKeepsTheBytesTheFormatLeavesFree) {
     ScheduleRecord due = record(u"P", u"+4915101", kMinute0, u"to P");
     due.dueStamp[13] = 0x1234;
     due.dueStamp[15] = 0xFFFF;
-    due.alignment[0] = 0x5A;
+    due.alignment[0] = 0x58;
     due.alignment[1] = 0xA5;
     schedule_files::write(deviceRoot(), {due});
     at(0, 10);
