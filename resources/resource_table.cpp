@@ -55,6 +55,7 @@ constexpr ResourceEntry kEntries[] = {
     icon(IDI_FAILED, kFailedIcon),
     icon(IDI_PENDING, kPendingIcon),
     icon(IDI_MISSED, kMissedIcon),
+    icon(IDI_REPEAT, kRepeatIcon),
 };
 
 constexpr ResourceTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0]};

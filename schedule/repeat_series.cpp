@@ -123,10 +123,22 @@ bool fileIndexesOf(const ScheduleTable& table, const std::vector<int>& rows,
     indexes.clear();
     for (int row : rows) {
         std::int32_t at = table.file().locateRecord(table.record(row), table.fileIndex(row));
-        if (at < 0) {
+        if (at == ScheduleFile::kUnreadable) {
             return false;
         }
-        indexes.push_back(at);
+        if (at >= 0) {
+            indexes.push_back(at);
+        }
     }
     return true;
+}
+
+bool deleteSeriesFrom(ScheduleTable& table, int row) {
+    std::vector<int> rows = laterOccurrenceRows(table, table.record(row));
+    if (rows.empty()) {
+        return table.deleteRecord(row);
+    }
+    rows.push_back(row);
+    std::vector<std::int32_t> indexes;
+    return fileIndexesOf(table, rows, indexes) && table.replaceRecords(indexes, nullptr, 0);
 }

@@ -38,7 +38,12 @@ int continueMissedSeries(ScheduleTable& table, DueMinute start);
 // reaches. None unless `record` was continued: only then is there an occurrence after it.
 std::vector<int> laterOccurrenceRows(const ScheduleTable& table, const ScheduleRecord& record);
 
-// The file indexes of `rows`, each as the file holds its record now; false when one of them
-// is not where the table has it and cannot be found (the file changed behind the table).
+// Removes the row and the occurrences of its series after it that have not gone out, in one
+// step of the file; true when the file took it.
+bool deleteSeriesFrom(ScheduleTable& table, int row);
+
+// The file indexes of the records of `rows`, each found where the file holds it now (its row's
+// index first); a record the file no longer holds is left out. False when the file cannot be
+// read.
 bool fileIndexesOf(const ScheduleTable& table, const std::vector<int>& rows,
                    std::vector<std::int32_t>& indexes);

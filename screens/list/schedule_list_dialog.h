@@ -32,6 +32,8 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     HICON iconFailed = nullptr;
     // A pending row whose minute passed before the program started.
     HICON iconMissed = nullptr;
+    // Beside the due time of a row that repeats.
+    HICON iconRepeat = nullptr;
     // The owner-data list that draws the rows in view from the table.
     ListControl scheduleList;
     ScheduleFile scheduleFile;
