@@ -72,7 +72,7 @@ class ScheduleRowPainter final : public RowPainter {
             // The mark stands a few pixels after the due time, its art level with the text.
             SIZE date{};
             GetTextExtentPoint32W(item.hDC, date_, lstrlenW(date_), &date);
-            DrawIconEx(item.hDC, r.left + 25 + date.cx + 3, r.top + 21, screen_.iconRepeat, 0, 0,
+            DrawIconEx(item.hDC, r.left + 25 + date.cx + 3, r.top + 22, screen_.iconRepeat, 0, 0,
                        0, nullptr, DI_NORMAL);
         }
     }
