@@ -138,6 +138,10 @@ RecordId packedRecordId(const unsigned char* in, PackedLayout l) {
     return id;
 }
 
+std::uint8_t packedRuleByte(const unsigned char* in, PackedLayout l) {
+    return l.freeBytesKept ? in[packedSize(l) - sizeof(ScheduleRecord::alignment)] : 0;
+}
+
 bool repackFreeBytes(unsigned char* in, PackedLayout l, const ScheduleRecord& record) {
     if (!l.freeBytesKept) {
         return false;

@@ -83,12 +83,13 @@ int continueMissedSeries(ScheduleTable& table, DueMinute start) {
     // Rows appended on the way are not before the start: the loop passes them by.
     for (int row = 0; row < table.count(); ++row) {
         DueMinute due = table.dueMinute(row);
-        if (table.status(row) != kStatusPending || due == kNoDueMinute || due >= start) {
+        if (table.status(row) != kStatusPending || due == kNoDueMinute || due >= start ||
+            table.repeatRule(row) == RepeatRule::Never) {
             continue;
         }
         PendingSend marked{table.record(row), table.fileIndex(row)};
         ScheduleRecord next;
-        if (repeatRuleOf(marked.record) == RepeatRule::Never || seriesContinued(marked.record) ||
+        if (seriesContinued(marked.record) ||
             !nextOccurrenceRecord(marked.record, start, table.newRecordId(), next)) {
             continue;
         }
@@ -110,6 +111,7 @@ std::vector<int> laterOccurrenceRows(const ScheduleTable& table, const ScheduleR
     int day = keptDay(record);
     for (int row = 0; row < table.count(); ++row) {
         if (table.status(row) == kStatusPending && table.dueMinute(row) > due &&
+            table.repeatRule(row) == rule &&
             laterOccurrence(due, rule, day, table.dueMinute(row)) &&
             sameSeries(record, table.record(row))) {
             rows.push_back(row);

@@ -114,6 +114,11 @@ RecordId ScheduleTable::recordId(int row) const {
     return packedRecordId(texts_.get() + r.texts, r.layout);
 }
 
+RepeatRule ScheduleTable::repeatRule(int row) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return repeatRuleOfMarks(packedRuleByte(texts_.get() + r.texts, r.layout));
+}
+
 int ScheduleTable::rowOfRecordId(RecordId id) const {
     if (id == kNoRecordId) {
         return -1;

@@ -44,6 +44,8 @@ class ScheduleTable {
     std::int32_t fileIndex(int row) const { return rows_[static_cast<size_t>(row)].fileIndex; }
     DueMinute dueMinute(int row) const { return due_[static_cast<size_t>(row)]; }
     RecordId recordId(int row) const;
+    // The row's repeat rule, read without unpacking its record.
+    RepeatRule repeatRule(int row) const;
     // The row holding the record with this id; -1 when none does (or the id is none).
     int rowOfRecordId(RecordId id) const;
     // An id no row holds, never kNoRecordId, for a record about to be written.
