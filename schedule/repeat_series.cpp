@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/kernel.h"
+#include "platform/wide_string.h"
 #include "schedule/next_occurrence.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool markForSend(ScheduleTable& table, int row, PendingSend& pending, DueMinute 
 }
 
 int continueMissedSeries(ScheduleTable& table, DueMinute start) {
-    int continued = 0;
+    int continued = 0, refused = 0;
     // Rows appended on the way are not before the start: the loop passes them by.
     for (int row = 0; row < table.count(); ++row) {
         DueMinute due = table.dueMinute(row);
@@ -96,7 +97,17 @@ int continueMissedSeries(ScheduleTable& table, DueMinute start) {
         setSeriesContinued(marked.record, true);
         if (table.rewriteAndAppend(row, marked, next)) {
             ++continued;
+        } else {
+            ++refused;
         }
+    }
+    if (refused > 0) {
+        WCHAR line[192];
+        wnsprintfW(line, 192,
+                   u"the series of %d missed repeating messages cannot go on: the schedule file "
+                   u"cannot be written; the next start tries again",
+                   refused);
+        OutputDebugStringW(line);
     }
     return continued;
 }

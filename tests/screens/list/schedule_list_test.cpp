@@ -235,6 +235,39 @@ TEST_F(ListScreenTest, DeleteRemovesTheRowAndTheOccurrencesOfItsSeriesStillToCom
     }
 }
 
+// A start that cannot write the schedule file (here: at the file-size limit) leaves a missed
+// repeating row as it is and says so once; the next start continues its series.
+TEST_F(ListScreenTest, AStartThatCannotContinueAMissedSeriesSaysSoAndTheNextStartDoes) {
+    ScheduleRecord missed = row(u"Ann", kStatusPending, u"202612151830");
+    setRecordId(missed, 5);
+    setRepeatRule(missed, RepeatRule::EveryWeek);
+    records({missed, row(u"Bo")});
+    const std::string before = schedule_files::fileBytes(deviceRoot());
+    auto startOnce = [&](std::string& log) {
+        ScheduleListDialog main;
+        main.instance = appModule().instance();
+        script().then([&] { PostMessageW(main.window, WM_COMMAND, IDCANCEL, 0); });
+        ::testing::internal::CaptureStderr();
+        runModal(&main, IDD_SCHEDULE_LIST, nullptr, 0);
+        log = ::testing::internal::GetCapturedStderr();
+    };
+    std::string refused, continued;
+    {
+        FileSizeLimit limit(2 * sizeof(ScheduleRecord));
+        startOnce(refused);
+    }
+    EXPECT_EQ(schedule_files::fileBytes(deviceRoot()), before);
+    EXPECT_NE(refused.find("the series of 1 missed repeating messages cannot go on"),
+              std::string::npos)
+        << refused;
+    startOnce(continued);
+    EXPECT_EQ(continued.find("cannot go on"), std::string::npos) << continued;
+    auto file = schedule_files::read(deviceRoot());
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_TRUE(seriesContinued(file[0]));
+    EXPECT_EQ(std::u16string(file[2].dueStamp), u"202612221830");
+}
+
 // The record is gone once the new file has its name, even when the directory cannot be
 // synced after the rename: the row goes with it, and the rows left name the records left.
 TEST_F(ListScreenTest, ADeleteWhoseRenameCannotBeSyncedRemovesTheRow) {
