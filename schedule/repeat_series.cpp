@@ -9,7 +9,8 @@
 
 namespace {
 
-bool monthly(RepeatRule rule) {
+// A monthly or yearly series keeps a day of the month of its own.
+bool keepsADay(RepeatRule rule) {
     return rule == RepeatRule::EveryMonth || rule == RepeatRule::EveryYear;
 }
 
@@ -23,7 +24,7 @@ int keptDay(const ScheduleRecord& record) {
 // yearly one the same day kept.
 bool sameSeries(const ScheduleRecord& a, const ScheduleRecord& b) {
     RepeatRule rule = repeatRuleOf(a);
-    if (rule != repeatRuleOf(b) || (monthly(rule) && keptDay(a) != keptDay(b))) {
+    if (rule != repeatRuleOf(b) || (keepsADay(rule) && keptDay(a) != keptDay(b))) {
         return false;
     }
     ScheduleRecord stampless = b;
@@ -56,7 +57,7 @@ bool nextOccurrenceRecord(const ScheduleRecord& record, DueMinute notBefore, Rec
         return false;
     }
     setSeriesContinued(next, false);
-    if (monthly(rule)) {
+    if (keepsADay(rule)) {
         setSeriesDay(next, keptDay(record));
     }
     next.status = kStatusPending;
