@@ -29,6 +29,12 @@ constexpr int IDM_ADD_INDIVIDUAL = 40008;
 constexpr int IDM_ADD_GROUP = 40009;
 constexpr int IDM_DELETE_RECIPIENT = 40010;
 constexpr int IDM_DATAENTRY_CANCEL = 40011;
+// The editor's Repeat popup, Never to Every year in the order of RepeatRule.
+constexpr int IDM_REPEAT_NEVER = 40020;
+constexpr int IDM_REPEAT_DAY = 40021;
+constexpr int IDM_REPEAT_WEEK = 40022;
+constexpr int IDM_REPEAT_MONTH = 40023;
+constexpr int IDM_REPEAT_YEAR = 40024;
 
 // Strings (soft-key labels).
 constexpr int IDS_EXIT = 6;
@@ -57,3 +63,4 @@ constexpr int IDI_FAILED = 114;
 constexpr int IDI_PENDING = 117;
 constexpr int IDI_MISSED = 118;
 constexpr int IDI_WAITING = 119;
+constexpr int IDI_REPEAT = 125;

@@ -60,6 +60,7 @@ constexpr ResourceEntry kEntries[] = {
     icon(IDI_PENDING, kPendingIcon),
     icon(IDI_MISSED, kMissedIcon),
     icon(IDI_WAITING, kWaitingIcon),
+    icon(IDI_REPEAT, kRepeatIcon),
 };
 
 constexpr ResourceTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0]};

@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
+#include "schedule/repeat_series.h"
 #include "schedule/sms_transmission.h"
 
 std::int32_t lastSendOk = 0;
@@ -184,9 +185,9 @@ void Dispatcher::sendPending(DispatcherHost& host) {
             idGiven = setRecordId(pending.record, host.scheduleTable().newRecordId());
         }
         // Until its outcome replaces it, the mark says the message may have gone: a send cut
-        // short by a crash is never repeated, and the row shows as failed.
-        pending.record.status = kStatusSending;
-        marked = file.rewriteRecord(pending);
+        // short by a crash is never repeated, and the row shows as failed. A repeating
+        // message's next occurrence comes in the same step.
+        marked = markForSend(host.scheduleTable(), sentRow, pending, currentDueMinute());
     }
     noteStatusWrite(marked);
     if (!marked) {

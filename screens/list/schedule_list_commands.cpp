@@ -1,8 +1,11 @@
 // The main screen's commands: wrap-around keys, the menu's states, New Schedule, Edit,
 // Delete, Details and About.
+#include <algorithm>
+
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
+#include "schedule/repeat_series.h"
 #include "screens/details/details_dialog.h"
 #include "screens/list/schedule_list_dialog.h"
 
@@ -115,18 +118,22 @@ LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
     return 1;
 }
 
-// The file and the table lose the record, and the list its row: the rows after it move up,
-// and the row that takes its place is selected.
+// The file and the table lose the record, and with it the occurrences of its series still to
+// come; the list loses their rows: the rows after them move up, and the row that takes the
+// selected one's place is selected.
 LRESULT ScheduleListDialog::onDelete() {
     int answer = MessageBoxW(window, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
                              MB_ICONQUESTION | MB_YESNO);
     int mark = scheduleList.selectionMark();
     if (answer == IDYES && mark >= 0 && mark < table.count()) {
         std::int32_t record = table.fileIndex(mark);
-        if (table.deleteRecord(mark)) {
+        if (deleteSeriesFrom(table, mark)) {
             SendMessageW(scheduleList.window, LVM_DELETEITEM, static_cast<WPARAM>(mark), 0);
             if (scheduleList.rowCount() != table.count()) {
-                showTableAnew();  // the file had changed behind the table: read anew
+                // Later rows of the series went too, or the file had changed behind the
+                // table: the rows are shown anew.
+                showTableAnew();
+                scheduleList.setSelectionMark(std::min(mark, table.count() - 1));
             }
             if (scheduleList.rowCount() > 0) {
                 scheduleList.setCell(scheduleList.selectionMark(), 0, LVIF_STATE, nullptr, 0,

@@ -18,6 +18,7 @@
 #include "platform/controls.h"
 #include "resources/resource_ids.h"
 #include "schedule/send_extras_file.h"
+#include "schedule/record_marks.h"
 #include "schedule_files.h"
 #include "shell/tray.h"
 #include "sms/outbox/outbox_store.h"
@@ -231,12 +232,12 @@ TEST_F(DispatcherTest, ARecordWithoutTerminatorIsNeverSent) {
 
 // The bytes the format leaves free (units 13 to 15 of the due stamp, bytes 498 and 499) hold
 // what later versions store there: the writes around a send, its mark and its outcome,
-// change the status and nothing else.
+// change the status and nothing else. (Bits 0 to 2 of byte 498 are the repeat rule: none.)
 TEST_F(DispatcherTest, ASendChangesTheStatusAndKeepsTheBytesTheFormatLeavesFree) {
     ScheduleRecord due = record(u"P", u"+4915101", kMinute0, u"to P");
     due.dueStamp[13] = 0x1234;
     due.dueStamp[15] = 0xFFFF;
-    due.alignment[0] = 0x5A;
+    due.alignment[0] = 0x58;
     due.alignment[1] = 0xA5;
     schedule_files::write(deviceRoot(), {due});
     at(0, 10);
@@ -623,6 +624,53 @@ TEST_F(DispatcherTest, ARecordGetsItsIdWhenSentAndTheStoreKeepsOnlyRecordsOfTheF
     EXPECT_EQ(kept[given].failureReason, u"The network refused the number or the message.");
     EXPECT_EQ(kept[0xBEEF].failureReason, u"kept");
     EXPECT_EQ(screen.table.recordId(0), given);
+}
+
+ScheduleRecord daily(const std::u16string& stamp) {
+    ScheduleRecord r = record(u"D", u"+4915101", stamp, u"pills");
+    setRecordId(r, 9);
+    setRepeatRule(r, RepeatRule::EveryDay);
+    return r;
+}
+
+// The file after a daily row of 10:30 went out: the sent row continued, and its next
+// occurrence the same minute a day later, whenever the send went.
+void expectSentAndContinued(const std::string& device) {
+    auto after = schedule_files::read(device);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].status, kStatusSent);
+    EXPECT_TRUE(seriesContinued(after[0]));
+    EXPECT_EQ(std::u16string(after[1].dueStamp), u"202612231030");
+    EXPECT_EQ(after[1].status, kStatusPending);
+    EXPECT_EQ(repeatRuleOf(after[1]), RepeatRule::EveryDay);
+}
+
+// The clock moves from 10:29:58 to 11:30:00, as a clock put forward by an hour does, and 10:30
+// does not come today: the row goes out at the first tick after, 11:30:02.
+TEST_F(DispatcherTest, AMinuteTheClockSkipsGoesOutAtTheFirstMinuteAfterIt) {
+    schedule_files::write(deviceRoot(), {daily(u"202612221030")});
+    script().advance((29 * 60 + 58) * 1000).then([&] {
+        EXPECT_TRUE(outbox().empty());
+        clock().setLocal(localMs(2026, 12, 22, 11, 30, 0));
+    });
+    script().advance(10000);
+    run();
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"11:30:02", "pills"}}));
+    expectSentAndContinued(deviceRoot());
+}
+
+// The clock goes back from 10:30:05 to 10:29:00, as a clock put back does, and 10:30 comes a
+// second time: the row went out the first time, and its next occurrence is tomorrow's.
+TEST_F(DispatcherTest, AMinuteThatComesTwiceSendsOnce) {
+    schedule_files::write(deviceRoot(), {daily(u"202612221030")});
+    script().advance((30 * 60 + 5) * 1000).then([&] {
+        EXPECT_EQ(outbox().size(), 1u);
+        clock().setLocal(localMs(2026, 12, 22, 10, 29, 0));
+    });
+    script().advance(3 * 60 * 1000);
+    run();
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:30:00", "pills"}}));
+    expectSentAndContinued(deviceRoot());
 }
 
 TEST_F(DispatcherTest, PositionsPastNineThousandNineHundredNinetyNine) {
