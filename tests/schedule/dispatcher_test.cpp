@@ -17,8 +17,8 @@
 #include "../ui/ui_test.h"
 #include "platform/controls.h"
 #include "resources/resource_ids.h"
-#include "schedule/send_extras_file.h"
 #include "schedule/record_marks.h"
+#include "schedule/send_extras_file.h"
 #include "schedule_files.h"
 #include "shell/tray.h"
 #include "sms/outbox/outbox_store.h"
@@ -671,6 +671,37 @@ TEST_F(DispatcherTest, AMinuteThatComesTwiceSendsOnce) {
     run();
     EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:30:00", "pills"}}));
     expectSentAndContinued(deviceRoot());
+}
+
+// A repeating row continues its series once, as its first try starts: its tries after that
+// append nothing, whether the last of them fails or one goes through.
+void expectOneNextOccurrenceAfterTries(const std::string& device, std::int32_t outcome) {
+    auto after = schedule_files::read(device);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].status, outcome);
+    EXPECT_TRUE(seriesContinued(after[0]));
+    EXPECT_EQ(std::u16string(after[1].dueStamp), u"202612231000");
+    EXPECT_EQ(after[1].status, kStatusPending);
+    EXPECT_FALSE(seriesContinued(after[1]));
+}
+
+TEST_F(DispatcherTest, ARepeatingRowWhoseTriesAllFailKeepsOneNextOccurrence) {
+    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    schedule_files::write(deviceRoot(), {daily(kMinute0)});
+    at(30, 0);
+    run();
+    expectOneNextOccurrenceAfterTries(deviceRoot(), kStatusFailed);
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(DispatcherTest, ARepeatingRowSentAtALaterTryKeepsOneNextOccurrence) {
+    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    schedule_files::write(deviceRoot(), {daily(kMinute0)});
+    at(5, 0, [] { unsetenv("VANTRELO_SMS_NETWORK"); });
+    at(30, 0);
+    run();
+    expectOneNextOccurrenceAfterTries(deviceRoot(), kStatusSent);
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:06:05", "pills"}}));
 }
 
 TEST_F(DispatcherTest, PositionsPastNineThousandNineHundredNinetyNine) {
