@@ -14,5 +14,4 @@ void markRepeatRule(ScheduleRecord& record, RepeatRule rule, const ScheduleRecor
 
 // Every record gets an id no row holds and no other of them: the first keeps `kept`, the id of
 // the row an edit replaces, unless that is none.
-void giveRecordIds(std::vector<ScheduleRecord>& records, const ScheduleTable& table,
-                   RecordId kept);
+void giveRecordIds(std::vector<ScheduleRecord>& records, const ScheduleTable& table, RecordId kept);

@@ -29,7 +29,8 @@ void drawText(HDC dc, LPCWSTR text, RECT rect) {
 }
 
 // One row: its status icon, the recipient's name, the message and the due date and time (with
-// the repeat mark when the row repeats), ending in a separator line. The list's redraw is off while the row is drawn.
+// the repeat mark when the row repeats), ending in a separator line. The list's redraw is off
+// while the row is drawn.
 class ScheduleRowPainter final : public RowPainter {
   public:
     explicit ScheduleRowPainter(const ScheduleListDialog& screen) : screen_(screen) {}
@@ -74,8 +75,8 @@ class ScheduleRowPainter final : public RowPainter {
             // The mark stands a few pixels after the due time, its art level with the text.
             SIZE date{};
             GetTextExtentPoint32W(item.hDC, date_, lstrlenW(date_), &date);
-            DrawIconEx(item.hDC, r.left + 25 + date.cx + 3, r.top + 22, screen_.iconRepeat, 0, 0,
-                       0, nullptr, DI_NORMAL);
+            DrawIconEx(item.hDC, r.left + 25 + date.cx + 3, r.top + 22, screen_.iconRepeat, 0, 0, 0,
+                       nullptr, DI_NORMAL);
         }
     }
     void endRow(const DRAWITEMSTRUCT& item) override {
