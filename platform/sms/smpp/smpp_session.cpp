@@ -68,7 +68,7 @@ void Session::failure(SendOutcome* outcome, HRESULT result, const std::string& l
     if (outcome) {
         outcome->fail(result, line);
     } else {
-        deviceLog("sms: " + line);
+        openFailure_ = line;
     }
 }
 
@@ -264,8 +264,9 @@ void Session::unbind(const std::string& why) {
     if (!why.empty()) {
         deviceLog("sms: the SMPP session with " + where_ + " ends: " + why);
     }
-    // Its own short time, also when the device ends.
+    // Its own short time, also when the device ends; whatever happens now ends the session.
     link_->ignoreStop();
+    bound_ = false;
     Deadline deadline = Clock::now() + std::min(kUnbindWait, settings_.timeout());
     std::uint32_t sequence = next();
     std::string answer, error;
@@ -510,14 +511,18 @@ void Session::reopenWhileIdle() {
         deviceLog("sms: the SMPP session with " + where_ + " is open again");
         return;
     }
-    if (refused || wakeup_.stopping()) {
-        reopen_ = false;  // the same settings would be refused again: the next message tries
+    if (wakeup_.stopping()) {
+        return;
+    }
+    if (refused) {
+        // The same settings would be refused again: the next message tries.
+        reopen_ = false;
+        deviceLog("sms: " + openFailure_ + "; the session stays closed until the next message");
         return;
     }
     reopenDelay_ = doubled(reopenDelay_, kLongestReopenDelay);
     reopenAt_ = Clock::now() + reopenDelay_;
-    deviceLog("sms: the SMPP session with " + where_ + " is tried again in " +
-              secondsText(reopenDelay_));
+    deviceLog("sms: " + openFailure_ + "; it is tried again in " + secondsText(reopenDelay_));
 }
 
 void Session::idle() {
@@ -548,7 +553,11 @@ void Session::idle() {
                 break;
             case Connection::Ready::Data:
                 // One PDU, which has the session's time to arrive whole.
-                serveOne(link_->deadlineFromNow(), 0, &answer, &error);
+                if (serveOne(link_->deadlineFromNow(), 0, &answer, &error) == Pumped::Time) {
+                    drop("a PDU did not arrive whole within " +
+                             secondsText(settings_.timeout()),
+                         true);
+                }
                 break;
             case Connection::Ready::Time:
                 if (enquiryDue_) {

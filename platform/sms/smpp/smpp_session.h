@@ -70,7 +70,7 @@ class Session {
     bool waitUntil(Deadline until);
     // The link is gone: with `reopen` it is opened again after the current delay.
     void drop(const std::string& why, bool reopen);
-    // Connects and binds by `deadline`; a failure goes to `outcome` (the log when none).
+    // Connects and binds by `deadline`; a failure goes to `outcome` (openFailure_ when none).
     bool open(Deadline deadline, SendOutcome* outcome, bool* refused);
     // The link for `job`, opened or opened again within its deadline.
     bool ensureOpen(const Job& job, Deadline deadline, SendOutcome& outcome);
@@ -101,6 +101,8 @@ class Session {
     std::chrono::milliseconds reopenDelay_;
     // Submits given up on for want of an answer, for the answer that comes late.
     std::map<std::uint32_t, std::string> late_;
+    // Why the last open without a message failed, for the one line that says so.
+    std::string openFailure_;
 };
 
 }  // namespace platform::sms::smpp
