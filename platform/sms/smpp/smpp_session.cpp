@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
-#include <vector>
 
 #include "kernel/device_log.h"
 #include "kernel/utf.h"
+#include "sms/smpp/message_submits.h"
 #include "sms/smpp/smpp_receipt.h"
 
 namespace platform::sms::smpp {
@@ -31,13 +31,9 @@ std::string hex(std::uint32_t status) {
     return text;
 }
 
-std::string secondsText(std::chrono::milliseconds time) {
-    return durationText(time);
-}
-
-template <class Duration>
-std::chrono::milliseconds doubled(std::chrono::milliseconds delay, Duration longest) {
-    return std::min<std::chrono::milliseconds>(delay * 2, longest);
+std::chrono::milliseconds doubled(std::chrono::milliseconds delay,
+                                  std::chrono::milliseconds longest) {
+    return std::min(delay * 2, longest);
 }
 
 }  // namespace
@@ -86,7 +82,7 @@ void Session::drop(const std::string& why, bool reopen) {
     bool wasBound = bound_;
     if (wasBound) {
         deviceLog("sms: the SMPP session with " + where_ + " ended: " + why +
-                  (reopen ? "; it is opened again in " + secondsText(reopenDelay_) : ""));
+                  (reopen ? "; it is opened again in " + durationText(reopenDelay_) : ""));
     }
     link_.reset();
     bound_ = false;
@@ -254,6 +250,7 @@ bool Session::open(Deadline deadline, SendOutcome* outcome, bool* refused) {
     bound_ = true;
     reopen_ = false;
     reopenDelay_ = kFirstReopenDelay;
+    lastSubmit_.reset();  // the pace is the session's
     return true;
 }
 
@@ -311,81 +308,31 @@ bool Session::ensureOpen(const Job& job, Deadline deadline, SendOutcome& outcome
 }
 
 void Session::send(const Job& job, SendOutcome& outcome) {
-    const OutgoingMessage& message = job.message;
     outcome.sent = job.sent;
     outcome.gatewayIds = job.gatewayIds;
+    outcome.receipts = job.settings.receipts() || job.message.statusReport;
     Deadline deadline = Clock::now() + job.settings.timeout();
-    std::string number = toUtf8(message.number);
-    SubmitSm common;
-    common.source = addressOf(job.settings.value("source_addr"));
-    common.destination = addressOf(number);
-    if (common.destination.digits.size() > kAddressMaximum) {
-        outcome.fail(E_INVALIDARG, "a number of more than " + std::to_string(kAddressMaximum) +
-                                       " characters cannot go over SMPP");
+    auto units = submitsOf(job, nextReference_, outcome);
+    if (!units) {
         return;
     }
-    outcome.receipts = job.settings.receipts() || message.statusReport;
-    common.registeredDelivery = outcome.receipts ? 1 : 0;
-    Encoding encoding = message.encoded.encoding;
-    common.dataCoding = encoding == Encoding::Gsm7 ? 0 : 8;
-
-    // The units that go: the whole text in one submit_sm, or one per part.
-    const std::vector<TextPart>& parts = message.encoded.parts;
-    LongMessages mode = job.settings.longMessages();
-    std::vector<SubmitSm> units;
-    std::vector<std::string> whats;
-    if (parts.size() == 1 || mode == LongMessages::Payload) {
-        common.message = partOctets(message.text, {0, message.text.size(), 0}, encoding);
-        common.payload = parts.size() > 1;
-        if (common.message.size() > 0xFFFF) {
-            outcome.fail(E_INVALIDARG, "a message to " + number + " is too long for SMPP");
-            return;
-        }
-        units.push_back(common);
-        whats.push_back("a message to " + number);
-    } else {
-        if (parts.size() > 0xFF) {
-            outcome.fail(E_INVALIDARG, "a message of more than 255 parts cannot go over SMPP");
-            return;
-        }
-        if (outcome.sent.accepted == 0) {
-            std::uint16_t reference = nextReference_++;
-            // 8 bits in a user data header, 16 in sar_msg_ref_num.
-            outcome.sent.reference = mode == LongMessages::Udh ? reference & 0xFF : reference;
-        }
-        Concatenation where{outcome.sent.reference, static_cast<std::uint8_t>(parts.size()), 0};
-        std::string total = std::to_string(parts.size());
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            where.sequence = static_cast<std::uint8_t>(i + 1);
-            SubmitSm part = common;
-            part.message = partOctets(message.text, parts[i], encoding);
-            if (mode == LongMessages::Udh) {
-                part.esmClass = kEsmClassUdhIndicator;
-                part.message = concatenationHeader(where) + part.message;
-            } else {
-                part.sar = where;
-            }
-            units.push_back(part);
-            whats.push_back("part " + std::to_string(i + 1) + " of " + total +
-                            " of a message to " + number);
-        }
-    }
+    std::size_t count = units->submits.size();
+    std::size_t parts = job.message.encoded.parts.size();
     // A message that went whole counts all its parts once it is accepted.
-    std::size_t first = units.size() == 1 ? (outcome.sent.accepted > 0 ? 1 : 0)
-                                          : outcome.sent.accepted;
-    if (first < units.size() && !ensureOpen(job, deadline, outcome)) {
+    std::size_t first = count == 1 ? (outcome.sent.accepted > 0 ? 1 : 0) : outcome.sent.accepted;
+    if (first < count && !ensureOpen(job, deadline, outcome)) {
         return;
     }
-    for (std::size_t i = first; i < units.size(); ++i) {
-        if (!submit(units[i], i, units.size(), whats[i], deadline, job, outcome)) {
-            if (units.size() > 1) {
+    for (std::size_t i = first; i < count; ++i) {
+        if (!submit(units->submits[i], i, count, units->names[i], deadline, job, outcome)) {
+            if (count > 1) {
                 outcome.note(std::to_string(outcome.sent.accepted) + " of " +
-                             std::to_string(units.size()) + " parts of the message to " + number +
-                             " went");
+                             std::to_string(count) + " parts of the message to " +
+                             toUtf8(job.message.number) + " went");
             }
             return;
         }
-        outcome.sent.accepted = units.size() == 1 ? parts.size() : i + 1;
+        outcome.sent.accepted = count == 1 ? parts : i + 1;
     }
     outcome.result = S_OK;
 }
@@ -486,7 +433,7 @@ bool Session::submit(const SubmitSm& unit, std::size_t index, std::size_t units,
         }
         outcome.note("the SMPP gateway " + where_ + " answered " + what + " with " + busy +
                      " (status " + hex(header.status) + "); it goes again in " +
-                     secondsText(throttled));
+                     durationText(throttled));
         if (!waitUntil(again)) {
             return false;
         }
@@ -522,7 +469,7 @@ void Session::reopenWhileIdle() {
     }
     reopenDelay_ = doubled(reopenDelay_, kLongestReopenDelay);
     reopenAt_ = Clock::now() + reopenDelay_;
-    deviceLog("sms: " + openFailure_ + "; it is tried again in " + secondsText(reopenDelay_));
+    deviceLog("sms: " + openFailure_ + "; it is tried again in " + durationText(reopenDelay_));
 }
 
 void Session::idle() {
@@ -555,13 +502,13 @@ void Session::idle() {
                 // One PDU, which has the session's time to arrive whole.
                 if (serveOne(link_->deadlineFromNow(), 0, &answer, &error) == Pumped::Time) {
                     drop("a PDU did not arrive whole within " +
-                             secondsText(settings_.timeout()),
+                             durationText(settings_.timeout()),
                          true);
                 }
                 break;
             case Connection::Ready::Time:
                 if (enquiryDue_) {
-                    drop("no answer to enquire_link within " + secondsText(settings_.timeout()),
+                    drop("no answer to enquire_link within " + durationText(settings_.timeout()),
                          true);
                     break;
                 }
