@@ -128,8 +128,8 @@ const SettingRules& smsSettingRules() {
              if (parseThroughput(value)) {
                  return std::nullopt;
              }
-             return "must be a number of messages a second " +
-                    rangeText(0, kMaximumThroughput) + notValue(value);
+             return "must be a number of messages a second " + rangeText(0, kMaximumThroughput) +
+                    notValue(value);
          }},
         {"sms", "receipts", "VANTRELO_SMS_RECEIPTS", kEachSend,
          [](std::string_view value) -> std::optional<std::string> {

@@ -60,10 +60,9 @@ bool settingsInForce() {
 
 // The message SmsSendMessage's arguments describe, with the settings it goes with: S_OK, or
 // why it cannot go at all.
-HRESULT prepare(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
-                const SMS_ADDRESS* destination, const BYTE* data, DWORD dataSize,
-                const BYTE* providerData, DWORD providerDataSize, SMS_DATA_ENCODING encoding,
-                Job* job) {
+HRESULT prepare(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre, const SMS_ADDRESS* destination,
+                const BYTE* data, DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
+                SMS_DATA_ENCODING encoding, Job* job) {
     if (!service().isOpen(handle)) {
         return E_HANDLE;
     }
@@ -219,8 +218,7 @@ HRESULT SmsSendMessageAsync(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
         return prepared;
     }
     if (job.message.encoded.parts.size() > SMS_MAX_MESSAGE_PARTS) {
-        platform::deviceLog("sms: a message of more than " +
-                            std::to_string(SMS_MAX_MESSAGE_PARTS) +
+        platform::deviceLog("sms: a message of more than " + std::to_string(SMS_MAX_MESSAGE_PARTS) +
                             " parts cannot be sent without waiting; nothing was sent");
         return E_INVALIDARG;
     }
@@ -272,9 +270,8 @@ HRESULT SmsReadReceipt(SMS_HANDLE handle, SMS_RECEIPT* receipt) {
     receipt->smsMessageId = taken->message;
     receipt->dwGatewayId = static_cast<DWORD>(taken->part);
     receipt->dwGatewayIds = static_cast<DWORD>(taken->parts);
-    receipt->dwDelivery = taken->delivery == platform::sms::Delivery::Delivered
-                              ? SMS_DELIVERED
-                              : SMS_NOT_DELIVERED;
+    receipt->dwDelivery =
+        taken->delivery == platform::sms::Delivery::Delivered ? SMS_DELIVERED : SMS_NOT_DELIVERED;
     copyOctets(receipt->ptsState, std::size(receipt->ptsState), taken->state);
     copyOctets(receipt->ptsReceiptedId, SMS_MAX_GATEWAY_ID_LENGTH, taken->receiptedId);
     copyOctets(receipt->ptsTextId, SMS_MAX_GATEWAY_ID_LENGTH, taken->textId);

@@ -73,7 +73,7 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
                        DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
                        SMS_MESSAGE_ID* messageId);
 // Messages of the handle that have not begun are withdrawn; one under way goes on, and its
-// outcome is dropped.
+// outcome is dropped unless a SmsSendMessage waits for it.
 HRESULT SmsClose(SMS_HANDLE handle);
 
 // Sending without waiting ------------------------------------------------------------------
@@ -130,12 +130,12 @@ constexpr DWORD SMS_DELIVERED = 1;
 constexpr DWORD SMS_NOT_DELIVERED = 2;
 
 struct SMS_RECEIPT {
-    // The message it is for, when that was handed over since the device started, and which
-    // of its gateway ids (rgGatewayIds) it names; 0 otherwise (see SmsMatchReceipt).
+    // The message it is for, when that was handed over since the device started; 0 otherwise,
+    // and then SmsMatchReceipt finds it among the ids a program kept.
     SMS_MESSAGE_ID smsMessageId;
-    DWORD dwGatewayId;
-    DWORD dwGatewayIds;
-    DWORD dwDelivery;  // SMS_DELIVERED (DELIVRD) or SMS_NOT_DELIVERED (UNDELIV, EXPIRED, ...)
+    DWORD dwGatewayId;   // which of the message's rgGatewayIds it names, from 0
+    DWORD dwGatewayIds;  // how many the message has: the receipts it gets in all
+    DWORD dwDelivery;   // SMS_DELIVERED (DELIVRD) or SMS_NOT_DELIVERED (UNDELIV, EXPIRED, ...)
     WCHAR ptsState[8];  // the state as the gateway wrote it
     WCHAR ptsReceiptedId[SMS_MAX_GATEWAY_ID_LENGTH];  // its receipted_message_id, or empty
     WCHAR ptsTextId[SMS_MAX_GATEWAY_ID_LENGTH];       // the id: of its text, or empty

@@ -121,8 +121,8 @@ BoundedRun runBounded(const std::vector<std::string>& arguments,
         if (pollMilliseconds(deadline) == 0 || wakeup.stopping()) {
             ::kill(pid, SIGKILL);
             waitFor(pid);
-            run.outcome = wakeup.stopping() ? BoundedRun::Outcome::Stopped
-                                            : BoundedRun::Outcome::TimedOut;
+            run.outcome =
+                wakeup.stopping() ? BoundedRun::Outcome::Stopped : BoundedRun::Outcome::TimedOut;
             return run;
         }
         wakeup.sleepUntil(std::min(deadline, std::chrono::steady_clock::now() + kExitPoll));

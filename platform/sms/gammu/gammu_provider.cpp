@@ -129,8 +129,8 @@ void sendToGammu(const Job& job, Wakeup& wakeup, SendOutcome& outcome) {
                                             " may or may not be queued");
             return;
         case BoundedRun::Outcome::Stopped:
-            outcome.fail(SMS_E_TIMEOUT, std::string("gammu: the device ended while ") +
-                                            kInjector + " ran; the message to " + number +
+            outcome.fail(SMS_E_TIMEOUT, std::string("gammu: the device ended while ") + kInjector +
+                                            " ran; the message to " + number +
                                             " may or may not be queued");
             return;
         case BoundedRun::Outcome::Signalled:

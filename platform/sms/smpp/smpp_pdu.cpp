@@ -228,10 +228,10 @@ std::optional<DeliverSm> decodeDeliverSm(const std::string& pdu) {
     r.u8();               // priority_flag
     r.cString(kLenient);  // schedule_delivery_time
     r.cString(kLenient);  // validity_period
-    r.u8();         // registered_delivery
-    r.u8();         // replace_if_present_flag
-    r.u8();         // data_coding
-    r.u8();         // sm_default_msg_id
+    r.u8();               // registered_delivery
+    r.u8();               // replace_if_present_flag
+    r.u8();               // data_coding
+    r.u8();               // sm_default_msg_id
     deliver.message = r.octets(r.u8());
     while (r.ok() && !r.atEnd()) {
         std::uint16_t tag = r.u16();

@@ -50,8 +50,7 @@ std::optional<DeliveryReceipt> receiptOf(const DeliverSm& deliver) {
         return std::nullopt;
     }
     DeliveryReceipt receipt;
-    if (auto id = deliver.parameters.find(kTagReceiptedMessageId);
-        id != deliver.parameters.end()) {
+    if (auto id = deliver.parameters.find(kTagReceiptedMessageId); id != deliver.parameters.end()) {
         receipt.receiptedId = parameterText(id->second);
     }
     receipt.textId = fieldOf(deliver.message, "id:");

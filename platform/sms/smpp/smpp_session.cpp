@@ -40,8 +40,7 @@ std::chrono::milliseconds doubled(std::chrono::milliseconds delay,
 
 Gateway Gateway::of(const SmsSettings& settings) {
     return {settings.value("host", "127.0.0.1"), settings.value("port", "2775"),
-            settings.value("system_id"), settings.value("password"),
-            settings.value("system_type")};
+            settings.value("system_id"), settings.value("password"), settings.value("system_type")};
 }
 
 Session::Session(Wakeup& wakeup, ReceiptSink& receipts)
@@ -344,8 +343,8 @@ bool Session::submit(const SubmitSm& unit, std::size_t index, std::size_t units,
     double throughput = job.settings.throughput();
     for (;;) {
         if (Clock::now() >= deadline) {
-            outcome.fail(SMS_E_NETWORK_UNAVAILABLE, what + " found no way to the gateway " +
-                                                        where_ + " within its time");
+            outcome.fail(SMS_E_NETWORK_UNAVAILABLE,
+                         what + " found no way to the gateway " + where_ + " within its time");
             return false;
         }
         if (throughput > 0 && lastSubmit_) {
@@ -485,7 +484,7 @@ void Session::idle() {
             continue;
         }
         std::chrono::milliseconds keepalive = settings_.keepalive();
-        Deadline until = enquiryDue_           ? *enquiryDue_
+        Deadline until = enquiryDue_             ? *enquiryDue_
                          : keepalive.count() > 0 ? lastTraffic_ + keepalive
                                                  : Clock::time_point::max();
         std::string error, answer;
@@ -501,8 +500,7 @@ void Session::idle() {
             case Connection::Ready::Data:
                 // One PDU, which has the session's time to arrive whole.
                 if (serveOne(link_->deadlineFromNow(), 0, &answer, &error) == Pumped::Time) {
-                    drop("a PDU did not arrive whole within " +
-                             durationText(settings_.timeout()),
+                    drop("a PDU did not arrive whole within " + durationText(settings_.timeout()),
                          true);
                 }
                 break;

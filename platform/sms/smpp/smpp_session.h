@@ -86,8 +86,8 @@ class Session {
     ReceiptSink& receipts_;
     std::unique_ptr<Connection> link_;
     bool bound_ = false;
-    Gateway gateway_;      // of the link, or of the session to be opened again
-    std::string where_;    // host:port, as log lines name the gateway
+    Gateway gateway_;       // of the link, or of the session to be opened again
+    std::string where_;     // host:port, as log lines name the gateway
     SmsSettings settings_;  // the last message's: its timeout and keepalive serve the session
     std::uint32_t sequence_ = 1;
     std::uint16_t nextReference_;

@@ -41,9 +41,7 @@ TEST_F(SmppTest, ConnectBindAndSubmitShareOneDeadline) {
         // Bound after 3 s; the submit's answer would come at 6 s, past 4.5 s.
         {"4.5", SMS_E_TIMEOUT, {"bind", "answered bind", "submit", "unbind", "closed"}},
         // Sent after 6 s, within 7.5 s.
-        {"7.5",
-         S_OK,
-         {"bind", "answered bind", "submit", "answered submit", "unbind", "closed"}},
+        {"7.5", S_OK, {"bind", "answered bind", "submit", "answered submit", "unbind", "closed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeout);

@@ -66,7 +66,8 @@ TEST_F(SmsTest, AReceiptWaitsUntilItsMessagesOutcomeIsTaken) {
     ASSERT_EQ(SmsReadReceipt(handle, &receipt), S_OK);
     EXPECT_EQ(receipt.smsMessageId, id);
     EXPECT_EQ(receipt.dwDelivery, SMS_DELIVERED);
-    EXPECT_EQ(std::u16string(receipt.ptsReceiptedId), std::u16string(outcome.rgGatewayIds[0].ptsId));
+    EXPECT_EQ(std::u16string(receipt.ptsReceiptedId),
+              std::u16string(outcome.rgGatewayIds[0].ptsId));
     SmsClose(handle);
 }
 

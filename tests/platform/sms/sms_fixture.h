@@ -81,7 +81,8 @@ bool eventually(Ready ready) {
 inline std::optional<SMS_SEND_OUTCOME> outcomeOf(SMS_HANDLE handle, SMS_MESSAGE_ID id) {
     SMS_SEND_OUTCOME outcome{};
     HRESULT taken = S_FALSE;
-    if (!eventually([&] { return (taken = SmsGetMessageOutcome(handle, id, &outcome)) != S_FALSE; }) ||
+    if (!eventually(
+            [&] { return (taken = SmsGetMessageOutcome(handle, id, &outcome)) != S_FALSE; }) ||
         taken != S_OK) {
         return std::nullopt;
     }

@@ -136,8 +136,8 @@ TEST_F(SmsTest, TheOutboxPlaysANetworkWithReceipts) {
         for (int n = 0; n < 3; ++n) {
             auto receipt = receiptOf(handle);
             ASSERT_TRUE(receipt);
-            const SMS_SEND_OUTCOME& of = receipt->smsMessageId == first ? *firstOutcome
-                                                                         : *secondOutcome;
+            const SMS_SEND_OUTCOME& of =
+                receipt->smsMessageId == first ? *firstOutcome : *secondOutcome;
             EXPECT_EQ(SmsMatchReceipt(&*receipt, idOf(of, receipt->dwGatewayId).c_str()), 1u);
             deliveries.push_back(receipt->dwDelivery);
         }

@@ -33,9 +33,9 @@ int main() {
     }
     SMS_ADDRESS destination{SMSAT_NETWORKSPECIFIC, {u'0', u'1', u'5', u'1'}};
     const char16_t text[] = u"hi";
-    HRESULT result = SmsSendMessage(handle, nullptr, &destination, nullptr,
-                                    reinterpret_cast<const BYTE*>(text), 4, nullptr, 0,
-                                    SMSDE_OPTIMAL, 0, nullptr);
+    HRESULT result =
+        SmsSendMessage(handle, nullptr, &destination, nullptr, reinterpret_cast<const BYTE*>(text),
+                       4, nullptr, 0, SMSDE_OPTIMAL, 0, nullptr);
     std::fflush(stderr);
     std::printf("SmsSendMessage %s\n", FAILED(result) ? "failed" : "succeeded");
     SmsClose(handle);
