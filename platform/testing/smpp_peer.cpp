@@ -184,8 +184,8 @@ void SmppPeer::dropLinks() {
     process_->writeInput("drop\n");
 }
 
-void SmppPeer::enquire() {
-    process_->writeInput("enquire\n");
+void SmppPeer::request(const std::string& what) {
+    process_->writeInput(what + "\n");
 }
 
 SmppPeer::Counts SmppPeer::counts() {

@@ -58,8 +58,9 @@ class SmppPeer {
     void releaseReceipts();
     // Cuts every connection at once.
     void dropLinks();
-    // Sends an enquire_link on the newest connection.
-    void enquire();
+    // On the newest connection, one of the peer's own requests: "enquire" (enquire_link),
+    // "unbind", or "deliver" (a message for the client).
+    void request(const std::string& what);
 
     struct Counts {
         int binds = -1;

@@ -50,15 +50,15 @@ TEST_F(SmppTest, AnIdleSessionSendsEnquireLinkAndAnswersTheGateways) {
     ASSERT_EQ(sendOne(u"0151", u"hi"), S_OK);
     ASSERT_TRUE(peer->nextNamed("submit"));
     EXPECT_TRUE(peer->nextNamed("enquire_link", 30000)) << "no enquire_link while idle";
-    peer->enquire();
+    peer->request("enquire");
     EXPECT_TRUE(peer->nextNamed("enquire_link_resp", 30000)) << "the gateway's went unanswered";
     auto counts = peer->counts();
     EXPECT_GE(counts.enquireLinks, 1);
     EXPECT_EQ(counts.binds, 1);
 }
 
-// The gateway cuts the link: the session binds again by itself after a pause, and a message
-// that comes right after a cut opens it again within its own time.
+// The gateway cuts the link, or unbinds: the session binds again by itself after a pause, and
+// a message that comes right after a cut opens it again within its own time.
 TEST_F(SmppTest, ADroppedLinkIsOpenedAgain) {
     start("accept");
     setenv("VANTRELO_SMS_TIMEOUT", "10", 1);
@@ -72,13 +72,38 @@ TEST_F(SmppTest, ADroppedLinkIsOpenedAgain) {
     EXPECT_EQ(peer->nextNamed("submit")->text("octets"), "two");
     EXPECT_EQ(peer->counts().binds, 2);
 
+    peer->request("unbind");
+    EXPECT_EQ(peer->nextNamed("unbind_resp")->fields["status"], "0");
+    EXPECT_TRUE(peer->nextNamed("bind", 30000)) << "the session was not opened again";
+    EXPECT_EQ(peer->counts().binds, 3);
+
     peer->dropLinks();
     ASSERT_TRUE(peer->nextNamed("dropped"));
     EXPECT_EQ(sendOne(u"0153", u"three"), S_OK);
     EXPECT_EQ(peer->nextNamed("submit")->text("octets"), "three");
-    EXPECT_EQ(peer->counts().binds, 3);
+    EXPECT_EQ(peer->counts().binds, 4);
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("ended: the gateway closed the connection; it is opened again in 1 s"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ended: the gateway unbound it; it is opened again in 1 s"),
+              std::string::npos)
+        << log;
+}
+
+// The device receives no messages: one the gateway delivers to it is refused, so that the
+// gateway keeps it rather than count it taken.
+TEST_F(SmppTest, AMessageDeliveredToTheDeviceIsRefused) {
+    start("accept");
+    ASSERT_EQ(sendOne(u"0151", u"hi"), S_OK);
+    ASSERT_TRUE(peer->nextNamed("submit"));
+    ::testing::internal::CaptureStderr();
+    peer->request("deliver");
+    auto answered = peer->nextNamed("deliver_answered");
+    std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->fields["status"], "101");  // ESME_RX_P_APPN
+    EXPECT_NE(log.find("delivered a message to this device, which takes none; it was refused"),
               std::string::npos)
         << log;
 }
