@@ -38,6 +38,7 @@ void Wakeup::take() {
     }
     std::uint64_t count = 0;
     [[maybe_unused]] ssize_t read = ::read(fd_, &count, sizeof count);
+    taken_.store(true, std::memory_order_release);
 }
 
 bool Wakeup::sleepUntil(std::chrono::steady_clock::time_point until) {

@@ -25,6 +25,9 @@ class Wakeup {
     // The SMS thread, once a wait saw fd() readable: the wake is taken. It stays pending while
     // the device ends.
     void take();
+    // Whether a wake was taken since the last ask: a wait that is no idle one (a bind, a
+    // read) may take the wake of a message that then waits for the idle loop to see it.
+    bool takenSinceAsked() { return taken_.exchange(false, std::memory_order_acq_rel); }
     // Waits until `until`, taking the wakes that come meanwhile; false once the device ends.
     bool sleepUntil(std::chrono::steady_clock::time_point until);
     // Waits for a wake until `until`: true when one came (it is taken) or the device ends.
@@ -33,6 +36,7 @@ class Wakeup {
   private:
     int fd_ = -1;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> taken_{false};
 };
 
 // The milliseconds from now to `until` as poll counts them: 0 when it has passed, -1 for ever.

@@ -472,7 +472,9 @@ void Session::reopenWhileIdle() {
 }
 
 void Session::idle() {
-    while (!wakeup_.stopping()) {
+    // Work handed over before now was seen by the caller; what comes from here on wakes.
+    wakeup_.takenSinceAsked();
+    while (!wakeup_.stopping() && !wakeup_.takenSinceAsked()) {
         if (!link_) {
             if (reopen_ && Clock::now() >= reopenAt_) {
                 reopenWhileIdle();

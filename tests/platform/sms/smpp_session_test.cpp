@@ -91,6 +91,28 @@ TEST_F(SmppTest, ADroppedLinkIsOpenedAgain) {
         << log;
 }
 
+// A message handed over while the idle session is being opened again goes as soon as the
+// bind is answered: its wake, taken by the wait for that answer, is not lost.
+TEST_F(SmppTest, AMessageHandedOverWhileTheSessionIsOpenedAgainGoes) {
+    start("slow:3000");
+    setenv("VANTRELO_SMS_TIMEOUT", "20", 1);
+    setenv("VANTRELO_SMPP_KEEPALIVE", "0", 1);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(sendOne(u"0151", u"one"), S_OK);
+    peer->dropLinks();
+    ASSERT_TRUE(peer->nextNamed("dropped"));
+    ASSERT_TRUE(peer->nextNamed("bind", 30000));  // its answer comes three seconds late
+    HRESULT result;
+    SMS_HANDLE handle = open(&result);
+    SMS_MESSAGE_ID id = sendAsync(handle, u"0152", u"two");
+    auto outcome = outcomeOf(handle, id);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(outcome) << "the message waited for the next wake";
+    EXPECT_EQ(outcome->hrResult, S_OK);
+    EXPECT_EQ(peer->nextNamed("submit")->text("octets"), "two");
+    SmsClose(handle);
+}
+
 // The device receives no messages: one the gateway delivers to it is refused, so that the
 // gateway keeps it rather than count it taken.
 TEST_F(SmppTest, AMessageDeliveredToTheDeviceIsRefused) {
