@@ -26,29 +26,27 @@ void ContactDatabase::openSorted(CEPROPID sortProperty) {
 }
 
 CEPROPVAL* ContactDatabase::readNext() {
-    record = nullptr;
-    recordHeap = HeapCreate(HEAP_NO_SERIALIZE, 1, 0);
-    DWORD size = 0;
     WORD count = 0;
-    oid = CeReadRecordPropsEx(handle, CEDB_ALLOWREALLOC, &count, nullptr,
-                              reinterpret_cast<BYTE**>(&record), &size, recordHeap);
+    // Without a heap the platform grows the buffer with LocalAlloc, and keeps the old one
+    // when it cannot: it is freed once, at the close, whatever the reads did.
+    oid = CeReadRecordPropsEx(handle, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &bufferSize,
+                              nullptr);
     recordPropertyCount = oid ? count : 0;
-    if (!oid) {
-        record = nullptr;
-    }
+    record = oid ? reinterpret_cast<CEPROPVAL*>(buffer) : nullptr;
     return record;
 }
 
 void ContactDatabase::releaseRecord() {
-    if (recordHeap) {
-        HeapDestroy(recordHeap);
-    }
-    recordHeap = nullptr;
     record = nullptr;
 }
 
 void ContactDatabase::close() {
     CloseHandle(handle);
+    LocalFree(buffer);
+    buffer = nullptr;
+    bufferSize = 0;
+    record = nullptr;
+    recordPropertyCount = 0;
 }
 
 void ContactDatabase::unmount() {

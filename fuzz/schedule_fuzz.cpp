@@ -1,7 +1,9 @@
 // A schedule file may hold anything (an older program's crash, a foreign file): loading it
 // into the table and deleting from it must read only whole records and never do harm; a
 // record with a text that runs to the end of its field is shown failed, never pending, and
-// every other record comes back from the table as the file holds it.
+// every other record comes back from the table as the file holds it. The start's continuation
+// of the repeating records missed among them appends one next occurrence for each, once, and
+// leaves the file whole records.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "schedule/repeat_series.h"
 #include "schedule/schedule_file.h"
 #include "schedule/schedule_table.h"
 #include "testing/scoped_device.h"
@@ -66,10 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
     }
+    const std::string path = device.root() + "/ipsm/windows/vantrelo.fil";
+    constexpr DueMinute kStart = 202612221000;
+    int records = table.count();
+    int continued = continueMissedSeries(table, kStart);
+    // A step that appends cuts a torn tail off first.
+    if (table.count() != records + continued ||
+        (continued > 0 &&
+         std::filesystem::file_size(path) !=
+             static_cast<std::uintmax_t>(table.count()) * sizeof(ScheduleRecord)) ||
+        continueMissedSeries(table, kStart) != 0) {
+        __builtin_trap();
+    }
     if (table.count() > 0 && table.deleteRecord(0) &&
-        std::filesystem::file_size(device.root() + "/ipsm/windows/vantrelo.fil") %
-                sizeof(ScheduleRecord) !=
-            0) {
+        std::filesystem::file_size(path) % sizeof(ScheduleRecord) != 0) {
         __builtin_trap();
     }
     return 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of schedule_fuzz: small schedule files of whole 504-byte records of
-every status, records whose fields are full to the last unit, and corrupt ones whose text runs
-to the end of its field without a terminator. Run from anywhere; the seeds go to
+every status, records whose fields are full to the last unit, corrupt ones whose text runs to
+the end of its field without a terminator, and repeating ones (an id in the stamp's free
+units, the rule, the continued mark and the series day in bytes 498 and 499) missed before the
+fuzz target's start. Run from anywhere; the seeds go to
 fuzz/corpus/schedule_fuzz/."""
 import pathlib
 import struct
@@ -19,12 +21,19 @@ def field(text, units, terminated=True):
     return data + b"\0" * (units * 2 - len(data))
 
 
-def record(name, number, stamp, text, status=PENDING, unterminated=()):
+NEVER, DAY, WEEK, MONTH, YEAR = range(5)
+
+
+def record(name, number, stamp, text, status=PENDING, unterminated=(), rule=NEVER,
+           continued=False, day=0, rid=0):
     values = {"name": name, "number": number, "stamp": stamp, "text": text}
-    data = b"".join(field(values[f], units, f not in unterminated) for f, units in FIELDS)
-    data += b"\0\0" + struct.pack("<i", status)
+    data = bytearray(
+        b"".join(field(values[f], units, f not in unterminated) for f, units in FIELDS))
+    if rid:
+        struct.pack_into("<3H", data, 170, rid & 0xFFFF, (rid >> 16) & 0xFFFF, rid >> 32)
+    data += bytes([rule | (0x80 if continued else 0), day]) + struct.pack("<i", status)
     assert len(data) == 504
-    return data
+    return bytes(data)
 
 
 STAMP = "202612241830"
@@ -64,6 +73,15 @@ SEEDS = {
     "corrupt_text": [
         record("Text", "+4917011", STAMP, "T" * 161, SENDING, unterminated=("text",)),
         record("Failed", "+4917011", STAMP, "T" * 161, FAILED, unterminated=("text",)),
+    ],
+    "repeating": [
+        record("Ann", "+4917011", "202612151000", "Bins out", rule=WEEK, rid=1),
+        record("Ann", "+4917011", "202601311200", "Rent", rule=MONTH, day=31, rid=2),
+        record("Bo", "+4917022", "202402291200", "Birthday", rule=YEAR, day=29, rid=3),
+        record("Cy", "+4917033", "202612211000", "Pills", rule=DAY, continued=True, rid=4),
+        record("Cy", "+4917033", "202612221000", "Pills", rule=DAY, rid=5),
+        record("Di", "+4917044", "999912311000", "Last", rule=DAY, rid=6),
+        record("Ed", "+4917055", "202612011000", "Sent", SENT, rule=WEEK, continued=True, rid=7),
     ],
 }
 TAILS = {"every_status_and_a_torn_tail": record("Torn", "6", STAMP, "torn")[:100]}

@@ -1,4 +1,4 @@
-// The three dialog templates, in the platform's binary DLGTEMPLATE form.
+// The dialog templates, in the platform's binary DLGTEMPLATE form.
 #pragma once
 
 #include "platform/controls.h"
@@ -81,6 +81,13 @@ constexpr TemplateBytes scheduleEditorTemplate() {
 constexpr TemplateBytes recipientPickerTemplate() {
     TemplateBytes b;
     detail::header(b, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 110, 95, u"Add Recipient", 8);
+    return b;
+}
+
+// Details of one row: its list of lines is made at run time.
+constexpr TemplateBytes detailsTemplate() {
+    TemplateBytes b;
+    detail::header(b, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 110, 95, u"Details", 8);
     return b;
 }
 

@@ -1,5 +1,6 @@
-// Menu 2: the popups "File" (main screen) and "DataEntry" (editor), in the platform's menu
-// resource form (a header of two words, then items; MF_END marks the last item of a level).
+// Menu 2: the popups "File" (main screen) and "DataEntry" (editor, with the Repeat rules), in
+// the platform's menu resource form (a header of two words, then items; MF_END marks the last
+// item of a level).
 #pragma once
 
 #include "platform/user.h"
@@ -8,7 +9,7 @@
 
 namespace resources {
 
-using MenuBytes = ResourceBytes<512>;
+using MenuBytes = ResourceBytes<1024>;
 
 namespace detail {
 
@@ -40,6 +41,7 @@ constexpr MenuBytes mainMenu() {
     command(b, 0, IDM_FILE_NEW, u"New Schedule");
     command(b, 0, IDM_FILE_EDIT, u"Edit");
     command(b, 0, IDM_FILE_DELETE, u"Delete");
+    command(b, 0, IDM_FILE_DETAILS, u"Details");
     separator(b);
     command(b, 0, IDM_FILE_ABOUT, u"About");
     separator(b);
@@ -49,6 +51,12 @@ constexpr MenuBytes mainMenu() {
     command(b, 0, IDM_ADD_INDIVIDUAL, u"Individual");
     command(b, MF_END, IDM_ADD_GROUP, u"Group");
     command(b, 0, IDM_DELETE_RECIPIENT, u"Delete Recipient");
+    popup(b, 0, u"Repeat");
+    command(b, 0, IDM_REPEAT_NEVER, u"Never");
+    command(b, 0, IDM_REPEAT_DAY, u"Every day");
+    command(b, 0, IDM_REPEAT_WEEK, u"Every week");
+    command(b, 0, IDM_REPEAT_MONTH, u"Every month");
+    command(b, MF_END, IDM_REPEAT_YEAR, u"Every year");
     separator(b);
     command(b, MF_END, IDM_DATAENTRY_CANCEL, u"Cancel");
     return b;

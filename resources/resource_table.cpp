@@ -16,10 +16,12 @@ constexpr WORD kDialog = 5, kMenu = 4, kString = 6, kRcData = 10, kGroupIcon = 1
 constexpr TemplateBytes kScheduleList = scheduleListTemplate();
 constexpr TemplateBytes kScheduleEditor = scheduleEditorTemplate();
 constexpr TemplateBytes kRecipientPicker = recipientPickerTemplate();
+constexpr TemplateBytes kDetails = detailsTemplate();
 constexpr MenuBytes kMainMenu = mainMenu();
 constexpr BarBytes kListBar = listSoftKeys();
 constexpr BarBytes kEditorBar = editorSoftKeys();
 constexpr BarBytes kPickerBar = pickerSoftKeys();
+constexpr BarBytes kDetailsBar = detailsSoftKeys();
 constexpr StringEntry kStrings[] = {
     {IDS_EXIT, u"Exit"},     {IDS_MENU, u"Menu"}, {IDS_OK, u"OK"},
     {IDS_CANCEL, u"Cancel"}, {IDS_ADD, u"Add"},
@@ -41,10 +43,12 @@ constexpr ResourceEntry kEntries[] = {
     entry(kDialog, IDD_SCHEDULE_LIST, kScheduleList),
     entry(kDialog, IDD_SCHEDULE_EDITOR, kScheduleEditor),
     entry(kDialog, IDD_RECIPIENT_PICKER, kRecipientPicker),
+    entry(kDialog, IDD_DETAILS, kDetails),
     entry(kMenu, IDR_MAIN_MENU, kMainMenu),
     entry(kRcData, IDR_SOFTKEYS_LIST, kListBar),
     entry(kRcData, IDR_SOFTKEYS_EDITOR, kEditorBar),
     entry(kRcData, IDR_SOFTKEYS_PICKER, kPickerBar),
+    entry(kRcData, IDR_SOFTKEYS_DETAILS, kDetailsBar),
     entry(kString, 1, kStrings1),
     entry(kString, 2, kStrings2),
     icon(IDI_APP, kAppIcon),
@@ -55,6 +59,8 @@ constexpr ResourceEntry kEntries[] = {
     icon(IDI_FAILED, kFailedIcon),
     icon(IDI_PENDING, kPendingIcon),
     icon(IDI_MISSED, kMissedIcon),
+    icon(IDI_WAITING, kWaitingIcon),
+    icon(IDI_REPEAT, kRepeatIcon),
 };
 
 constexpr ResourceTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0]};

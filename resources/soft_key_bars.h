@@ -1,6 +1,6 @@
 // The soft-key bars in the shell's menu-bar resource form: the menu, the button count, then
 // per button its image, command, state, style, label string, a reserved word and the popup
-// of the menu it opens. Each bar is 32 bytes.
+// of the menu it opens. A bar of two keys is 32 bytes.
 #pragma once
 
 #include "platform/shell.h"
@@ -49,6 +49,21 @@ constexpr BarBytes editorSoftKeys() {
 constexpr BarBytes pickerSoftKeys() {
     return softKeyBar({IDM_PICKER_ADD, TBSTYLE_AUTOSIZE, IDS_ADD, NOMENU},
                       {IDM_PICKER_CANCEL, TBSTYLE_AUTOSIZE, IDS_CANCEL, NOMENU});
+}
+
+// One key, on the left: "OK" closes the screen.
+constexpr BarBytes detailsSoftKeys() {
+    BarBytes b;
+    b.word(IDR_MAIN_MENU);
+    b.word(1);
+    b.word(I_IMAGENONE);
+    b.word(static_cast<WORD>(IDM_SOFTKEY_LEFT));
+    b.word(TBSTATE_ENABLED);
+    b.word(TBSTYLE_AUTOSIZE);
+    b.word(static_cast<WORD>(IDS_OK));
+    b.word(0);
+    b.word(NOMENU);
+    return b;
 }
 
 }  // namespace resources

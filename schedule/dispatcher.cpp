@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
+#include "schedule/repeat_series.h"
 #include "schedule/sms_transmission.h"
 
 std::int32_t lastSendOk = 0;
@@ -39,6 +40,7 @@ void Dispatcher::start() {
     stampOfNow(startStamp);
     outcomeIndex = -1;
     sentRow = -1;
+    retries.load();
 }
 
 bool Dispatcher::missed(LPCWSTR dueStamp) const {
@@ -55,6 +57,9 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     ScheduleTable& table = host.scheduleTable();
     if (table.count() <= 0) {
         return 0;
+    }
+    if (retries.settle(table)) {
+        reloadTable(host);
     }
     DueStampText thisMinute;
     stampOfNow(thisMinute);
@@ -75,7 +80,7 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     SetCursor(nullptr);
     host.showTitle(statusNotSaved ? kNotSavedTitle : kIdleTitle);
     idle = 1;
-    if (findDueRow(table, thisMinute, beganIdle)) {
+    if (findDueRow(table, thisMinute, beganIdle) || findRetryRow(table)) {
         sendPending(host);
     } else if (statusNotSaved) {
         noteStatusWrite(true);  // no message waits on the file any more
@@ -147,6 +152,18 @@ bool Dispatcher::findDueRow(const ScheduleTable& table, LPCWSTR thisMinute, bool
     return true;
 }
 
+// A waiting record whose next try has come becomes `pending`.
+bool Dispatcher::findRetryRow(const ScheduleTable& table) {
+    int row = retries.dueRow(table, localSecondsNow());
+    if (row < 0) {
+        return false;
+    }
+    pending.record = table.record(row);
+    pending.fileIndex = table.fileIndex(row);
+    sentRow = row;
+    return true;
+}
+
 // Marks the record in the file, sends it, and writes its outcome at once. A record that
 // cannot be marked is not sent: it stays pending and goes out once the file takes writes.
 void Dispatcher::sendPending(DispatcherHost& host) {
@@ -158,23 +175,42 @@ void Dispatcher::sendPending(DispatcherHost& host) {
         return;
     }
     bool marked = false;
+    bool retry = pending.record.status == kStatusWaiting;
+    SMS_PARTS_SENT partsSent = retries.partsSentFor(pending.record);
+    bool idGiven = false;
     if (at >= 0) {
         pending.fileIndex = at;
+        // A record of an older file gets its id now, so that what its tries leave can be kept.
+        if (recordIdOf(pending.record) == kNoRecordId) {
+            idGiven = setRecordId(pending.record, host.scheduleTable().newRecordId());
+        }
         // Until its outcome replaces it, the mark says the message may have gone: a send cut
-        // short by a crash is never repeated, and the row shows as failed.
-        pending.record.status = kStatusSending;
-        marked = file.rewriteRecord(pending);
+        // short by a crash is never repeated, and the row shows as failed. A repeating
+        // message's next occurrence comes in the same step.
+        marked = markForSend(host.scheduleTable(), sentRow, pending, currentDueMinute());
     }
     noteStatusWrite(marked);
     if (!marked) {
         host.showTitle(kNotSavedTitle);
         return;
     }
+    if (idGiven) {
+        // The table learns the id the file now holds (the record is where the file has it),
+        // and shows the row as before until the outcome comes.
+        host.scheduleTable().load();
+        sentRow = at;
+        host.scheduleTable().setStatus(sentRow, retry ? kStatusWaiting : kStatusPending);
+    }
     idle = 0;
     host.showTitle(kSendingTitle);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    lastSendOk =
-        sendTextMessage(0, 1, nullptr, pending.record.recipientNumber, pending.record.messageText);
+    WCHAR reason[kFailureReasonRoom + 1] = {};
+    HRESULT result =
+        sendTextMessageParts(pending.record.recipientNumber, pending.record.messageText, partsSent,
+                             reason, kFailureReasonRoom + 1);
+    lastSendOk = SUCCEEDED(result) ? 1 : 0;
+    outcomeStatus =
+        retries.afterTry(pending.record, retry, result, partsSent, reason, host.scheduleTable());
     outcomeOwed = true;
     writeOutcome(file);
 }
@@ -189,7 +225,7 @@ bool Dispatcher::writeOutcome(ScheduleFile& file) {
     if (at >= 0) {
         outcomeIndex = at;
         pending.fileIndex = at;
-        pending.record.status = lastSendOk ? kStatusSent : kStatusFailed;
+        pending.record.status = outcomeStatus;
         written = file.rewriteRecord(pending);
     }
     noteStatusWrite(written);

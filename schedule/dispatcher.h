@@ -1,12 +1,14 @@
 // Sends the due messages of the schedule table, one per tick of the main screen's 5-second
 // timer. A record is marked in the schedule file before its send and gets its outcome as soon
 // as the send returns, so that no message is handed to the network twice; the table shows the
-// outcome from the following tick on.
+// outcome from the following tick on. A send that did not reach the network waits for its next
+// try (send_retries.h), which a tick takes once no message of the minute is due.
 #pragma once
 
 #include <cstdint>
 
 #include "schedule/schedule_table.h"
+#include "schedule/send_retries.h"
 
 // What the Dispatcher works on: the screen that hosts it.
 class DispatcherHost {
@@ -45,8 +47,13 @@ struct Dispatcher {
     // table's row of the record when it was sent: the write-back tick shows it there.
     std::int32_t outcomeIndex = -1;
     int sentRow = -1;
+    // The status the last send leaves its record in: sent, failed, or waiting for a retry.
+    std::int32_t outcomeStatus = kStatusFailed;
+    // The tries again of sends that did not reach the network, and why sends failed.
+    SendRetries retries;
 
-    // Before the timer starts: idle, and this minute is the start.
+    // Before the timer starts: idle, this minute is the start, and the retries under way are
+    // read from the device.
     void start();
     // One tick; the WM_TIMER result (0).
     LRESULT dispatchTick(DispatcherHost& host);
@@ -60,6 +67,7 @@ struct Dispatcher {
     void reloadTable(DispatcherHost& host);
     void showTableAgain(DispatcherHost& host, int mark);
     bool findDueRow(const ScheduleTable& table, LPCWSTR thisMinute, bool catchUp);
+    bool findRetryRow(const ScheduleTable& table);
     void sendPending(DispatcherHost& host);
     bool writeOutcome(ScheduleFile& file);
     void noteStatusWrite(bool written);

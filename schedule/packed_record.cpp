@@ -138,6 +138,20 @@ RecordId packedRecordId(const unsigned char* in, PackedLayout l) {
     return id;
 }
 
+std::uint8_t packedRuleByte(const unsigned char* in, PackedLayout l) {
+    return l.freeBytesKept ? in[packedSize(l) - sizeof(ScheduleRecord::alignment)] : 0;
+}
+
+bool repackFreeBytes(unsigned char* in, PackedLayout l, const ScheduleRecord& record) {
+    if (!l.freeBytesKept) {
+        return false;
+    }
+    in += packedSize(l) - kFreeBytes;
+    std::memcpy(in, record.dueStamp + kFreeStampUnit, kFreeStampUnits * sizeof(WCHAR));
+    std::memcpy(in + kFreeStampUnits * sizeof(WCHAR), record.alignment, sizeof record.alignment);
+    return true;
+}
+
 void unpack(const unsigned char* in, PackedLayout l, DueMinute due, ScheduleRecord& record) {
     in = takeText(in, l.nameLength, l.wideName, record.recipientName);
     in = takeText(in, l.numberLength, l.wideNumber, record.recipientNumber);

@@ -47,5 +47,9 @@ PackedRecord pack(const ScheduleRecord& record, unsigned char* out);
 size_t packedSize(PackedLayout layout);
 // The record id its free bytes hold; kNoRecordId when they hold none.
 RecordId packedRecordId(const unsigned char* in, PackedLayout layout);
+// Byte 498 of a packed record, where its repeat rule lies; 0 when it keeps no free bytes.
+std::uint8_t packedRuleByte(const unsigned char* in, PackedLayout layout);
+// Lays `record`'s free bytes over those its packed copy keeps; false when it keeps none.
+bool repackFreeBytes(unsigned char* in, PackedLayout layout, const ScheduleRecord& record);
 // The texts and free bytes of a packed record into `record`, whose fields are zero.
 void unpack(const unsigned char* in, PackedLayout layout, DueMinute due, ScheduleRecord& record);

@@ -39,7 +39,11 @@ bool setRecordId(ScheduleRecord& record, RecordId id) {
 }
 
 RepeatRule repeatRuleOf(const ScheduleRecord& record) {
-    std::uint8_t rule = record.alignment[0] & kRuleBits;
+    return repeatRuleOfMarks(record.alignment[0]);
+}
+
+RepeatRule repeatRuleOfMarks(std::uint8_t marks) {
+    std::uint8_t rule = marks & kRuleBits;
     return rule <= static_cast<std::uint8_t>(RepeatRule::EveryYear) ? static_cast<RepeatRule>(rule)
                                                                     : RepeatRule::Never;
 }

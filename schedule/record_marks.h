@@ -34,6 +34,8 @@ RecordId recordIdOf(const ScheduleRecord& record);
 bool setRecordId(ScheduleRecord& record, RecordId id);
 
 RepeatRule repeatRuleOf(const ScheduleRecord& record);
+// The rule byte 498 holds.
+RepeatRule repeatRuleOfMarks(std::uint8_t marks);
 void setRepeatRule(ScheduleRecord& record, RepeatRule rule);
 bool seriesContinued(const ScheduleRecord& record);
 void setSeriesContinued(ScheduleRecord& record, bool continued);

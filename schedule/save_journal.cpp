@@ -12,11 +12,20 @@ namespace {
 
 constexpr std::int64_t kRecordSize = sizeof(ScheduleRecord);
 
-// What a journal written by begin() holds: whole records before, and more of them after.
+// The lengths a journal written by begin() holds: whole records before, and more after.
 bool wellFormed(const SaveJournalRecord& r) {
-    return std::memcmp(r.magic, kSaveJournalMagic, sizeof r.magic) == 0 && r.lengthBefore >= 0 &&
-           r.lengthAfter > r.lengthBefore && r.lengthBefore % kRecordSize == 0 &&
-           (r.lengthAfter - r.lengthBefore) % kRecordSize == 0;
+    return r.lengthBefore >= 0 && r.lengthAfter > r.lengthBefore &&
+           r.lengthBefore % kRecordSize == 0 && (r.lengthAfter - r.lengthBefore) % kRecordSize == 0;
+}
+
+bool magicIs(const SaveJournalRecord& r, const char (&magic)[8]) {
+    return std::memcmp(r.magic, magic, sizeof r.magic) == 0;
+}
+
+// A journal of an append that also wrote a record the file held before it, in its whole size.
+bool rewritesARecord(const RewriteJournalRecord& r, size_t size) {
+    return size == sizeof r && magicIs(r.save, kRewriteJournalMagic) && r.index >= 0 &&
+           (r.index + 1) * kRecordSize <= r.save.lengthBefore;
 }
 
 void logLength(LPCWSTR format, std::int64_t length) {
@@ -41,11 +50,26 @@ bool SaveJournal::begin(std::int64_t before, std::int64_t after) const {
     std::memcpy(record.magic, kSaveJournalMagic, sizeof record.magic);
     record.lengthBefore = before;
     record.lengthAfter = after;
+    return write(&record, sizeof record);
+}
+
+bool SaveJournal::begin(std::int64_t before, std::int64_t after, std::int64_t index,
+                        const ScheduleRecord& old) const {
+    RewriteJournalRecord record{};
+    std::memcpy(record.save.magic, kRewriteJournalMagic, sizeof record.save.magic);
+    record.save.lengthBefore = before;
+    record.save.lengthAfter = after;
+    record.index = index;
+    record.before = old;
+    return write(&record, sizeof record);
+}
+
+bool SaveJournal::write(const void* record, size_t size) const {
     FILE* out = _wfopen(path, u"wb");
     if (!out) {
         return false;
     }
-    bool written = std::fwrite(&record, sizeof record, 1, out) == 1;
+    bool written = std::fwrite(record, size, 1, out) == 1;
     return std::fclose(out) == 0 && written;  // the close syncs the journal and its name
 }
 
@@ -58,10 +82,15 @@ bool SaveJournal::applyTo(LPCWSTR schedulePath) const {
     if (!in) {
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     }
-    SaveJournalRecord record{};
-    bool whole = std::fread(&record, sizeof record, 1, in) == 1 && std::fgetc(in) == EOF;
+    RewriteJournalRecord journal{};
+    size_t size = std::fread(&journal, 1, sizeof journal, in);
+    bool whole = std::fgetc(in) == EOF;
     std::fclose(in);
-    if (!whole || !wellFormed(record)) {
+    const SaveJournalRecord& record = journal.save;
+    bool rewrites = rewritesARecord(journal, size);
+    whole = whole && wellFormed(record) &&
+            (rewrites || (size == sizeof record && magicIs(record, kSaveJournalMagic)));
+    if (!whole) {
         // The journal is on the disk before the first record of its save: one that is not
         // whole had no record behind it.
         OutputDebugStringW(
@@ -78,10 +107,17 @@ bool SaveJournal::applyTo(LPCWSTR schedulePath) const {
             u"the journal is removed");
         return end();
     }
+    std::setvbuf(file, nullptr, _IONBF, 0);
     bool settled = std::fseek(file, 0, SEEK_END) == 0;
     long length = settled ? std::ftell(file) : -1;
     bool cutBack = length > record.lengthBefore && length <= record.lengthAfter;
-    if (cutBack) {
+    bool putBack = rewrites && (cutBack || length == record.lengthBefore);
+    if (putBack) {
+        settled = std::fseek(file, static_cast<long>(journal.index * kRecordSize), SEEK_SET) == 0 &&
+                  std::fwrite(&journal.before, sizeof journal.before, 1, file) == 1 &&
+                  _fcommit(file) == 0;
+    }
+    if (cutBack && settled) {
         settled = _fchsize(file, static_cast<long>(record.lengthBefore)) == 0;
     }
     settled = std::fclose(file) == 0 && settled && length >= 0;  // the close syncs the cut
@@ -98,6 +134,10 @@ bool SaveJournal::applyTo(LPCWSTR schedulePath) const {
             u"a save that did not finish left its journal, but a program that keeps none "
             u"has changed the schedule file since (%d bytes now): it is left as it is",
             length);
+    }
+    if (putBack) {
+        logLength(u"record %d of the schedule file holds again what it held before that save",
+                  journal.index);
     }
     return end();
 }

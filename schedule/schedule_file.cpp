@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/kernel.h"
@@ -152,15 +153,20 @@ std::int32_t ScheduleFile::locateRecord(const ScheduleRecord& wanted, std::int32
 // then it takes the schedule file's place in one atomic rename. Whatever fails on the way,
 // the schedule file is as it was.
 int ScheduleFile::deleteRecord(std::int32_t index) {
-    return rewriteWithout(index, nullptr, 0);
+    return rewriteWithout(&index, 1, nullptr, 0);
 }
 
 int ScheduleFile::replaceRecord(std::int32_t index, const ScheduleRecord* records, int count) {
-    return count > 0 ? rewriteWithout(index, records, count) : 0;
+    return count > 0 ? rewriteWithout(&index, 1, records, count) : 0;
 }
 
-int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* added,
-                                 int addedCount) {
+int ScheduleFile::replaceRecords(const std::int32_t* indexes, int indexCount,
+                                 const ScheduleRecord* records, int count) {
+    return indexCount > 0 || count > 0 ? rewriteWithout(indexes, indexCount, records, count) : 0;
+}
+
+int ScheduleFile::rewriteWithout(const std::int32_t* skip, int skipCount,
+                                 const ScheduleRecord* added, int addedCount) {
     if (!journal.applyTo(path)) {
         return 0;
     }
@@ -176,16 +182,24 @@ int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* a
     }
     long length = lengthOf(source);
     long whole = length - length % kRecordSize;  // a torn tail is not copied
-    long skipAt = static_cast<long>(skipIndex) * kRecordSize;
-    bool skips = skipIndex >= 0 && skipAt + kRecordSize <= whole;
+    std::vector<std::int32_t> skipped(skip, skip + std::max(skipCount, 0));
+    std::sort(skipped.begin(), skipped.end());
     std::unique_ptr<char[]> block(new char[kCopyBlock]);
-    bool written = length >= 0 && std::fseek(source, 0, SEEK_SET) == 0;
-    if (written && skips) {
-        written = copyBytes(source, copy, skipAt, block.get()) &&
-                  std::fseek(source, skipAt + kRecordSize, SEEK_SET) == 0 &&
-                  copyBytes(source, copy, whole - skipAt - kRecordSize, block.get());
-    } else if (written) {
-        written = copyBytes(source, copy, whole, block.get());
+    // The runs of records between the skipped ones, each copied as one.
+    bool written = length >= 0;
+    long from = 0;
+    for (size_t i = 0; written && i <= skipped.size(); ++i) {
+        long to = whole;
+        if (i < skipped.size()) {
+            long at = static_cast<long>(skipped[i]) * kRecordSize;
+            if (skipped[i] < 0 || at + kRecordSize > whole || at < from) {
+                continue;  // no record there, or one skipped already
+            }
+            to = at;
+        }
+        written = std::fseek(source, from, SEEK_SET) == 0 &&
+                  copyBytes(source, copy, to - from, block.get());
+        from = to + kRecordSize;
     }
     std::fclose(source);
     if (written && addedCount > 0) {
@@ -199,6 +213,56 @@ int ScheduleFile::rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* a
         return 0;
     }
     return 1;
+}
+
+// The journal is on the disk before anything is written; the appended records come first,
+// then the record in place, and the journal goes once both are on the disk. A write that
+// fails puts the record back and cuts the file back at once; when even that fails, the
+// journal stays for the next open to do it.
+bool ScheduleFile::rewriteAndAppend(const PendingSend& rewritten, const ScheduleRecord* added,
+                                    int count) {
+    closeStream();
+    if (count <= 0 || !journal.applyTo(path)) {
+        return false;
+    }
+    // The record as it is goes into the journal: read in one go through a stream of its
+    // own, since the unbuffered one that writes would read it a byte at a time.
+    long at = static_cast<long>(rewritten.fileIndex) * kRecordSize;
+    ScheduleRecord old;
+    FILE* in = rewritten.fileIndex >= 0 ? _wfopen(path, u"rb") : nullptr;
+    bool read = in && std::fseek(in, at, SEEK_SET) == 0 && std::fread(&old, sizeof old, 1, in) == 1;
+    if (in) {
+        std::fclose(in);
+    }
+    FILE* file = read ? _wfopen(path, u"r+b") : nullptr;
+    if (!file) {
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    long length = lengthOf(file);
+    long before = length - length % kRecordSize;
+    bool ready = length >= 0 && at + kRecordSize <= before &&
+                 (before == length || _fchsize(file, before) == 0);
+    if (!ready || !journal.begin(before, before + count * kRecordSize, rewritten.fileIndex, old)) {
+        std::fclose(file);
+        return false;
+    }
+    bool landed =
+        std::fseek(file, before, SEEK_SET) == 0 &&
+        wroteAll(std::fwrite(added, sizeof *added, static_cast<size_t>(count), file),
+                 static_cast<size_t>(count), file) &&
+        _fcommit(file) == 0 && std::fseek(file, at, SEEK_SET) == 0 &&
+        wroteAll(std::fwrite(&rewritten.record, sizeof rewritten.record, 1, file), 1, file) &&
+        _fcommit(file) == 0 && journal.end();
+    if (!landed) {
+        std::clearerr(file);
+        if (std::fseek(file, at, SEEK_SET) == 0 &&
+            wroteAll(std::fwrite(&old, sizeof old, 1, file), 1, file) &&
+            _fchsize(file, before) == 0 && _fcommit(file) == 0) {
+            journal.end();
+        }
+    }
+    return std::fclose(file) == 0 && landed;
 }
 
 bool ScheduleFile::appendRecords(const ScheduleRecord* records, int count) {

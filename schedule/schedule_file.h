@@ -54,6 +54,16 @@ class ScheduleFile {
     // is either as it was or holds the whole change. 1 on success, 0 when the file is as it
     // was (an index that matches no record removes nothing).
     int replaceRecord(std::int32_t index, const ScheduleRecord* records, int count);
+    // The same for several records: those at `indexes` (in any order; one that matches no
+    // record removes nothing) go, and `records` (none, for a delete) come at the end.
+    int replaceRecords(const std::int32_t* indexes, int indexCount, const ScheduleRecord* records,
+                       int count);
+    // Writes `rewritten` in place at its index and appends `added` at the end in one step:
+    // the journal holds the record as it was as well as the length, so whatever ends the
+    // program on the way the next open finds the file as it was or with the whole change.
+    // True when all of it landed; false, with the file as it was, otherwise (an index that
+    // matches no record writes nothing).
+    bool rewriteAndAppend(const PendingSend& rewritten, const ScheduleRecord* added, int count);
     // Hands every whole record to `reader` in one pass of large reads (a torn tail is left
     // out); false, with nothing handed, when the file cannot be opened.
     bool readRecords(ScheduleReader& reader) const;
@@ -63,9 +73,10 @@ class ScheduleFile {
     static constexpr WCHAR kTemporaryPath[] = u"\\ipsm\\windows\\smstmp00.fil";
 
   private:
-    // The file without the record at `skipIndex`, followed by `added`, copied in large
-    // blocks to the temporary file and renamed over the schedule file.
-    int rewriteWithout(std::int32_t skipIndex, const ScheduleRecord* added, int addedCount);
+    // The file without the records at `skip`, followed by `added`, copied in large blocks
+    // to the temporary file and renamed over the schedule file.
+    int rewriteWithout(const std::int32_t* skip, int skipCount, const ScheduleRecord* added,
+                       int addedCount);
 
     WCHAR path[80] = {};
     FILE* stream = nullptr;

@@ -65,3 +65,7 @@ constexpr std::int32_t kStatusFailed = 2;
 // still holding it was cut short (a crash) and may have gone out. It is never sent by itself
 // again, and older readers, which send only status 0, leave it alone too.
 constexpr std::int32_t kStatusSending = 3;
+// The send failed before the message was handed over, and it waits for another try; when is
+// kept outside the file, by the record's id. Older readers send only status 0, so they never
+// send it twice, and show it as pending. 4 and 5 are kept for what delivery receipts report.
+constexpr std::int32_t kStatusWaiting = 6;

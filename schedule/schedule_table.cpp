@@ -114,6 +114,11 @@ RecordId ScheduleTable::recordId(int row) const {
     return packedRecordId(texts_.get() + r.texts, r.layout);
 }
 
+RepeatRule ScheduleTable::repeatRule(int row) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return repeatRuleOfMarks(packedRuleByte(texts_.get() + r.texts, r.layout));
+}
+
 int ScheduleTable::rowOfRecordId(RecordId id) const {
     if (id == kNoRecordId) {
         return -1;
@@ -212,6 +217,45 @@ bool ScheduleTable::appendRecords(const ScheduleRecord* records, int count) {
     for (int i = 0; i < count; ++i) {
         add(records[i], this->count());
     }
+    return true;
+}
+
+bool ScheduleTable::replaceRecords(std::vector<std::int32_t> indexes, const ScheduleRecord* records,
+                                   int count) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    bool inStep = inStepWithFile() &&
+                  (indexes.empty() || (indexes.front() >= 0 && indexes.back() < this->count()));
+    if (file_.replaceRecords(indexes.data(), static_cast<int>(indexes.size()), records, count) !=
+        1) {
+        return false;
+    }
+    if (!inStep) {
+        load();
+        return true;
+    }
+    for (auto index = indexes.rbegin(); index != indexes.rend(); ++index) {
+        removeRow(*index);
+    }
+    for (int i = 0; i < count; ++i) {
+        add(records[i], this->count());
+    }
+    return true;
+}
+
+bool ScheduleTable::rewriteAndAppend(int row, const PendingSend& marked,
+                                     const ScheduleRecord& added) {
+    bool inStep =
+        row >= 0 && row < count() && fileIndex(row) == marked.fileIndex && inStepWithFile();
+    if (!file_.rewriteAndAppend(marked, &added, 1)) {
+        return false;
+    }
+    if (!inStep || !repackFreeBytes(texts_.get() + rows_[static_cast<size_t>(row)].texts,
+                                    rows_[static_cast<size_t>(row)].layout, marked.record)) {
+        load();
+        return true;
+    }
+    add(added, count());
     return true;
 }
 

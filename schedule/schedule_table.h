@@ -44,6 +44,8 @@ class ScheduleTable {
     std::int32_t fileIndex(int row) const { return rows_[static_cast<size_t>(row)].fileIndex; }
     DueMinute dueMinute(int row) const { return due_[static_cast<size_t>(row)]; }
     RecordId recordId(int row) const;
+    // The row's repeat rule, read without unpacking its record.
+    RepeatRule repeatRule(int row) const;
     // The row holding the record with this id; -1 when none does (or the id is none).
     int rowOfRecordId(RecordId id) const;
     // An id no row holds, never kNoRecordId, for a record about to be written.
@@ -65,6 +67,14 @@ class ScheduleTable {
     // appends `records`, in one step of the file.
     bool replaceRecord(std::int32_t index, const ScheduleRecord* records, int count);
     bool appendRecords(const ScheduleRecord* records, int count);
+    // Removes the records at `indexes` and appends `records` (none for a delete), in one step
+    // of the file.
+    bool replaceRecords(std::vector<std::int32_t> indexes, const ScheduleRecord* records,
+                        int count);
+    // Writes `marked` over the record of `row` (at `marked.fileIndex` in the file) and appends
+    // `added`, in one step of the file. The row takes the marks `marked` carries in the free
+    // bytes; its status is the Dispatcher's to show.
+    bool rewriteAndAppend(int row, const PendingSend& marked, const ScheduleRecord& added);
     // The file holds `status` for the row now (the Dispatcher wrote it): the table shows it.
     void setStatus(int row, std::int32_t status) {
         rows_[static_cast<size_t>(row)].status = status;

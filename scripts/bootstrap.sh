@@ -18,6 +18,7 @@ packages=(
     fonts-dejavu-core
     fonts-noto-cjk
     libpng-dev
+    zlib1g-dev
     libutf8proc-dev
     libsdl2-dev
     xvfb

@@ -98,6 +98,11 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
         if (fromArena) {
             record = h->records->record(place);
             h->records->prefetch(h->order, h->cursor + 1);
+            // The rows, too, are read in the sort order from all over their list; like where a
+            // record starts, where its row is needs only the order.
+            if (size_t ahead = h->cursor + RecordArena::kStartsAhead; ahead < h->order.size()) {
+                __builtin_prefetch(&h->rows[h->order[ahead]]);
+            }
             found = true;
         } else if ((readAlone = h->volume->readRecord(h->database, h->rows[place]))) {
             record = readAlone->record(0);

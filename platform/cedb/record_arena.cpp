@@ -8,6 +8,12 @@ namespace {
 
 constexpr size_t kLargestBlock = 64 * 1024;
 
+// How many records ahead of the one read next a record's properties, and then their texts,
+// are asked for: each step needs the one before it in memory already, and a read takes less
+// time than memory does to answer.
+constexpr size_t kPropertiesAhead = RecordArena::kStartsAhead * 2 / 3;
+constexpr size_t kTextsAhead = RecordArena::kStartsAhead / 3;
+
 }  // namespace
 
 void RecordArena::addProperty(sqlite3_stmt* s, int column, CEPROPID id) {
@@ -42,14 +48,18 @@ std::span<const PropertyValue> RecordArena::record(size_t index) const {
 }
 
 void RecordArena::prefetch(std::span<const std::uint32_t> places, size_t next) const {
-    if (next + 2 < places.size()) {
-        __builtin_prefetch(&starts_[places[next + 2]]);
+    if (next + kStartsAhead < places.size()) {
+        __builtin_prefetch(&starts_[places[next + kStartsAhead]]);
     }
-    if (next + 1 < places.size()) {
-        __builtin_prefetch(properties_.data() + starts_[places[next + 1]]);
+    if (next + kPropertiesAhead < places.size()) {
+        std::span<const PropertyValue> properties = record(places[next + kPropertiesAhead]);
+        if (!properties.empty()) {
+            __builtin_prefetch(&properties.front());
+            __builtin_prefetch(&properties.back());
+        }
     }
-    if (next < places.size()) {
-        for (const PropertyValue& p : record(places[next])) {
+    if (next + kTextsAhead < places.size()) {
+        for (const PropertyValue& p : record(places[next + kTextsAhead])) {
             WORD type = TypeFromPropID(p.id);
             if ((type == CEVT_LPWSTR || type == CEVT_BLOB) && p.size) {
                 __builtin_prefetch(p.data);

@@ -35,9 +35,12 @@ class RecordArena {
     size_t size() const { return starts_.size(); }
     std::span<const PropertyValue> record(size_t index) const;
     // Records read in another order than the one they were added in come from all over the
-    // arena: this asks memory for those next in `places` from `next` on (where the third
-    // starts, the second's properties, the first's texts), so that each is at hand when read.
+    // arena: this asks memory for those next in `places` from `next` on, in steps (where one
+    // starts, then the properties of one nearer, then the texts of one nearer still), so that
+    // each is at hand when read.
     void prefetch(std::span<const std::uint32_t> places, size_t next) const;
+    // How far ahead of `next` the first step looks, in records.
+    static constexpr size_t kStartsAhead = 12;
 
   private:
     const void* keep(const void* data, size_t bytes);

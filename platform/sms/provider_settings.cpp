@@ -15,6 +15,15 @@ namespace {
 constexpr double kDefaultTimeoutSeconds = 10;
 constexpr double kDefaultKeepaliveSeconds = 30;
 constexpr double kDefaultThroughput = 1;
+constexpr long kDefaultSendRetries = 3;
+
+std::optional<std::string> retriesProblem(std::string_view value) {
+    if (parseWholeNumberSetting(value, 0, kMostSendRetries)) {
+        return std::nullopt;
+    }
+    return "must be a whole number " + rangeText(0, kMostSendRetries) +
+           " (the tries after the first)" + notValue(value);
+}
 
 std::optional<double> parseTimeout(std::string_view text) {
     return parseNumberSetting(text, kMinimumTimeoutSeconds, kMaximumTimeoutSeconds);
@@ -141,6 +150,7 @@ const SettingRules& smsSettingRules() {
         // yes, no, or the pattern of the numbers whose messages are not delivered.
         {"sms", "deliver", "VANTRELO_SMS_DELIVER", kEachSend,
          [](std::string_view) -> std::optional<std::string> { return std::nullopt; }},
+        {"sms", "retries", "VANTRELO_SMS_RETRIES", kEachSend, retriesProblem},
     };
     return rules;
 }
@@ -215,6 +225,18 @@ bool SmsSettings::receipts() const {
 
 LongMessages SmsSettings::longMessages() const {
     return longMessagesOf(value("long")).value_or(LongMessages::Udh);
+}
+
+std::optional<long> sendRetries(std::string* error) {
+    auto text = deviceSetting("sms", "retries", "VANTRELO_SMS_RETRIES");
+    if (!text) {
+        return kDefaultSendRetries;
+    }
+    if (auto problem = retriesProblem(*text)) {
+        *error = "sms.retries " + *problem;
+        return std::nullopt;
+    }
+    return parseWholeNumberSetting(*text, 0, kMostSendRetries);
 }
 
 }  // namespace platform::sms

@@ -68,4 +68,10 @@ class SmsSettings {
     std::map<std::string, std::string, std::less<>> values_;
 };
 
+// Bounds of [sms] retries (VANTRELO_SMS_RETRIES): the tries a message gets after one that did
+// not reach the network.
+constexpr long kMostSendRetries = 10;
+// [sms] retries, 3 unless set; nothing, with `error` saying why, for a value out of bounds.
+std::optional<long> sendRetries(std::string* error);
+
 }  // namespace platform::sms

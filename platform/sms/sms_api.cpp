@@ -13,6 +13,7 @@
 #include "platform/sms.h"
 #include "platform/wide_string.h"
 #include "sms/dialled_number.h"
+#include "sms/failure_reason.h"
 #include "sms/provider_settings.h"
 #include "sms/sms_message.h"
 #include "sms/sms_service.h"
@@ -53,6 +54,7 @@ bool settingsInForce() {
     std::string unusable;
     if (!platform::sms::takeCurrentSmsSettings(&unusable)) {
         platform::deviceLog("sms: " + unusable + "; nothing was sent");
+        platform::sms::noteFailureReason("The SMS settings cannot be used.");
         return false;
     }
     return true;
@@ -97,6 +99,7 @@ HRESULT prepare(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre, const SMS_A
     auto number = platform::sms::dialledNumber(written);
     if (!number) {
         refuseNumber(written);
+        platform::sms::noteFailureReason("The number is not a phone number.");
         return SMS_E_REFUSED;
     }
     message.number = std::move(*number);
@@ -156,20 +159,11 @@ void fill(SMS_SEND_OUTCOME* to, SMS_MESSAGE_ID id, const SendOutcome& outcome) {
     copyText(to->ptsReason, SMS_MAX_REASON_LENGTH, outcome.reason);
 }
 
-}  // namespace
-
-const char* platform::sms::encodingName(Encoding encoding) {
-    return encoding == Encoding::Gsm7 ? "gsm7" : "ucs2";
-}
-
-HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messageAvailableEvent) {
+HRESULT openHandle(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle) {
     if (!handle || !provider || lstrcmpW(provider, SMS_MSGTYPE_TEXT) != 0) {
         return E_INVALIDARG;
     }
     *handle = nullptr;
-    if (messageAvailableEvent) {
-        *messageAvailableEvent = nullptr;
-    }
     if (mode != SMS_MODE_SEND) {
         return mode == SMS_MODE_RECEIVE ? E_NOTIMPL : E_INVALIDARG;
     }
@@ -180,10 +174,10 @@ HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messag
     return S_OK;
 }
 
-HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
-                       const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
-                       DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
-                       SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId) {
+HRESULT sendAndWait(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                    const SMS_ADDRESS* destination, const BYTE* data, DWORD dataSize,
+                    const BYTE* providerData, DWORD providerDataSize, SMS_DATA_ENCODING encoding,
+                    SMS_MESSAGE_ID* messageId, SMS_PARTS_SENT* partsSent) {
     if (messageId) {
         *messageId = 0;
     }
@@ -193,6 +187,7 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
     if (FAILED(prepared)) {
         return prepared;
     }
+    job.sent = {partsSent->reference, partsSent->partsAccepted};
     SMS_MESSAGE_ID id = service().handOver(handle, std::move(job), true);
     if (!id) {
         return service().isOpen(handle) ? E_FAIL : E_HANDLE;
@@ -200,13 +195,20 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
     if (messageId) {
         *messageId = id;
     }
-    return service().awaitOutcome(id).result;
+    SendOutcome outcome = service().awaitOutcome(id);
+    partsSent->reference = outcome.sent.reference;
+    partsSent->partsAccepted = static_cast<WORD>(outcome.sent.accepted);
+    if (FAILED(outcome.result)) {
+        platform::sms::noteFailureReason(outcome.reason);
+    }
+    return outcome.result;
 }
 
-HRESULT SmsSendMessageAsync(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
-                            const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
-                            DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
-                            SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId) {
+HRESULT handOverAsync(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                      const SMS_ADDRESS* destination, const BYTE* data, DWORD dataSize,
+                      const BYTE* providerData, DWORD providerDataSize,
+                      SMS_DATA_ENCODING encoding, SMS_MESSAGE_ID* messageId,
+                      const SMS_PARTS_SENT* partsSent) {
     if (!messageId) {
         return E_INVALIDARG;
     }
@@ -220,13 +222,92 @@ HRESULT SmsSendMessageAsync(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
     if (job.message.encoded.parts.size() > SMS_MAX_MESSAGE_PARTS) {
         platform::deviceLog("sms: a message of more than " + std::to_string(SMS_MAX_MESSAGE_PARTS) +
                             " parts cannot be sent without waiting; nothing was sent");
+        platform::sms::noteFailureReason("The message is too long to be sent.");
         return E_INVALIDARG;
+    }
+    if (partsSent) {
+        job.sent = {partsSent->reference, partsSent->partsAccepted};
     }
     SMS_MESSAGE_ID id = service().handOver(handle, std::move(job), false);
     if (!id) {
         return service().isOpen(handle) ? E_FAIL : E_HANDLE;
     }
     *messageId = id;
+    return S_OK;
+}
+
+}  // namespace
+
+const char* platform::sms::encodingName(Encoding encoding) {
+    return encoding == Encoding::Gsm7 ? "gsm7" : "ucs2";
+}
+
+HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* handle, HANDLE* messageAvailableEvent) {
+    if (messageAvailableEvent) {
+        *messageAvailableEvent = nullptr;
+    }
+    platform::sms::clearFailureReason();
+    HRESULT result = openHandle(provider, mode, handle);
+    platform::sms::settleFailureReason(result);
+    return result;
+}
+
+HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                       const SMS_ADDRESS* destination, const SYSTEMTIME* validityPeriod,
+                       const BYTE* data, DWORD dataSize, const BYTE* providerData,
+                       DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
+                       SMS_MESSAGE_ID* messageId) {
+    SMS_PARTS_SENT fromNone{};
+    return SmsSendMessageParts(handle, serviceCentre, destination, validityPeriod, data, dataSize,
+                               providerData, providerDataSize, encoding, options, messageId,
+                               &fromNone);
+}
+
+HRESULT SmsSendMessageParts(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                            const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
+                            DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
+                            SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId,
+                            SMS_PARTS_SENT* partsSent) {
+    platform::sms::clearFailureReason();
+    HRESULT result =
+        partsSent ? sendAndWait(handle, serviceCentre, destination, data, dataSize, providerData,
+                                providerDataSize, encoding, messageId, partsSent)
+                  : E_INVALIDARG;
+    platform::sms::settleFailureReason(result);
+    return result;
+}
+
+HRESULT SmsSendMessageAsync(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                            const SMS_ADDRESS* destination, const SYSTEMTIME*, const BYTE* data,
+                            DWORD dataSize, const BYTE* providerData, DWORD providerDataSize,
+                            SMS_DATA_ENCODING encoding, DWORD, SMS_MESSAGE_ID* messageId,
+                            const SMS_PARTS_SENT* partsSent) {
+    platform::sms::clearFailureReason();
+    HRESULT result = handOverAsync(handle, serviceCentre, destination, data, dataSize, providerData,
+                                   providerDataSize, encoding, messageId, partsSent);
+    platform::sms::settleFailureReason(result);
+    return result;
+}
+
+int SmsGetFailureReason(LPWSTR text, int room) {
+    std::u16string reason = platform::toUtf16(platform::sms::failureReason());
+    if (text && room > 0) {
+        lstrcpynW(text, reason.c_str(), room);
+    }
+    return static_cast<int>(reason.size());
+}
+
+HRESULT SmsGetRetryCount(DWORD* retries) {
+    if (!retries) {
+        return E_INVALIDARG;
+    }
+    std::string unusable;
+    auto count = platform::sms::sendRetries(&unusable);
+    if (!count) {
+        platform::deviceLog("sms: " + unusable + "; the message is not tried again");
+        return E_FAIL;
+    }
+    *retries = static_cast<DWORD>(*count);
     return S_OK;
 }
 

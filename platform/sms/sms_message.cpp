@@ -9,9 +9,13 @@ void SendOutcome::note(const std::string& line) const {
 }
 
 void SendOutcome::fail(HRESULT failure, const std::string& line) {
+    fail(Failure{failure, failureSentence(failure)}, line);
+}
+
+void SendOutcome::fail(Failure failure, const std::string& line) {
     note(line);
-    result = failure;
-    reason = line;
+    result = failure.result;
+    reason = std::move(failure.reason);
 }
 
 }  // namespace platform::sms

@@ -9,6 +9,7 @@
 
 #include "platform/sms.h"
 #include "sms/delivery_receipt.h"
+#include "sms/failure_reason.h"
 #include "sms/provider_settings.h"
 #include "sms/sms_encoder.h"
 
@@ -27,7 +28,9 @@ struct OutgoingMessage {
 // How far a message of several parts got: the reference that joins its parts and how many of
 // them, in order, the provider accepted. A provider that hands over the parts one by one and
 // is given this back for another try of the same message sends only the parts still owed,
-// under the same reference, so that a part once accepted is never sent again.
+// under the same reference, so that a part once accepted is never sent again. SmsSendMessage
+// starts every message from none; SmsSendMessageParts and SmsSendMessageAsync resume it from
+// what their caller kept of the tries before.
 struct PartsSent {
     std::uint16_t reference = 0;
     std::size_t accepted = 0;  // 0: none yet, and no reference chosen
@@ -42,11 +45,13 @@ struct SendOutcome {
     // message that went whole.
     std::vector<std::string> gatewayIds;
     bool receipts = false;  // a receipt will come for each of gatewayIds
-    std::string reason;     // why it failed: the line that said so
+    std::string reason;     // why it failed, for the person who wrote it (failure_reason.h)
 
-    // Logs "sms: " and `line`; a failure's line is also its reason.
+    // Logs "sms: " and `line`.
     void note(const std::string& line) const;
+    // Logs `line`; the reason is the failure's own, or the result's sentence.
     void fail(HRESULT failure, const std::string& line);
+    void fail(Failure failure, const std::string& line);
 };
 
 // One message handed to the SMS thread, with the settings it goes with.

@@ -107,7 +107,7 @@ SendOutcome SmsService::awaitOutcome(DWORD id) {
         return ending_ || entry == entries_.end() || entry->second.done;
     });
     SendOutcome outcome;
-    outcome.reason = "the device ended";
+    outcome.reason = failureSentence(outcome.result);
     if (auto entry = entries_.find(id); entry != entries_.end() && entry->second.done) {
         outcome = std::move(entry->second.outcome);
         entries_.erase(entry);

@@ -25,6 +25,7 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The next line of standard output, or nothing when none comes within the time.
     std::optional<std::string> readLine(int timeoutMs = 10000);
     // Every line still to come, each ended by "\n", until the output ends or no line comes

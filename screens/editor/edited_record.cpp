@@ -11,6 +11,9 @@ constexpr SendOutcome kOutcomes[] = {
     {kStatusSending, EditedRecordFate::BeingSent},
     {kStatusSent, EditedRecordFate::Sent},
     {kStatusFailed, EditedRecordFate::Failed},
+    // A try that did not reach the network: the edit takes its place, so that its next try
+    // never sends the old text beside the new one.
+    {kStatusWaiting, EditedRecordFate::Unchanged},
 };
 
 }  // namespace

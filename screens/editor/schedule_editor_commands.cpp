@@ -1,4 +1,5 @@
-// The editor's menu commands: Add Recipient, Delete Recipient, Cancel, and the menu's states.
+// The editor's menu commands: Add Recipient, Delete Recipient, Repeat, Cancel, and the menu's
+// states.
 #include "resources/resource_ids.h"
 #include "screens/editor/schedule_editor_dialog.h"
 
@@ -54,10 +55,22 @@ LRESULT ScheduleEditorDialog::onCancel() {
     return 1;
 }
 
+LRESULT ScheduleEditorDialog::onRepeat(RepeatRule rule) {
+    repeatRule = rule;
+    return 1;
+}
+
+// The rule in force is checked, wherever the popup being opened holds the Repeat items.
 LRESULT ScheduleEditorDialog::onInitMenuPopup(WPARAM popup, LPARAM lParam) {
+    auto menu = reinterpret_cast<HMENU>(popup);
     if (LOWORD(lParam) == 0) {
         UINT state = recipientList.rowCount() > 0 ? MF_ENABLED : MF_GRAYED;
-        EnableMenuItem(reinterpret_cast<HMENU>(popup), IDM_DELETE_RECIPIENT, MF_BYCOMMAND | state);
+        EnableMenuItem(menu, IDM_DELETE_RECIPIENT, MF_BYCOMMAND | state);
+    }
+    for (int command = IDM_REPEAT_NEVER; command <= IDM_REPEAT_YEAR; ++command) {
+        bool inForce = command - IDM_REPEAT_NEVER == static_cast<int>(repeatRule);
+        CheckMenuItem(menu, static_cast<UINT>(command),
+                      MF_BYCOMMAND | (inForce ? MF_CHECKED : MF_UNCHECKED));
     }
     return 1;
 }

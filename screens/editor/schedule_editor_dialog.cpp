@@ -77,6 +77,13 @@ bool ScheduleEditorDialog::mapCommand(WORD notification, WORD command, HWND, LRE
         case IDM_DATAENTRY_CANCEL:
             result = onCancel();
             return true;
+        case IDM_REPEAT_NEVER:
+        case IDM_REPEAT_DAY:
+        case IDM_REPEAT_WEEK:
+        case IDM_REPEAT_MONTH:
+        case IDM_REPEAT_YEAR:
+            result = onRepeat(static_cast<RepeatRule>(command - IDM_REPEAT_NEVER));
+            return true;
         default:
             return false;
     }
@@ -106,6 +113,7 @@ LRESULT ScheduleEditorDialog::onInitDialog() {
         SetWindowTextW(window, u"New Schedule");
     } else {
         prefillForEdit();
+        repeatRule = repeatRuleOf(inputs.editedRecord);
         SetWindowTextW(window, u"Edit Schedule");
     }
     showMessageCost(messageEdit.window);

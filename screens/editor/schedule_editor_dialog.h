@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "schedule/record_marks.h"
 #include "screens/editor/recipient_picker_request.h"
 #include "screens/editor/schedule_editor_inputs.h"
 #include "ui/list_control.h"
@@ -37,10 +38,11 @@ class ScheduleEditorDialog final : public ScreenDialog {
     void prefillForEdit();
     LRESULT onSave();
     bool readDueStamp(DueStampText& stamp);
-    LRESULT store(const std::vector<ScheduleRecord>& records);
+    LRESULT store(std::vector<ScheduleRecord> records);
     LRESULT onAddRecipients(PickMode mode);
     LRESULT onDeleteRecipient();
     LRESULT onCancel();
+    LRESULT onRepeat(RepeatRule rule);
     LRESULT onInitMenuPopup(WPARAM popup, LPARAM lParam);
 
     // Keys and focus.
@@ -53,6 +55,8 @@ class ScheduleEditorDialog final : public ScreenDialog {
 
     // The user agreed to save an edit whose record changed meanwhile as a new schedule.
     bool savesAsNew = false;
+    // How the schedule repeats: checked in the Repeat menu; an edit starts at its row's.
+    RepeatRule repeatRule = RepeatRule::Never;
 };
 
 // The message edit control's replacement procedure: Up in the first line moves the focus to

@@ -1,14 +1,16 @@
-// OK: one record per recipient with the same message, due stamp and status pending,
-// written to the schedule file whole or not at all.
+// OK: one record per recipient with the same message, due stamp, repeat rule and status
+// pending, each with an id of its own, written to the schedule file whole or not at all.
 #include <vector>
 
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
+#include "schedule/repeat_series.h"
 #include "schedule/schedule_table.h"
 #include "screens/editor/edited_record.h"
 #include "screens/editor/recipient_number.h"
 #include "screens/editor/recipient_rows.h"
+#include "screens/editor/saved_series.h"
 #include "screens/editor/schedule_editor_dialog.h"
 
 namespace {
@@ -78,6 +80,7 @@ LRESULT ScheduleEditorDialog::onSave() {
         return 0;
     }
     record.status = kStatusPending;
+    markRepeatRule(record, repeatRule, inputs.editorMode == 1 ? &inputs.editedRecord : nullptr);
 
     std::vector<ScheduleRecord> records;
     for (const RecipientRow& recipient : readRecipients(recipientList)) {
@@ -122,14 +125,18 @@ bool ScheduleEditorDialog::readDueStamp(DueStampText& stamp) {
 
 // The save goes through the main screen's table, which takes it in place with the file. An
 // edit takes its record's place in one step; the old record never stays beside the new ones,
-// which would send the message twice. A record that is no longer what the editor was opened
-// on (sent meanwhile, or gone) stays as it is: the edit becomes a new schedule, and only when
-// the user says so.
-LRESULT ScheduleEditorDialog::store(const std::vector<ScheduleRecord>& records) {
+// which would send the message twice. It changes a series from its row on: the occurrences
+// after it that have not gone out go in the same step, and the edited row goes on with the
+// series when it is sent. A record that is no longer what the editor was opened on (sent
+// meanwhile, or gone) stays as it is: the edit becomes a new schedule, and only when the user
+// says so.
+LRESULT ScheduleEditorDialog::store(std::vector<ScheduleRecord> records) {
     ScheduleTable& table = *inputs.scheduleTable;
     int count = static_cast<int>(records.size());
+    bool replaces = inputs.editorMode == 1 && !savesAsNew;
+    giveRecordIds(records, table, replaces ? recordIdOf(inputs.editedRecord) : kNoRecordId);
     bool saved;
-    if (inputs.editorMode == 1 && !savesAsNew) {
+    if (replaces) {
         EditedRecord edited = findEditedRecord(table.file(), inputs.editedRecord, inputs.editIndex);
         if (edited.fate != EditedRecordFate::Unchanged &&
             edited.fate != EditedRecordFate::Unreadable) {
@@ -140,8 +147,11 @@ LRESULT ScheduleEditorDialog::store(const std::vector<ScheduleRecord>& records) 
             savesAsNew = true;
             return onSave();  // checked again: the minute may have passed while it asked
         }
+        std::vector<std::int32_t> replaced;
         saved = edited.fate == EditedRecordFate::Unchanged &&
-                table.replaceRecord(edited.index, records.data(), count);
+                fileIndexesOf(table, laterOccurrenceRows(table, inputs.editedRecord), replaced);
+        replaced.push_back(edited.index);
+        saved = saved && table.replaceRecords(replaced, records.data(), count);
     } else {
         saved = table.appendRecords(records.data(), count);
     }

@@ -1,8 +1,12 @@
 // The main screen's commands: wrap-around keys, the menu's states, New Schedule, Edit,
-// Delete and About.
+// Delete, Details and About.
+#include <algorithm>
+
 #include "platform/kernel.h"
 #include "platform/wide_string.h"
 #include "resources/resource_ids.h"
+#include "schedule/repeat_series.h"
+#include "screens/details/details_dialog.h"
 #include "screens/list/schedule_list_dialog.h"
 
 namespace {
@@ -64,13 +68,14 @@ void ScheduleListDialog::onListKey(NMLVKEYDOWN& key) {
 LRESULT ScheduleListDialog::onInitMenuPopup(WPARAM popup) {
     auto menu = reinterpret_cast<HMENU>(popup);
     bool idleNow = dispatcher.idle == 1;
-    // Edit and Delete act on the row at the selection mark: without one they are greyed,
-    // so that they never act on a record that is not the selected one.
+    // Edit, Delete and Details act on the row at the selection mark: without one they are
+    // greyed, so that they never act on a record that is not the selected one.
     bool row = scheduleList.rowCount() > 0 && scheduleList.selectionMark() >= 0;
     UINT rowCommands = row && idleNow ? MF_ENABLED : MF_GRAYED;
     UINT idleCommands = idleNow ? MF_ENABLED : MF_GRAYED;
     EnableMenuItem(menu, IDM_FILE_EDIT, MF_BYCOMMAND | rowCommands);
     EnableMenuItem(menu, IDM_FILE_DELETE, MF_BYCOMMAND | rowCommands);
+    EnableMenuItem(menu, IDM_FILE_DETAILS, MF_BYCOMMAND | rowCommands);
     EnableMenuItem(menu, IDM_FILE_NEW, MF_BYCOMMAND | idleCommands);
     EnableMenuItem(menu, IDM_FILE_ABOUT, MF_BYCOMMAND | idleCommands);
     return 1;
@@ -113,18 +118,22 @@ LRESULT ScheduleListDialog::runEditor(ScheduleEditorInputs& inputs) {
     return 1;
 }
 
-// The file and the table lose the record, and the list its row: the rows after it move up,
-// and the row that takes its place is selected.
+// The file and the table lose the record, and with it the occurrences of its series still to
+// come; the list loses their rows: the rows after them move up, and the row that takes the
+// selected one's place is selected.
 LRESULT ScheduleListDialog::onDelete() {
     int answer = MessageBoxW(window, u"Delete selected SMS schedule?", u"CONFIRM DELETE",
                              MB_ICONQUESTION | MB_YESNO);
     int mark = scheduleList.selectionMark();
     if (answer == IDYES && mark >= 0 && mark < table.count()) {
         std::int32_t record = table.fileIndex(mark);
-        if (table.deleteRecord(mark)) {
+        if (deleteSeriesFrom(table, mark)) {
             SendMessageW(scheduleList.window, LVM_DELETEITEM, static_cast<WPARAM>(mark), 0);
             if (scheduleList.rowCount() != table.count()) {
-                showTableAnew();  // the file had changed behind the table: read anew
+                // Later rows of the series went too, or the file had changed behind the
+                // table: the rows are shown anew.
+                showTableAnew();
+                scheduleList.setSelectionMark(std::min(mark, table.count() - 1));
             }
             if (scheduleList.rowCount() > 0) {
                 scheduleList.setCell(scheduleList.selectionMark(), 0, LVIF_STATE, nullptr, 0,
@@ -141,6 +150,24 @@ LRESULT ScheduleListDialog::onDelete() {
                         MB_OK | MB_ICONEXCLAMATION);
         }
     }
+    SetFocus(scheduleList.window);
+    return 1;
+}
+
+// The selected row as the table holds it, with what the device keeps about its sending.
+LRESULT ScheduleListDialog::onDetails() {
+    int mark = scheduleList.selectionMark();
+    if (mark < 0 || mark >= table.count()) {
+        return 1;  // greyed then; this keeps a stray command out
+    }
+    DetailsInputs inputs;
+    inputs.record = table.record(mark);
+    inputs.missed =
+        inputs.record.status == kStatusPending && dispatcher.missed(inputs.record.dueStamp);
+    if (const SendExtras* extras = dispatcher.retries.extrasOf(table.recordId(mark))) {
+        inputs.extras = *extras;
+    }
+    runDetails(inputs, GetActiveWindow());
     SetFocus(scheduleList.window);
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/shell.h"
 #include "resources/resource_ids.h"
+#include "schedule/repeat_series.h"
 #include "ui/screen_frame.h"
 #include "ui/screen_title.h"
 
@@ -21,7 +22,7 @@ ScheduleListDialog::~ScheduleListDialog() {
     // However the screen ended (a close request included), the file learns how the last
     // send went before the program ends.
     dispatcher.finish(scheduleFile);
-    for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed}) {
+    for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed, iconWaiting, iconRepeat}) {
         if (icon) {
             DestroyIcon(icon);
         }
@@ -80,6 +81,9 @@ bool ScheduleListDialog::mapCommand(WORD, WORD command, HWND, LRESULT& result) {
         case IDM_FILE_DELETE:
             result = onDelete();
             return true;
+        case IDM_FILE_DETAILS:
+            result = onDetails();
+            return true;
         case IDM_FILE_ABOUT:
             result = onAbout();
             return true;
@@ -98,6 +102,9 @@ LRESULT ScheduleListDialog::onInitDialog() {
     }
     scheduleFile.setPath(u"\\ipsm\\windows\\vantrelo.fil");
     table.load();
+    // The series of rows missed while the program was not running go on from this minute.
+    dispatcher.start();
+    continueMissedSeries(table, dueMinuteOf(dispatcher.startStamp));
     showTableAnew();
     scheduleList.selectRow(0);
     SetFocus(scheduleList.window);
@@ -106,8 +113,9 @@ LRESULT ScheduleListDialog::onInitDialog() {
     iconSent = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SENT));
     iconFailed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_FAILED));
     iconMissed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MISSED));
+    iconWaiting = LoadIconW(instance, MAKEINTRESOURCEW(IDI_WAITING));
+    iconRepeat = LoadIconW(instance, MAKEINTRESOURCEW(IDI_REPEAT));
     createFonts();
-    dispatcher.start();
     SetTimer(window, kDispatcherTimer, kDispatcherPeriodMs, nullptr);
     return 0;
 }

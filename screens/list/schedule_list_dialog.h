@@ -1,5 +1,5 @@
 // The main screen: the schedule table under a panel with the current date and time, the
-// commands New Schedule, Edit, Delete, About and Exit, and the Dispatcher it hosts.
+// commands New Schedule, Edit, Delete, Details, About and Exit, and the Dispatcher it hosts.
 #pragma once
 
 #include "platform/gdi.h"
@@ -32,6 +32,10 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     HICON iconFailed = nullptr;
     // A pending row whose minute passed before the program started.
     HICON iconMissed = nullptr;
+    // A row whose send did not reach the network and that waits for its next try.
+    HICON iconWaiting = nullptr;
+    // Beside the due time of a row that repeats.
+    HICON iconRepeat = nullptr;
     // The owner-data list that draws the rows in view from the table.
     ListControl scheduleList;
     ScheduleFile scheduleFile;
@@ -66,6 +70,7 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     LRESULT onEdit();
     LRESULT runEditor(ScheduleEditorInputs& inputs);
     LRESULT onDelete();
+    LRESULT onDetails();
     LRESULT onAbout();
 
     // Rendering.

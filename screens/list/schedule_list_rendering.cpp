@@ -28,8 +28,9 @@ void drawText(HDC dc, LPCWSTR text, RECT rect) {
     DrawTextW(dc, text, -1, &rect, DT_SINGLELINE);
 }
 
-// One row: its status icon, the recipient's name, the message and the due date and time,
-// ending in a separator line. The list's redraw is off while the row is drawn.
+// One row: its status icon, the recipient's name, the message and the due date and time (with
+// the repeat mark when the row repeats), ending in a separator line. The list's redraw is off
+// while the row is drawn.
 class ScheduleRowPainter final : public RowPainter {
   public:
     explicit ScheduleRowPainter(const ScheduleListDialog& screen) : screen_(screen) {}
@@ -50,11 +51,14 @@ class ScheduleRowPainter final : public RowPainter {
             icon_ = screen_.iconSent;
         } else if (code == kStatusFailed || code == kStatusSending) {
             icon_ = screen_.iconFailed;
+        } else if (code == kStatusWaiting) {
+            icon_ = screen_.iconWaiting;
         } else if (code == kStatusPending && screen_.dispatcher.missed(record_.dueStamp)) {
             icon_ = screen_.iconMissed;
         } else {
             icon_ = screen_.iconPending;
         }
+        repeats_ = repeatRuleOf(record_) != RepeatRule::Never;
     }
     void drawRowContents(const DRAWITEMSTRUCT& item, COLORREF textColour) override {
         const RECT& r = item.rcItem;
@@ -67,6 +71,13 @@ class ScheduleRowPainter final : public RowPainter {
         drawText(item.hDC, record_.messageText,
                  {r.left + 25, r.top + 12, r.left + 170, r.top + 24});
         drawText(item.hDC, date_, {r.left + 25, r.top + 23, r.left + 170, r.top + 34});
+        if (repeats_) {
+            // The mark stands a few pixels after the due time, its art level with the text.
+            SIZE date{};
+            GetTextExtentPoint32W(item.hDC, date_, lstrlenW(date_), &date);
+            DrawIconEx(item.hDC, r.left + 25 + date.cx + 3, r.top + 22, screen_.iconRepeat, 0, 0, 0,
+                       nullptr, DI_NORMAL);
+        }
     }
     void endRow(const DRAWITEMSTRUCT& item) override {
         drawLine(item.hDC, item.rcItem.left, item.rcItem.right, item.rcItem.top + 35);
@@ -78,6 +89,7 @@ class ScheduleRowPainter final : public RowPainter {
     ScheduleRecord record_{};
     WCHAR date_[17] = {};
     HICON icon_ = nullptr;
+    bool repeats_ = false;
 };
 
 }  // namespace

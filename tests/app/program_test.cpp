@@ -139,7 +139,7 @@ TEST_F(ProgramTest, ACloseRequestEndsTheProgramAtOnceFromAnyScreenMenuOrQuestion
     const Case cases[] = {
         {"the menu", {"right-soft"}, SIGTERM},
         {"the delete question", {"right-soft", "3"}, SIGINT},
-        {"About", {"right-soft", "4"}, SIGTERM},
+        {"About", {"right-soft", "5"}, SIGTERM},
         {"the editor's Add Recipient menu", {"right-soft", "1", "right-soft", "1"}, SIGTERM},
         {"the picker over the editor", {"right-soft", "1", "right-soft", "1", "1"}, SIGINT},
     };

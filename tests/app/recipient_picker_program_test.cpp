@@ -68,7 +68,7 @@ TEST_F(PickerProgramTest, CancelLeavesTheEditorsRecipientsAsTheyWere) {
     std::string editor = tree();
     EXPECT_NE(editor.find("Dialog \"New Schedule\""), std::string::npos) << editor;
     EXPECT_NE(editor.find("id=51 rect=27,21,175,78 itemCount=0"), std::string::npos) << editor;
-    keys({"right-soft", "3"});  // the editor's Cancel: nothing to lose
+    keys({"right-soft", "4"});  // the editor's Cancel: nothing to lose
     EXPECT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
     EXPECT_TRUE(schedule_files::read(device()).empty());
 }
@@ -166,7 +166,7 @@ TEST_F(PickerProgramTest, SearchKeysNarrowTheListAndBackWidensIt) {
     keys({"left-soft"});  // Add: the ticked one
     std::string editor = tree();
     EXPECT_NE(editor.find("row 0: \"Voicemail\" \"+491760000000\""), std::string::npos) << editor;
-    keys({"right-soft", "3", "left-soft"});  // the editor's Cancel, answered Yes
+    keys({"right-soft", "4", "left-soft"});  // the editor's Cancel, answered Yes
     EXPECT_TRUE(waitForTree("Dialog \"Vantrelo\" rect=0,20,176,200 foreground"));
 }
 

@@ -45,6 +45,10 @@ TEST_F(ProgramTest, ABadSettingValueStopsTheProgramAtStartWithOneLine) {
          {},
          "display.scale must be a whole number from 1 to 10, not \"-3\" (from device.ini "
          "[display] scale)"},
+        {"[sms]\nretries = 4.5\n",
+         {},
+         "sms.retries must be a whole number from 0 to 10 (the tries after the first), not "
+         "\"4.5\" (from device.ini [sms] retries)"},
         {"[sms]\nlong = banana\n",
          {},
          "sms.long must be udh, sar or payload, not \"banana\" (from device.ini [sms] long)"},
@@ -77,21 +81,23 @@ TEST_F(ProgramTest, AnUnknownKeyIsOneWarningAtStartAndTheProgramRuns) {
     EXPECT_NE(out.find("vantrelo: device.ini: sms.bogus_key is not a setting: [sms] has "
                        "provider, network, refuse, host, port, system_id, password, "
                        "system_type, source_addr, timeout, gammu_config, long, keepalive, "
-                       "throughput, receipts, deliver; it is kept, and nothing reads it\n"),
+                       "throughput, receipts, deliver, retries; it is kept, and nothing reads it\n"),
               std::string::npos)
         << out;
     EXPECT_NE(tool({"settings", "list"}).out.find("sms.bogus_key = 1\n"), std::string::npos);
 }
 
 // `settings set` on a running device counts from the next send: no restart. The number
-// written with spaces goes out as dialled.
+// written with spaces goes out as dialled. With no retries the send the network is down for
+// fails at once.
 TEST_F(ProgramTest, ARunningProgramTakesAChangedSettingAtItsNextSend) {
     // The clock runs twice as fast from 70 s before Bob's minute: Ann's row goes out with
     // the first tick, and Bob's about 35 seconds later, time enough to change the setting in
     // between also on a loaded machine.
     schedule_files::write(device(), {record(u"Ann", u"+44 7700 900123", u"202612221001", u"to Ann"),
                                      record(u"Bob", u"0170 123", u"202612221003", u"to Bob")});
-    auto program = start({"VANTRELO_CLOCK=2026-12-22T10:01:50", "VANTRELO_CLOCK_RATE=2"});
+    auto program = start(
+        {"VANTRELO_CLOCK=2026-12-22T10:01:50", "VANTRELO_CLOCK_RATE=2", "VANTRELO_SMS_RETRIES=0"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     ASSERT_TRUE(waitForOutbox(1));
     auto sent = tool({"outbox"});
@@ -106,6 +112,10 @@ TEST_F(ProgramTest, ARunningProgramTakesAChangedSettingAtItsNextSend) {
     std::string out = program->readToEnd();
     EXPECT_EQ(program->wait(), 2);
     EXPECT_NE(out.find("vantrelo: sms: the network is down (network = down)\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("vantrelo: try 1 of 1 of the message to 0170 123 failed: the message did "
+                       "not reach the network; no tries are left, so it failed\n"),
+              std::string::npos)
         << out;
 }
 

@@ -71,6 +71,30 @@ TEST_F(ContactDatabaseTest, ReadsEveryRecordInTheSortOrder) {
               (std::vector<std::u16string>{u"Anton", u"mira", u"Ülrike"}));
 }
 
+// Every record goes into the same buffer: one longer than any before it grows the buffer,
+// and the shorter ones after it are read whole from the larger buffer.
+TEST_F(ContactDatabaseTest, ARecordLongerThanThoseBeforeItIsReadWholeAndSoAreTheShorterAfterIt) {
+    const std::u16string longName = u"Bea " + std::u16string(300, u'x');
+    makeContacts({{u"Cem", u"+4930"}, {longName, u"+49301234567890"}, {u"Al", u"0"}});
+    ContactDatabase contacts;
+    contacts.mountVolume(kVolume);
+    contacts.setName(u"Contacts Database");
+    contacts.openSorted(kName);
+    std::vector<std::pair<std::u16string, std::u16string>> read;
+    while (contacts.currentOid() != 0) {
+        CEPROPVAL* record = contacts.readNext();
+        if (record) {
+            ASSERT_EQ(contacts.propertyCount(), 2);
+            read.emplace_back(record[0].val.lpwstr, record[1].val.lpwstr);
+        }
+        contacts.releaseRecord();
+    }
+    contacts.close();
+    contacts.unmount();
+    EXPECT_EQ(read, (std::vector<std::pair<std::u16string, std::u16string>>{
+                        {u"Al", u"0"}, {longName, u"+49301234567890"}, {u"Cem", u"+4930"}}));
+}
+
 TEST_F(ContactDatabaseTest, AnEmptyDatabaseEndsAtTheFirstRead) {
     makeContacts({});
     ContactDatabase contacts;

@@ -113,6 +113,7 @@ TEST_F(ResourcesTest, MenuTwoHoldsFileAndDataEntry) {
                                                 {40001, u"New Schedule", false, false},
                                                 {40002, u"Edit", false, false},
                                                 {40003, u"Delete", false, false},
+                                                {40006, u"Details", false, false},
                                                 {0, u"", true, false},
                                                 {40004, u"About", false, false},
                                                 {0, u"", true, false},
@@ -122,12 +123,19 @@ TEST_F(ResourcesTest, MenuTwoHoldsFileAndDataEntry) {
     EXPECT_EQ(itemsOf(dataEntry), (std::vector<ExpectedItem>{
                                       {0, u"Add Recipient", false, true},
                                       {40010, u"Delete Recipient", false, false},
+                                      {0, u"Repeat", false, true},
                                       {0, u"", true, false},
                                       {40011, u"Cancel", false, false},
                                   }));
     EXPECT_EQ(itemsOf(GetSubMenu(dataEntry, 0)),
               (std::vector<ExpectedItem>{{40008, u"Individual", false, false},
                                          {40009, u"Group", false, false}}));
+    EXPECT_EQ(itemsOf(GetSubMenu(dataEntry, 2)),
+              (std::vector<ExpectedItem>{{IDM_REPEAT_NEVER, u"Never", false, false},
+                                         {IDM_REPEAT_DAY, u"Every day", false, false},
+                                         {IDM_REPEAT_WEEK, u"Every week", false, false},
+                                         {IDM_REPEAT_MONTH, u"Every month", false, false},
+                                         {IDM_REPEAT_YEAR, u"Every year", false, false}}));
     DestroyMenu(menu);
 }
 
@@ -213,9 +221,9 @@ std::vector<std::pair<int, int>> imagesOf(const std::vector<BYTE>& ico) {
 TEST_F(ResourcesTest, IconGroupsHaveTheirSizesAndDepthsAndLoad) {
     using Images = std::vector<std::pair<int, int>>;
     const std::pair<int, Images> cases[] = {
-        {IDI_APP, {{32, 4}, {16, 4}}}, {IDI_SENT, {{16, 8}}}, {IDI_GROUP, {{16, 8}}},
-        {IDI_CONTACT, {{16, 8}}},      {IDI_SIM, {{16, 8}}},  {IDI_FAILED, {{16, 8}}},
-        {IDI_PENDING, {{16, 8}}},
+        {IDI_APP, {{32, 4}, {16, 4}}}, {IDI_SENT, {{16, 8}}},   {IDI_GROUP, {{16, 8}}},
+        {IDI_CONTACT, {{16, 8}}},      {IDI_SIM, {{16, 8}}},    {IDI_FAILED, {{16, 8}}},
+        {IDI_PENDING, {{16, 8}}},      {IDI_MISSED, {{16, 8}}}, {IDI_REPEAT, {{16, 8}}},
     };
     for (const auto& [id, images] : cases) {
         SCOPED_TRACE(id);

@@ -10,11 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "../ui/ui_test.h"
 #include "platform/controls.h"
 #include "resources/resource_ids.h"
+#include "schedule/record_marks.h"
+#include "schedule/send_extras_file.h"
 #include "schedule_files.h"
 #include "shell/tray.h"
 #include "sms/outbox/outbox_store.h"
@@ -103,7 +107,8 @@ class DispatcherTest : public UiTest {
     void TearDown() override {
         for (const char* name :
              {"VANTRELO_SMS_REFUSE", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_PROVIDER",
-              "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT", "VANTRELO_SMS_TIMEOUT"}) {
+              "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT", "VANTRELO_SMS_TIMEOUT",
+              "VANTRELO_SMS_RETRIES"}) {
             unsetenv(name);
         }
         UiTest::TearDown();
@@ -227,12 +232,12 @@ TEST_F(DispatcherTest, ARecordWithoutTerminatorIsNeverSent) {
 
 // The bytes the format leaves free (units 13 to 15 of the due stamp, bytes 498 and 499) hold
 // what later versions store there: the writes around a send, its mark and its outcome,
-// change the status and nothing else.
+// change the status and nothing else. (Bits 0 to 2 of byte 498 are the repeat rule: none.)
 TEST_F(DispatcherTest, ASendChangesTheStatusAndKeepsTheBytesTheFormatLeavesFree) {
     ScheduleRecord due = record(u"P", u"+4915101", kMinute0, u"to P");
     due.dueStamp[13] = 0x1234;
     due.dueStamp[15] = 0xFFFF;
-    due.alignment[0] = 0x5A;
+    due.alignment[0] = 0x58;
     due.alignment[1] = 0xA5;
     schedule_files::write(deviceRoot(), {due});
     at(0, 10);
@@ -448,6 +453,255 @@ TEST_F(DispatcherTest, RowsHeldUpByAChainGoOutAndMissedRowsNever) {
     EXPECT_EQ(schedule_files::statuses(deviceRoot()).front(), kStatusPending);
     EXPECT_TRUE(screen.dispatcher.missed(u"202612220959"));
     EXPECT_FALSE(screen.dispatcher.missed(kMinute0.c_str()));
+}
+
+// The state of the retry of the one record of the file, as the device's store holds it.
+std::optional<RetryState> retryOfTheRecord(const std::string& root) {
+    SendExtrasByRecord extras = readSendExtras();
+    auto kept = extras.find(recordIdOf(schedule_files::read(root).at(0)));
+    return kept == extras.end() ? std::nullopt : kept->second.retry;
+}
+
+// Sent at 10:00:05 and failed: tried again at 10:01:05, 10:06:05 and 10:21:05, when it fails
+// for good. Meanwhile its record waits, and the table shows it waiting.
+TEST_F(DispatcherTest, ASendTheNetworkWasDownForIsTriedAgainAfterOneFiveAndFifteenMinutes) {
+    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A")});
+    std::vector<int> tries;
+    auto triesNow = [&] {
+        auto retry = retryOfTheRecord(deviceRoot());
+        tries.push_back(retry ? retry->triesMade : 0);
+    };
+    ::testing::internal::CaptureStderr();
+    at(0, 5, [&] {
+        EXPECT_EQ(schedule_files::statuses(deviceRoot()),
+                  std::vector<std::int32_t>{kStatusWaiting});
+        auto retry = retryOfTheRecord(deviceRoot());
+        ASSERT_TRUE(retry);
+        SYSTEMTIME next = localTimeOf(retry->nextTry);
+        EXPECT_EQ(next.wHour * 3600 + next.wMinute * 60 + next.wSecond, 10 * 3600 + 60 + 5);
+        EXPECT_EQ(next.wDay, 22);
+    });
+    at(0, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"6"); });
+    at(1, 4, triesNow);
+    at(1, 5, triesNow);
+    at(6, 4, triesNow);
+    at(6, 5, triesNow);
+    at(21, 4, [&] {
+        triesNow();
+        EXPECT_EQ(schedule_files::statuses(deviceRoot()),
+                  std::vector<std::int32_t>{kStatusWaiting});
+    });
+    at(21, 5, [&] {
+        EXPECT_EQ(schedule_files::statuses(deviceRoot()), std::vector<std::int32_t>{kStatusFailed});
+        triesNow();
+    });
+    at(21, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"2"); });
+    at(60, 0);
+    run();
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tries, (std::vector<int>{1, 2, 2, 3, 3, 0}));
+    for (const char* line :
+         {"try 1 of 4 of the message to +4915 failed: the message did not reach the network; "
+          "trying again at 10:01\n",
+          "try 2 of 4 of the message to +4915 failed: the message did not reach the network; "
+          "trying again at 10:06\n",
+          "try 3 of 4 of the message to +4915 failed: the message did not reach the network; "
+          "trying again at 10:21\n",
+          "try 4 of 4 of the message to +4915 failed: the message did not reach the network; no "
+          "tries are left, so it failed\n"}) {
+        EXPECT_EQ(linesWith(log, line), 1) << line << log;
+    }
+    EXPECT_EQ(linesWith(log, "vantrelo: try "), 4) << log;
+    EXPECT_EQ(readSendExtras().begin()->second.failureReason,
+              u"The message did not reach the network.");
+}
+
+// Back in time for the next try: it goes out then, once, and the store forgets it.
+TEST_F(DispatcherTest, ANetworkBackByTheNextTrySendsTheMessageThen) {
+    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A"),
+                                         record(u"B", u"+4916", kMinute2, u"B")});
+    at(0, 30, [] { unsetenv("VANTRELO_SMS_NETWORK"); });
+    at(1, 0, [&] { EXPECT_TRUE(outbox().empty()); });
+    at(3, 0);
+    run();
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:01:05", "A"},
+                                                                          {"10:02:00", "B"}}));
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 1}));
+    EXPECT_TRUE(readSendExtras().empty());
+    EXPECT_FALSE(std::filesystem::exists(deviceRoot() + "/sms/send_extras.dat"));
+}
+
+struct NotTriedAgain {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> environment;
+    const char* peerMode;  // the SMPP gateway's, or none for the outbox
+    const char* logged;
+};
+
+class WhatIsNotTriedAgain : public DispatcherTest,
+                            public testing::WithParamInterface<NotTriedAgain> {};
+
+// No retries keeps the single try; a refusal and a send whose answer never came are never
+// tried again, whatever [sms] retries says: the second could send the message twice.
+TEST_P(WhatIsNotTriedAgain, FailsAtOnceWithOneLine) {
+    const NotTriedAgain& c = GetParam();
+    std::unique_ptr<platform::testing::SmppPeer> peer;
+    if (c.peerMode) {
+        if (auto missing = platform::testing::SmppPeer::unavailable()) {
+            GTEST_SKIP() << *missing;
+        }
+        peer = std::make_unique<platform::testing::SmppPeer>(c.peerMode);
+        ASSERT_TRUE(peer->listening());
+        peer->useForSms();
+    }
+    for (const auto& [name, value] : c.environment) {
+        setenv(name, value, 1);
+    }
+    schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A")});
+    ::testing::internal::CaptureStderr();
+    at(0, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"2"); });
+    at(30, 0);
+    run();
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()), std::vector<std::int32_t>{kStatusFailed});
+    EXPECT_EQ(linesWith(log, c.logged), 1) << log;
+    EXPECT_EQ(linesWith(log, "trying again"), 0) << log;
+    auto kept = readSendExtras();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept.begin()->second.retry);
+    if (peer) {
+        int submits = 0;
+        while (auto event = peer->next(200)) {
+            submits += event->name == "submit" ? 1 : 0;
+        }
+        EXPECT_EQ(submits, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatcher, WhatIsNotTriedAgain,
+    testing::Values(
+        NotTriedAgain{"no_retries",
+                      {{"VANTRELO_SMS_NETWORK", "down"}, {"VANTRELO_SMS_RETRIES", "0"}},
+                      nullptr,
+                      "try 1 of 1 of the message to +4915 failed: the message did not reach the "
+                      "network; no tries are left, so it failed\n"},
+        NotTriedAgain{"a_refusal",
+                      {{"VANTRELO_SMS_REFUSE", "+49*"}},
+                      nullptr,
+                      "the message to +4915 failed: the network refused the number or the "
+                      "message; it is not tried again\n"},
+        NotTriedAgain{"no_answer_to_the_submit",
+                      {{"VANTRELO_SMS_TIMEOUT", "0.5"}},
+                      "silent",
+                      "the message to +4915 failed: no answer came for the message, so it may "
+                      "have gone; it is not tried again\n"}),
+    [](const testing::TestParamInfo<NotTriedAgain>& info) { return std::string(info.param.what); });
+
+// A record of an older file gets its id when it is first sent, and what its try left is kept
+// under that id; the other records keep theirs. Entries of records the file no longer holds
+// are dropped.
+TEST_F(DispatcherTest, ARecordGetsItsIdWhenSentAndTheStoreKeepsOnlyRecordsOfTheFile) {
+    setenv("VANTRELO_SMS_REFUSE", "+49*", 1);
+    ScheduleRecord later = record(u"B", u"+4916", kMinute2, u"B");
+    setRecordId(later, 0xBEEF);
+    schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A"), later});
+    SendExtrasByRecord left;
+    left[0xBEEF].failureReason = u"kept";
+    left[0xDEAD].failureReason = u"of a record gone";
+    ASSERT_TRUE(writeSendExtras(left));
+    at(0, 10);
+    run();
+    auto after = schedule_files::read(deviceRoot());
+    ASSERT_EQ(after.size(), 2u);
+    RecordId given = recordIdOf(after[0]);
+    EXPECT_NE(given, kNoRecordId);
+    EXPECT_EQ(recordIdOf(after[1]), 0xBEEFu);
+    auto kept = readSendExtras();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[given].failureReason, u"The network refused the number or the message.");
+    EXPECT_EQ(kept[0xBEEF].failureReason, u"kept");
+    EXPECT_EQ(screen.table.recordId(0), given);
+}
+
+ScheduleRecord daily(const std::u16string& stamp) {
+    ScheduleRecord r = record(u"D", u"+4915101", stamp, u"pills");
+    setRecordId(r, 9);
+    setRepeatRule(r, RepeatRule::EveryDay);
+    return r;
+}
+
+// The file after a daily row of 10:30 went out: the sent row continued, and its next
+// occurrence the same minute a day later, whenever the send went.
+void expectSentAndContinued(const std::string& device) {
+    auto after = schedule_files::read(device);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].status, kStatusSent);
+    EXPECT_TRUE(seriesContinued(after[0]));
+    EXPECT_EQ(std::u16string(after[1].dueStamp), u"202612231030");
+    EXPECT_EQ(after[1].status, kStatusPending);
+    EXPECT_EQ(repeatRuleOf(after[1]), RepeatRule::EveryDay);
+}
+
+// The clock moves from 10:29:58 to 11:30:00, as a clock put forward by an hour does, and 10:30
+// does not come today: the row goes out at the first tick after, 11:30:02.
+TEST_F(DispatcherTest, AMinuteTheClockSkipsGoesOutAtTheFirstMinuteAfterIt) {
+    schedule_files::write(deviceRoot(), {daily(u"202612221030")});
+    script().advance((29 * 60 + 58) * 1000).then([&] {
+        EXPECT_TRUE(outbox().empty());
+        clock().setLocal(localMs(2026, 12, 22, 11, 30, 0));
+    });
+    script().advance(10000);
+    run();
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"11:30:02", "pills"}}));
+    expectSentAndContinued(deviceRoot());
+}
+
+// The clock goes back from 10:30:05 to 10:29:00, as a clock put back does, and 10:30 comes a
+// second time: the row went out the first time, and its next occurrence is tomorrow's.
+TEST_F(DispatcherTest, AMinuteThatComesTwiceSendsOnce) {
+    schedule_files::write(deviceRoot(), {daily(u"202612221030")});
+    script().advance((30 * 60 + 5) * 1000).then([&] {
+        EXPECT_EQ(outbox().size(), 1u);
+        clock().setLocal(localMs(2026, 12, 22, 10, 29, 0));
+    });
+    script().advance(3 * 60 * 1000);
+    run();
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:30:00", "pills"}}));
+    expectSentAndContinued(deviceRoot());
+}
+
+// A repeating row continues its series once, as its first try starts: its tries after that
+// append nothing, whether the last of them fails or one goes through.
+void expectOneNextOccurrenceAfterTries(const std::string& device, std::int32_t outcome) {
+    auto after = schedule_files::read(device);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].status, outcome);
+    EXPECT_TRUE(seriesContinued(after[0]));
+    EXPECT_EQ(std::u16string(after[1].dueStamp), u"202612231000");
+    EXPECT_EQ(after[1].status, kStatusPending);
+    EXPECT_FALSE(seriesContinued(after[1]));
+}
+
+TEST_F(DispatcherTest, ARepeatingRowWhoseTriesAllFailKeepsOneNextOccurrence) {
+    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    schedule_files::write(deviceRoot(), {daily(kMinute0)});
+    at(30, 0);
+    run();
+    expectOneNextOccurrenceAfterTries(deviceRoot(), kStatusFailed);
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(DispatcherTest, ARepeatingRowSentAtALaterTryKeepsOneNextOccurrence) {
+    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    schedule_files::write(deviceRoot(), {daily(kMinute0)});
+    at(5, 0, [] { unsetenv("VANTRELO_SMS_NETWORK"); });
+    at(30, 0);
+    run();
+    expectOneNextOccurrenceAfterTries(deviceRoot(), kStatusSent);
+    EXPECT_EQ(outbox(), (std::vector<std::pair<std::string, std::string>>{{"10:06:05", "pills"}}));
 }
 
 TEST_F(DispatcherTest, PositionsPastNineThousandNineHundredNinetyNine) {

@@ -1,6 +1,10 @@
 // A save, and the undoing of one that did not finish, killed at every file call in turn: a
 // device program is killed as it enters its n-th file call, the next start opens the file,
 // and the file then holds what it held before the save or the whole save, never a part.
+// The same for the send of a repeating message, whose mark comes with its next occurrence,
+// and for the start that continues a series missed while the program was not running: after
+// any kill and the starts that follow, the series has one next occurrence, and the message
+// has gone out once at most (once unless the kill left its record marked as being sent).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "schedule/record_marks.h"
 #include "schedule_files.h"
+#include "sms/outbox/outbox_store.h"
 #include "testing/file_call_killer.h"
 #include "testing/temp_dir.h"
 
@@ -116,6 +122,145 @@ TEST_F(KilledJournalTest, UndoingAnUnfinishedSaveKilledAtAnyFileCallIsFinishedBy
             break;
         }
     }
+}
+
+constexpr RecordId kSeriesId = 0x123456789ABC;
+
+ScheduleRecord weekly(const std::u16string& stamp) {
+    ScheduleRecord r = schedule_files::record(u"Ann", u"+4917011", stamp, u"Bins out tonight");
+    setRecordId(r, kSeriesId);
+    setRepeatRule(r, RepeatRule::EveryWeek);
+    return r;
+}
+
+class KilledSeriesTest : public KilledJournalTest {
+  protected:
+    std::vector<ScheduleRecord> records() const { return schedule_files::read(root.path()); }
+    size_t sent() {
+        std::vector<platform::sms::OutboxEntry> entries;
+        std::string error;
+        EXPECT_TRUE(platform::sms::readOutbox(root.path(), &entries, &error)) << error;
+        return entries.size();
+    }
+    // The records that hold the occurrence of the series at `stamp`.
+    std::vector<ScheduleRecord> occurrences(const std::u16string& stamp) const {
+        std::vector<ScheduleRecord> found;
+        for (const ScheduleRecord& r : records()) {
+            if (std::u16string(r.dueStamp) == stamp &&
+                std::u16string(r.messageText) == u"Bins out tonight") {
+                found.push_back(r);
+            }
+        }
+        return found;
+    }
+    // The one next occurrence at `stamp`: pending, weekly, an id of its own, not continued.
+    void expectOneNextOccurrence(const std::u16string& stamp, int n) {
+        std::vector<ScheduleRecord> next = occurrences(stamp);
+        ASSERT_EQ(next.size(), 1u) << "file call " << n;
+        EXPECT_EQ(next[0].status, kStatusPending) << "file call " << n;
+        EXPECT_EQ(repeatRuleOf(next[0]), RepeatRule::EveryWeek) << "file call " << n;
+        EXPECT_FALSE(seriesContinued(next[0])) << "file call " << n;
+        EXPECT_NE(recordIdOf(next[0]), kSeriesId) << "file call " << n;
+        EXPECT_NE(recordIdOf(next[0]), kNoRecordId) << "file call " << n;
+        EXPECT_EQ(std::u16string(next[0].recipientNumber), u"+4917011") << "file call " << n;
+    }
+};
+
+TEST_F(KilledSeriesTest, ARepeatingSendKilledAtAnyFileCallContinuesItsSeriesOnceAndSendsOnce) {
+    const ScheduleRecord a = schedule_files::record(u"A", u"+4917022", u"202612251200", u"a");
+    const ScheduleRecord b = schedule_files::record(u"B", u"+4917033", u"202612261200", u"b");
+    const std::vector<ScheduleRecord> before{a, weekly(u"202612241830"), b};
+    const std::string old = bytesOf(before);
+    int appendedUnmarked = 0, markedUnsent = 0;
+    for (int n = 1;; ++n) {
+        schedule_files::write(root.path(), before);
+        std::filesystem::remove_all(root.path() + "/sms");
+        KilledRun killed = run({"send", "202612241830"}, n);
+        ASSERT_TRUE(killed.started);
+        // Killed between the append and the mark: the journal puts the record back.
+        std::vector<ScheduleRecord> left = records();
+        if (left.size() == 4 && left[1].status == kStatusPending) {
+            ++appendedUnmarked;
+            EXPECT_TRUE(journalLeft()) << "file call " << n;
+        }
+        ASSERT_EQ(run({"open"}, 0).exitCode, 0);
+        std::string opened = fileBytes();
+        if (opened != old) {
+            // The whole step: marked as being sent (or already with its outcome), continued,
+            // and its next occurrence at the end.
+            ASSERT_EQ(opened.size(), old.size() + sizeof(ScheduleRecord)) << "file call " << n;
+            EXPECT_EQ(opened.substr(0, 504), bytesOf({a})) << "file call " << n;
+            EXPECT_EQ(opened.substr(1008, 504), bytesOf({b})) << "file call " << n;
+            ScheduleRecord marked = records()[1];
+            EXPECT_TRUE(seriesContinued(marked)) << "file call " << n;
+            EXPECT_NE(marked.status, kStatusPending) << "file call " << n;
+            markedUnsent += marked.status == kStatusSending && sent() == 0 ? 1 : 0;
+        }
+        // The program starts again within the minute: the Dispatcher looks for the row anew.
+        ASSERT_EQ(run({"send", "202612241830"}, 0).exitCode, 0);
+        std::vector<ScheduleRecord> now = records();
+        ASSERT_EQ(now.size(), 4u) << "file call " << n;
+        EXPECT_EQ(schedule_files::fileBytes(root.path()).size(), 4 * sizeof(ScheduleRecord));
+        EXPECT_TRUE(now[1].status == kStatusSent || now[1].status == kStatusSending)
+            << "file call " << n << ": status " << now[1].status;
+        EXPECT_TRUE(seriesContinued(now[1])) << "file call " << n;
+        EXPECT_EQ(recordIdOf(now[1]), kSeriesId) << "file call " << n;
+        expectOneNextOccurrence(u"202612311830", n);
+        EXPECT_LE(sent(), 1u) << "file call " << n;
+        if (now[1].status == kStatusSent) {
+            EXPECT_EQ(sent(), 1u) << "file call " << n;
+        }
+        EXPECT_FALSE(journalLeft()) << "file call " << n;
+        if (!killed.killed || n > 400 || ::testing::Test::HasFailure()) {
+            EXPECT_FALSE(killed.killed);
+            EXPECT_EQ(killed.exitCode, 0);
+            EXPECT_EQ(now[1].status, kStatusSent);
+            EXPECT_GT(n, 10);
+            break;
+        }
+    }
+    EXPECT_GT(appendedUnmarked, 0);
+    EXPECT_GT(markedUnsent, 0);
+}
+
+// The series of a row missed while the program was not running goes on at the start, once,
+// however many starts follow a start killed anywhere.
+TEST_F(KilledSeriesTest, AStartKilledAtAnyFileCallContinuesAMissedSeriesOnce) {
+    const ScheduleRecord a = schedule_files::record(u"A", u"+4917022", u"202612251200", u"a");
+    const std::vector<ScheduleRecord> before{weekly(u"202612171830"), a};
+    const std::string old = bytesOf(before);
+    int appendedUnmarked = 0;
+    for (int n = 1;; ++n) {
+        schedule_files::write(root.path(), before);
+        KilledRun killed = run({"start", "202612241900"}, n);
+        ASSERT_TRUE(killed.started);
+        std::vector<ScheduleRecord> left = records();
+        if (left.size() == 3 && !seriesContinued(left[0])) {
+            ++appendedUnmarked;
+            EXPECT_TRUE(journalLeft()) << "file call " << n;
+        }
+        ASSERT_EQ(run({"open"}, 0).exitCode, 0);
+        std::string opened = fileBytes();
+        EXPECT_TRUE(opened == old || opened.size() == old.size() + 504) << "file call " << n;
+        for (int start = 0; start < 2; ++start) {
+            ASSERT_EQ(run({"start", "202612241900"}, 0).exitCode, 0);
+        }
+        std::vector<ScheduleRecord> now = records();
+        ASSERT_EQ(now.size(), 3u) << "file call " << n;
+        EXPECT_EQ(now[0].status, kStatusPending) << "file call " << n;  // it stays missed
+        EXPECT_TRUE(seriesContinued(now[0])) << "file call " << n;
+        EXPECT_EQ(bytesOf({now[1]}), bytesOf({a})) << "file call " << n;
+        // Its first occurrence not before the start: 24 December 18:30 was before 19:00.
+        expectOneNextOccurrence(u"202612311830", n);
+        EXPECT_TRUE(occurrences(u"202612241830").empty()) << "file call " << n;
+        EXPECT_FALSE(journalLeft()) << "file call " << n;
+        if (!killed.killed || n > 400 || ::testing::Test::HasFailure()) {
+            EXPECT_FALSE(killed.killed);
+            EXPECT_GT(n, 5);
+            break;
+        }
+    }
+    EXPECT_GT(appendedUnmarked, 0);
 }
 
 }  // namespace

@@ -119,6 +119,39 @@ TEST_F(SaveJournalTest, AFileChangedSinceTheSaveIsLeftAsItIs) {
     }
 }
 
+// A write that marks a record and appends another keeps the marked record as it was in its
+// journal: a kill before the journal went leaves the mark, the appended record or both, and
+// the next open puts the record back and cuts the file back. A file of another length was
+// changed since by a program without journal and is left alone; a journal naming a record
+// the file did not hold is no journal of this program.
+TEST_F(SaveJournalTest, AJournalOfAMarkAndAnAppendPutsTheRecordBack) {
+    const ScheduleRecord marked = named(u"A", kStatusSending);
+    struct Case {
+        std::vector<ScheduleRecord> left;  // what the kill left
+        std::int64_t index;
+        std::vector<ScheduleRecord> after;
+    };
+    const std::vector<ScheduleRecord> changed{named(u"A"), named(u"B"), named(u"X"), named(u"Y")};
+    const Case cases[] = {
+        {{marked, named(u"B"), named(u"X")}, 0, before},
+        {{named(u"A"), named(u"B"), named(u"X")}, 0, before},
+        {{marked, named(u"B")}, 0, before},
+        {{named(u"A"), named(u"B")}, 0, before},
+        {changed, 0, changed},
+        {{marked, named(u"B"), named(u"X")}, 2, {marked, named(u"B"), named(u"X")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left.size());
+        write(c.left);
+        schedule_files::writeRewriteJournal(deviceRoot(), 1008, 1512, c.index, named(u"A"));
+        ::testing::internal::CaptureStderr();
+        table.load();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bytes(), bytesOf(c.after));
+        EXPECT_FALSE(journalLeft());
+    }
+}
+
 // The journal goes to the disk before any record of its save: one that is not whole, or not
 // a journal at all, had nothing written behind it, and the file is kept as it is.
 TEST_F(SaveJournalTest, AJournalThatIsNotWholeIsRemovedAndTheFileKept) {
@@ -185,6 +218,25 @@ TEST_F(SaveJournalTest, ASaveStoppedByTheFileSizeLimitIsCutBackAndLeavesNoJourna
     std::vector<ScheduleRecord> after = before;
     after.insert(after.end(), save.begin(), save.end());
     EXPECT_EQ(bytes(), bytesOf(after));
+    EXPECT_FALSE(journalLeft());
+}
+
+// A mark with its appended record that the file-size limit stops: the record marked goes
+// back, the file is cut back, and no journal stays.
+TEST_F(SaveJournalTest, AMarkWithAnAppendStoppedByTheFileSizeLimitLeavesTheFileAsItWas) {
+    const PendingSend marked{named(u"B", kStatusSending), 1};
+    const ScheduleRecord next = named(u"N");
+    for (rlim_t bytesAllowed : {rlim_t{1008 + 100}, rlim_t{1008}}) {
+        write(before);
+        {
+            FileSizeLimit limit(bytesAllowed);
+            EXPECT_FALSE(file.rewriteAndAppend(marked, &next, 1)) << bytesAllowed;
+        }
+        EXPECT_EQ(bytes(), bytesOf(before)) << bytesAllowed;
+        EXPECT_FALSE(journalLeft()) << bytesAllowed;
+    }
+    EXPECT_TRUE(file.rewriteAndAppend(marked, &next, 1));
+    EXPECT_EQ(bytes(), bytesOf({named(u"A"), marked.record, next}));
     EXPECT_FALSE(journalLeft());
 }
 

@@ -1,7 +1,13 @@
 // A device program for the tests that kill the schedule file's work at each of its file calls:
 //   append COUNT   a save of COUNT records S0, S1, ... at the end of the file
 //   open           the program's start: the file loaded into a table
-// Exit code 0 when that was done, 1 when the save was refused, 2 for wrong arguments.
+//   extras COUNT   the store of send extras replaced by one of COUNT entries (extrasOf)
+//   send MINUTE    the Dispatcher's send of the first row due in MINUTE (YYYYMMDDhhmm): the
+//                  row marked (a repeating one continued in the same step), sent to the
+//                  device's outbox, its outcome written
+//   start MINUTE   the start of the program in MINUTE: missed repeating rows continued
+// Exit code 0 when that was done, 1 when the save or the mark was refused, 2 for wrong
+// arguments.
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -9,8 +15,12 @@
 
 #include "kernel/utf.h"
 #include "platform/module.h"
+#include "schedule/repeat_series.h"
 #include "schedule/schedule_file.h"
 #include "schedule/schedule_table.h"
+#include "schedule/send_extras_file.h"
+#include "schedule/sms_transmission.h"
+#include "send_extras_samples.h"
 
 namespace {
 
@@ -25,6 +35,22 @@ std::vector<ScheduleRecord> save(int count) {
         std::copy_n(u"Killed save", 11, records[static_cast<size_t>(i)].messageText);
     }
     return records;
+}
+
+// Sends the first row due in `minute` the way the Dispatcher does.
+int send(ScheduleTable& table, DueMinute minute) {
+    int row = table.firstDue(minute, minute);
+    if (row < 0) {
+        return 0;
+    }
+    PendingSend pending{table.record(row), table.fileIndex(row)};
+    if (!markForSend(table, row, pending, minute)) {
+        return 1;
+    }
+    bool sent = sendTextMessage(0, 1, nullptr, pending.record.recipientNumber,
+                                pending.record.messageText) != 0;
+    pending.record.status = sent ? kStatusSent : kStatusFailed;
+    return table.file().rewriteRecord(pending) ? 0 : 1;
 }
 
 }  // namespace
@@ -51,9 +77,21 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         std::vector<ScheduleRecord> records = save(std::stoi(args[1]));
         return file.appendRecords(records.data(), static_cast<int>(records.size())) ? 0 : 1;
     }
+    if (args.size() == 2 && args[0] == "extras") {
+        return writeSendExtras(extrasOf(std::stoi(args[1]))) ? 0 : 1;
+    }
+    ScheduleTable table(file);
     if (args.size() == 1 && args[0] == "open") {
-        ScheduleTable table(file);
         table.load();
+        return 0;
+    }
+    if (args.size() == 2 && (args[0] == "send" || args[0] == "start")) {
+        DueMinute minute = std::stoll(args[1]);
+        table.load();
+        if (args[0] == "send") {
+            return send(table, minute);
+        }
+        continueMissedSeries(table, minute);
         return 0;
     }
     return 2;

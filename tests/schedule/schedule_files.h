@@ -43,6 +43,19 @@ inline void writeJournal(const std::string& root, std::int64_t before, std::int6
         .write(reinterpret_cast<const char*>(&journal), sizeof journal);
 }
 
+// The journal of a write that also put a record in place: `old` was at `index` before it.
+inline void writeRewriteJournal(const std::string& root, std::int64_t before, std::int64_t after,
+                                std::int64_t index, const ScheduleRecord& old) {
+    RewriteJournalRecord journal{};
+    std::copy(std::begin(kRewriteJournalMagic), std::end(kRewriteJournalMagic), journal.save.magic);
+    journal.save.lengthBefore = before;
+    journal.save.lengthAfter = after;
+    journal.index = index;
+    journal.before = old;
+    std::ofstream(journalPath(root), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&journal), sizeof journal);
+}
+
 inline void write(const std::string& root, const std::vector<ScheduleRecord>& records,
                   size_t extraBytes = 0) {
     std::filesystem::create_directories(root + "/ipsm/windows");

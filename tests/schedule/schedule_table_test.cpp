@@ -216,8 +216,10 @@ TEST_F(ScheduleTableTest, RecordIdsAndRepeatRulesLiveInTheFreeBytes) {
     setSeriesContinued(back, false);
     EXPECT_EQ(repeatRuleOf(back), RepeatRule::EveryMonth);
 
+    EXPECT_EQ(table.repeatRule(0), RepeatRule::EveryMonth);
     EXPECT_EQ(table.recordId(1), kNoRecordId);
     EXPECT_EQ(repeatRuleOf(table.record(1)), RepeatRule::Never);
+    EXPECT_EQ(table.repeatRule(1), RepeatRule::Never);
     EXPECT_EQ(table.recordId(2), kNoRecordId);
     EXPECT_EQ(table.rowOfRecordId(kLargestRecordId), 0);
     EXPECT_EQ(table.rowOfRecordId(kNoRecordId), -1);
@@ -236,3 +238,50 @@ TEST_F(ScheduleTableTest, RecordIdsAndRepeatRulesLiveInTheFreeBytes) {
         EXPECT_NE(id, kLargestRecordId);
     }
 }
+
+namespace {
+
+// The steps a series takes go to the file first, and the table follows them in place: a
+// record marked and another appended in one step, several records removed in one.
+TEST_F(ScheduleTableTest, TheTableFollowsARecordMarkedWithOneAppendedAndSeveralRemoved) {
+    ScheduleRecord weekly = schedule_files::record(u"A", u"1", u"202612221000", u"weekly");
+    setRecordId(weekly, 5);
+    setRepeatRule(weekly, RepeatRule::EveryWeek);
+    const std::vector<ScheduleRecord> records{
+        schedule_files::record(u"B", u"2", u"202612221000", u"b"), weekly,
+        schedule_files::record(u"C", u"3", u"202612221000", u"c")};
+    write(records);
+    ASSERT_TRUE(table.load());
+    PendingSend marked{table.record(1), 1};
+    setSeriesContinued(marked.record, true);
+    marked.record.status = kStatusSending;
+    ScheduleRecord next = weekly;
+    next.dueStamp[7] = u'9';  // 202612291000
+    setRecordId(next, 6);
+    ASSERT_TRUE(table.rewriteAndAppend(1, marked, next));
+    auto file = schedule_files::read(deviceRoot());
+    ASSERT_EQ(file.size(), 4u);
+    expectSameBytes(file[1], marked.record, "marked");
+    expectSameBytes(file[3], next, "appended");
+    ASSERT_EQ(table.count(), 4);
+    EXPECT_TRUE(seriesContinued(table.record(1)));
+    EXPECT_EQ(table.status(1), kStatusPending);  // the Dispatcher shows the outcome
+    EXPECT_EQ(table.recordId(3), 6u);
+    EXPECT_EQ(table.fileIndex(3), 3);
+
+    // An index out of the file writes nothing, and the file is as it was.
+    PendingSend past{weekly, 9};
+    EXPECT_FALSE(table.file().rewriteAndAppend(past, &next, 1));
+    EXPECT_EQ(schedule_files::read(deviceRoot()).size(), 4u);
+
+    ASSERT_TRUE(table.replaceRecords({3, 0, 3, 7}, nullptr, 0));
+    file = schedule_files::read(deviceRoot());
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(recordIdOf(file[0]), 5u);
+    EXPECT_EQ(std::u16string(file[1].recipientName), u"C");
+    ASSERT_EQ(table.count(), 2);
+    EXPECT_EQ(table.recordId(0), 5u);
+    EXPECT_EQ(table.fileIndex(1), 1);
+}
+
+}  // namespace

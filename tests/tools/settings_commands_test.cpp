@@ -117,6 +117,9 @@ TEST_F(SettingsCommandsTest, BadValuesAreRefusedWithOneLineAndNothingIsWritten) 
         {"sms.timeout", "0", "sms.timeout must be a number of seconds from 0.1 to 600"},
         {"sms.timeout", "601", "sms.timeout must be a number of seconds from 0.1 to 600"},
         {"sms.host", "", "sms.host must not be empty"},
+        {"sms.retries", "11",
+         "sms.retries must be a whole number from 0 to 10 (the tries after the first), not "
+         "\"11\""},
         {"clock.rate", "-5", "clock.rate must be a number from 0.01 to 1000"},
         {"clock.rate", "1e308", "clock.rate must be a number from 0.01 to 1000"},
         {"clock.start", "noon", "clock.start must be a local time"},
@@ -152,8 +155,8 @@ TEST_F(SettingsCommandsTest, AnUnknownKeyIsKeptWithOneWarningThatNamesTheKnownOn
     EXPECT_EQ(set.out,
               "vantrelo-device: warning: sms.bogus_key is not a setting: [sms] has provider, "
               "network, refuse, host, port, system_id, password, system_type, source_addr, "
-              "timeout, gammu_config, long, keepalive, throughput, receipts, deliver; it is "
-              "kept, and nothing reads it\n"
+              "timeout, gammu_config, long, keepalive, throughput, receipts, deliver, retries; "
+              "it is kept, and nothing reads it\n"
               "sms.bogus_key is set\n");
     EXPECT_EQ(contentOf(ini()), "[sms]\nbogus_key = 1\n");
     auto clock = tool({"settings", "set", "Clock.Speed", "2"});

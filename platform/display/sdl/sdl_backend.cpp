@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/sdl/keypad.h"
+#include "display/sdl/sdl_library.h"
 #include "display/sdl/window_identity.h"
 #include "gdi/screen.h"
 #include "kernel/device_log.h"
@@ -60,66 +61,73 @@ class SdlBackend final : public Backend {
     explicit SdlBackend(SdlOptions options) : options_(std::move(options)) {}
     ~SdlBackend() override {
         if (screenTexture_)
-            SDL_DestroyTexture(screenTexture_);
+            sdl_->DestroyTexture(screenTexture_);
         if (keypadTexture_)
-            SDL_DestroyTexture(keypadTexture_);
+            sdl_->DestroyTexture(keypadTexture_);
         if (renderer_)
-            SDL_DestroyRenderer(renderer_);
+            sdl_->DestroyRenderer(renderer_);
         if (window_)
-            SDL_DestroyWindow(window_);
+            sdl_->DestroyWindow(window_);
         if (initialised_)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            sdl_->QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool open() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            deviceLog(std::string("cannot open a window: ") + SDL_GetError());
+        std::string error;
+        sdl_ = loadSdlLibrary(&error);
+        if (!sdl_) {
+            deviceLog("cannot open a window: " + error);
+            return false;
+        }
+        if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            deviceLog(std::string("cannot open a window: ") + sdl_->GetError());
             return false;
         }
         initialised_ = true;
         int s = options_.scale;
         screenWidth_ = gdi::kScreenWidth * s;
         int height = std::max(gdi::kScreenHeight * s, kKeypadHeight);
-        window_ = SDL_CreateWindow(hostWindowTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, screenWidth_ + kKeypadWidth, height, 0);
+        window_ =
+            sdl_->CreateWindow(hostWindowTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, screenWidth_ + kKeypadWidth, height, 0);
         if (window_) {
-            setProgramIcon(window_);
+            setProgramIcon(*sdl_, window_);
         }
-        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        renderer_ = window_ ? sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         if (!renderer_) {
-            deviceLog(std::string("cannot open a window: ") + SDL_GetError());
+            deviceLog(std::string("cannot open a window: ") + sdl_->GetError());
             return false;
         }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         screenTexture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                              gdi::kScreenWidth, gdi::kScreenHeight);
-        keypadTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                           SDL_TEXTUREACCESS_STATIC, kKeypadWidth, kKeypadHeight);
+            sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                gdi::kScreenWidth, gdi::kScreenHeight);
+        keypadTexture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                             SDL_TEXTUREACCESS_STATIC, kKeypadWidth, kKeypadHeight);
         auto keypad = renderKeypad();
-        SDL_UpdateTexture(keypadTexture_, nullptr, keypad.data(), kKeypadWidth * 4);
-        SDL_StartTextInput();
+        sdl_->UpdateTexture(keypadTexture_, nullptr, keypad.data(), kKeypadWidth * 4);
+        sdl_->StartTextInput();
         return screenTexture_ && keypadTexture_;
     }
 
     void present(const std::vector<std::uint32_t>& pixels, const RECT& dirty) override {
         // Only the changed rectangle goes to the texture.
         SDL_Rect area{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
-        SDL_UpdateTexture(screenTexture_, &area,
-                          pixels.data() + dirty.top * gdi::kScreenWidth + dirty.left,
-                          gdi::kScreenWidth * 4);
-        SDL_SetRenderDrawColor(renderer_, 0x2B, 0x2F, 0x36, 0xFF);
-        SDL_RenderClear(renderer_);
+        sdl_->UpdateTexture(screenTexture_, &area,
+                            pixels.data() + dirty.top * gdi::kScreenWidth + dirty.left,
+                            gdi::kScreenWidth * 4);
+        sdl_->SetRenderDrawColor(renderer_, 0x2B, 0x2F, 0x36, 0xFF);
+        sdl_->RenderClear(renderer_);
         SDL_Rect screen{0, 0, screenWidth_, gdi::kScreenHeight * options_.scale};
-        SDL_RenderCopy(renderer_, screenTexture_, nullptr, &screen);
+        sdl_->RenderCopy(renderer_, screenTexture_, nullptr, &screen);
         SDL_Rect keypad{screenWidth_, 0, kKeypadWidth, kKeypadHeight};
-        SDL_RenderCopy(renderer_, keypadTexture_, nullptr, &keypad);
-        SDL_RenderPresent(renderer_);
+        sdl_->RenderCopy(renderer_, keypadTexture_, nullptr, &keypad);
+        sdl_->RenderPresent(renderer_);
     }
 
     void pollInput() override {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (sdl_->PollEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT:
                     if (options_.onClose) {
@@ -184,6 +192,7 @@ class SdlBackend final : public Backend {
     }
 
     SdlOptions options_;
+    const SdlLibrary* sdl_ = nullptr;
     bool initialised_ = false;
     int screenWidth_ = 0;
     SDL_Window* window_ = nullptr;

@@ -34,7 +34,7 @@ std::string hostWindowTitle() {
     return toUtf8(caption);
 }
 
-void setProgramIcon(SDL_Window* window) {
+void setProgramIcon(const SdlLibrary& sdl, SDL_Window* window) {
     const ResourceEntry* group = firstIconGroup();
     auto icon = group ? gdi::iconFromIco(group->data, group->size) : std::nullopt;
     if (!icon || icon->images.empty()) {
@@ -52,11 +52,11 @@ void setProgramIcon(SDL_Window* window) {
         argb.push_back(transparent ? 0 : 0xFF000000 | largest->pixels[i]);
     }
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), largest->width, largest->height, 32,
+        sdl.CreateRGBSurfaceWithFormatFrom(argb.data(), largest->width, largest->height, 32,
                                            largest->width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (surface) {
-        SDL_SetWindowIcon(window, surface);
-        SDL_FreeSurface(surface);
+        sdl.SetWindowIcon(window, surface);
+        sdl.FreeSurface(surface);
     }
 }
 

@@ -2,9 +2,9 @@
 // program's window that opened it, and the program's own icon.
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <string>
+
+#include "display/sdl/sdl_library.h"
 
 namespace platform::display {
 
@@ -13,6 +13,6 @@ std::string hostWindowTitle();
 
 // Gives the window the program's icon: the first icon group of the program's resources (the
 // one with the lowest number), in its largest image. A program without icons keeps SDL's.
-void setProgramIcon(SDL_Window* window);
+void setProgramIcon(const SdlLibrary& sdl, SDL_Window* window);
 
 }  // namespace platform::display

@@ -54,8 +54,12 @@ constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
 constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006);
+// The message was not handed over: the network, gateway or daemon could not be reached or
+// was too busy to take it. Sending it again cannot send it twice.
 constexpr HRESULT SMS_E_NETWORK_UNAVAILABLE = static_cast<HRESULT>(0x82000101);
+// It is not known whether the message went (no answer came after it was handed over).
 constexpr HRESULT SMS_E_TIMEOUT = static_cast<HRESULT>(0x820005B4);
+// The network refused the number or the message.
 constexpr HRESULT SMS_E_REFUSED = static_cast<HRESULT>(0x82000102);
 constexpr bool SUCCEEDED(HRESULT result) {
     return result >= 0;
@@ -75,6 +79,34 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
 // Messages of the handle that have not begun are withdrawn; one under way goes on, and its
 // outcome is dropped unless a SmsSendMessage waits for it.
 HRESULT SmsClose(SMS_HANDLE handle);
+
+// How far a message of several parts got: the reference that joins its parts and how many of
+// them, in order, the network accepted. Zeros: none yet, and no reference chosen.
+struct SMS_PARTS_SENT {
+    WORD reference;
+    WORD partsAccepted;
+};
+
+// SmsSendMessage for a message that may be tried again: `partsSent` comes in as far as its
+// tries before got (zeros for its first) and goes out as far as this one got, also when it
+// fails. Only the parts still owed are sent, under the same reference, so that a part once
+// accepted never goes twice.
+HRESULT SmsSendMessageParts(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
+                            const SMS_ADDRESS* destination, const SYSTEMTIME* validityPeriod,
+                            const BYTE* data, DWORD dataSize, const BYTE* providerData,
+                            DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
+                            SMS_MESSAGE_ID* messageId, SMS_PARTS_SENT* partsSent);
+
+// Why the calling thread's last SmsOpen or SmsSendMessage failed, one short sentence for the
+// person who wrote the message (with the gateway's status when it gave one); empty when that
+// call succeeded. Copies at most `room` - 1 characters and a terminator, and returns the
+// length of the whole sentence.
+int SmsGetFailureReason(LPWSTR text, int room);
+
+// How many more tries the device gives a message whose send failed before it was handed over
+// (SMS_E_NETWORK_UNAVAILABLE): [sms] retries as the settings hold it now, 3 unless set.
+// E_FAIL, with one line in the device log, when the setting cannot be used.
+HRESULT SmsGetRetryCount(DWORD* retries);
 
 // Sending without waiting ------------------------------------------------------------------
 
@@ -106,18 +138,21 @@ struct SMS_SEND_OUTCOME {
     SMS_GATEWAY_ID rgGatewayIds[SMS_MAX_MESSAGE_PARTS];
     // TRUE: a delivery receipt will come for each non-empty id (gammu gives none).
     BOOL fReceipts;
-    WCHAR ptsReason[SMS_MAX_REASON_LENGTH];  // why it failed, as the device log said it
+    // Why it failed, as SmsGetFailureReason says it of a SmsSendMessage; empty after a success.
+    WCHAR ptsReason[SMS_MAX_REASON_LENGTH];
 };
 
 // Checks and takes what SmsSendMessage takes, hands the message to the device's SMS thread
 // and returns at once: S_OK with its id in `messageId` (never 0). What cannot be sent at all
 // (bad arguments, no phone number, refused settings, more than SMS_MAX_MESSAGE_PARTS parts)
-// fails at once, as with SmsSendMessage.
+// fails at once, as with SmsSendMessage, and SmsGetFailureReason says why. `partsSent`, when
+// given, is how far the message's tries before got, as with SmsSendMessageParts; its outcome
+// says how far this try got.
 HRESULT SmsSendMessageAsync(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
                             const SMS_ADDRESS* destination, const SYSTEMTIME* validityPeriod,
                             const BYTE* data, DWORD dataSize, const BYTE* providerData,
                             DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
-                            SMS_MESSAGE_ID* messageId);
+                            SMS_MESSAGE_ID* messageId, const SMS_PARTS_SENT* partsSent);
 // Never waits. S_OK: `outcome` holds the message's outcome, which is then forgotten; S_FALSE:
 // the message is still on its way; E_INVALIDARG: the handle has no such message (or its
 // outcome was taken).

@@ -5,6 +5,7 @@
 
 #include "kernel/utf.h"
 #include "platform/sms.h"
+#include "sms/failure_reason.h"
 #include "sms/gammu/bounded_run.h"
 #include "sms/gammu/daemon_configuration.h"
 #include "sms/gammu/gammu_spool.h"
@@ -119,7 +120,10 @@ void sendToGammu(const Job& job, Wakeup& wakeup, SendOutcome& outcome) {
     std::vector<std::string> lines = linesOf(run.output);
     switch (run.outcome) {
         case BoundedRun::Outcome::NotStarted:
-            outcome.fail(E_FAIL, std::string("gammu: ") + kInjector + " cannot be started: " +
+            // Nothing reached the daemon: the message may be handed over again.
+            outcome.fail(Failure{SMS_E_NETWORK_UNAVAILABLE,
+                                 "The SMS daemon's injector could not be started."},
+                         std::string("gammu: ") + kInjector + " cannot be started: " +
                                      std::strerror(run.code) + " (is gammu-smsd installed?)");
             return;
         case BoundedRun::Outcome::TimedOut:

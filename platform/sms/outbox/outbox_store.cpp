@@ -206,7 +206,10 @@ bool readOutbox(const std::string& deviceRoot, std::vector<OutboxEntry>* entries
     if (!location || missing) {
         return missing;  // no outbox yet is an empty one
     }
-    Database db = open(location->resolvedHostPath(), SQLITE_OPEN_READONLY, error);
+    // For writing where it can be: a write that a killed program left unfinished (its hot
+    // journal) is rolled back before the reading, which a read-only reader cannot do. The
+    // reading itself writes nothing.
+    Database db = open(location->resolvedHostPath(), SQLITE_OPEN_READWRITE, error);
     if (!db) {
         return false;
     }

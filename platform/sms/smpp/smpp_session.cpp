@@ -31,6 +31,11 @@ std::string hex(std::uint32_t status) {
     return text;
 }
 
+// A link that could not be opened: nothing was handed over.
+Failure unreached() {
+    return {SMS_E_NETWORK_UNAVAILABLE, failureSentence(SMS_E_NETWORK_UNAVAILABLE)};
+}
+
 std::chrono::milliseconds doubled(std::chrono::milliseconds delay,
                                   std::chrono::milliseconds longest) {
     return std::min(delay * 2, longest);
@@ -59,9 +64,9 @@ std::uint32_t Session::next() {
     return sequence;
 }
 
-void Session::failure(SendOutcome* outcome, HRESULT result, const std::string& line) {
+void Session::failure(SendOutcome* outcome, Failure result, const std::string& line) {
     if (outcome) {
-        outcome->fail(result, line);
+        outcome->fail(std::move(result), line);
     } else {
         openFailure_ = line;
     }
@@ -216,7 +221,7 @@ bool Session::open(Deadline deadline, SendOutcome* outcome, bool* refused) {
     std::string error;
     if (!link_->connect(gateway_.host, gateway_.port, deadline, &error)) {
         link_.reset();
-        failure(outcome, SMS_E_NETWORK_UNAVAILABLE,
+        failure(outcome, unreached(),
                 "the SMPP gateway " + where_ + " cannot be reached: " + error);
         return false;
     }
@@ -226,14 +231,14 @@ bool Session::open(Deadline deadline, SendOutcome* outcome, bool* refused) {
     if (!write(encodeBind(kBindTransceiver, sequence, bind), deadline, &error) ||
         pump(deadline, sequence, &answer, &error) != Pumped::Answer) {
         link_.reset();
-        failure(outcome, SMS_E_NETWORK_UNAVAILABLE,
+        failure(outcome, unreached(),
                 "SMPP bind with " + where_ + " failed: " + error);
         return false;
     }
     Header header = *decodeHeader(answer);
     if (header.commandId == kGenericNack) {
         link_.reset();
-        failure(outcome, SMS_E_NETWORK_UNAVAILABLE,
+        failure(outcome, unreached(),
                 "SMPP bind with " + where_ + " failed: the gateway answered generic_nack (status " +
                     hex(header.status) + ")");
         return false;
@@ -241,7 +246,7 @@ bool Session::open(Deadline deadline, SendOutcome* outcome, bool* refused) {
     if (header.status != kStatusOk) {
         link_.reset();
         *refused = true;
-        failure(outcome, SMS_E_NETWORK_UNAVAILABLE,
+        failure(outcome, bindStatusFailure(header.status),
                 "the SMPP gateway " + where_ + " refused the bind as \"" + bind.systemId +
                     "\" (status " + hex(header.status) + ")");
         return false;
@@ -417,15 +422,16 @@ bool Session::submit(const SubmitSm& unit, std::size_t index, std::size_t units,
             }
             return true;
         }
-        if (header.status != kStatusThrottled && header.status != kStatusMessageQueueFull) {
-            outcome.fail(SMS_E_REFUSED, "the SMPP gateway " + where_ + " refused " + what +
-                                            " (status " + hex(header.status) + ")");
+        Failure failed = submitStatusFailure(header.status);
+        if (failed.result != SMS_E_NETWORK_UNAVAILABLE) {
+            outcome.fail(std::move(failed), "the SMPP gateway " + where_ + " refused " + what +
+                                                " (status " + hex(header.status) + ")");
             return false;
         }
         Deadline again = Clock::now() + throttled;
         std::string busy = header.status == kStatusThrottled ? "throttled" : "its queue is full";
         if (again >= deadline) {
-            outcome.fail(SMS_E_NETWORK_UNAVAILABLE,
+            outcome.fail(std::move(failed),
                          "the SMPP gateway " + where_ + " answered " + what + " with " + busy +
                              " (status " + hex(header.status) + ") until its time ran out");
             return false;

@@ -80,7 +80,7 @@ class Session {
     void reopenWhileIdle();
     // One unbind, briefly waited for; `why` (when given) is logged.
     void unbind(const std::string& why);
-    void failure(SendOutcome* outcome, HRESULT result, const std::string& line);
+    void failure(SendOutcome* outcome, Failure result, const std::string& line);
 
     Wakeup& wakeup_;
     ReceiptSink& receipts_;

@@ -227,7 +227,8 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
         std::string logged;
     };
     const Case cases[] = {
-        {"no injector", u"0170", daemon.configuration(), elsewhere.path(), E_FAIL,
+        {"no injector", u"0170", daemon.configuration(), elsewhere.path(),
+         SMS_E_NETWORK_UNAVAILABLE,
          "gammu-smsd-inject cannot be started: No such file or directory"},
         {"missing configuration", u"0170", elsewhere.path() + "/none.rc", savedPath, E_FAIL,
          "configuration " + elsewhere.path() + "/none.rc cannot be read: No such file"},
@@ -285,7 +286,7 @@ TEST_F(GammuTest, TheDaemonGivesNoReceipts) {
     ASSERT_EQ(
         SmsSendMessageAsync(handle, nullptr, &destination, nullptr,
                             reinterpret_cast<const BYTE*>(text.data()),
-                            static_cast<DWORD>(2 * text.size()), nullptr, 0, SMSDE_OPTIMAL, 0, &id),
+                            static_cast<DWORD>(2 * text.size()), nullptr, 0, SMSDE_OPTIMAL, 0, &id, nullptr),
         S_OK);
     SMS_SEND_OUTCOME outcome{};
     auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -362,7 +363,7 @@ TEST_F(HangingInjectorTest, TheDeviceEndsAtOnceWhileTheInjectorRuns) {
     SMS_ADDRESS destination{SMSAT_NETWORKSPECIFIC, {u'0', u'1', u'7', u'0'}};
     SMS_MESSAGE_ID id = 0;
     ASSERT_EQ(SmsSendMessageAsync(handle, nullptr, &destination, nullptr, nullptr, 0, nullptr, 0,
-                                  SMSDE_OPTIMAL, 0, &id),
+                                  SMSDE_OPTIMAL, 0, &id, nullptr),
               S_OK);
     pid_t pid = injector();
     ASSERT_NE(pid, 0);

@@ -173,6 +173,44 @@ TEST_F(SmppLongTest, ARefusedPartFailsTheMessageAndALaterTrySendsOnlyThePartsOwe
     EXPECT_EQ(parts[0].text + parts[2].text + parts[3].text, kCyrillic150);
 }
 
+// Through the SMS service as the program uses it: a part the gateway is too busy for fails
+// the message as not handed over, with how far it got; handing that back on another try sends
+// the parts owed, under the same reference, over a connection of its own.
+TEST_F(SmppLongTest, ATryOfAMessageThatWentInPartSendsThePartsOwed) {
+    start("throttle-submit:2");
+    SMS_PARTS_SENT sent{};
+    auto sendTry = [&] {
+        HRESULT opened;
+        SMS_HANDLE handle = open(&opened);
+        EXPECT_EQ(opened, S_OK);
+        SMS_ADDRESS destination = addressOf(u"0151");
+        TEXT_PROVIDER_SPECIFIC_DATA specific{PS_MESSAGE_OPTION_NONE, PS_MESSAGE_CLASS1, PSRO_NONE};
+        HRESULT result = SmsSendMessageParts(handle, nullptr, &destination, nullptr,
+                                             reinterpret_cast<const BYTE*>(kCyrillic150.data()),
+                                             static_cast<DWORD>(2 * kCyrillic150.size()),
+                                             reinterpret_cast<const BYTE*>(&specific),
+                                             sizeof specific, SMSDE_OPTIMAL, 0, nullptr, &sent);
+        SmsClose(handle);
+        return result;
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sendTry(), SMS_E_NETWORK_UNAVAILABLE);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sent.partsAccepted, 1);
+    EXPECT_EQ(sendTry(), S_OK);
+    EXPECT_EQ(sent.partsAccepted, 3);
+
+    auto parts = partsReceived(*peer, 4);
+    ASSERT_EQ(parts.size(), 4u);
+    std::vector<int> sequences;
+    for (const auto& part : parts) {
+        EXPECT_EQ(part.reference, sent.reference);
+        sequences.push_back(part.sequence);
+    }
+    EXPECT_EQ(sequences, (std::vector<int>{1, 2, 2, 3}));
+    EXPECT_EQ(parts[0].text + parts[2].text + parts[3].text, kCyrillic150);
+}
+
 TEST_F(SmppLongTest, ALongValueThatIsNoneOfTheThreeFailsTheOpen) {
     start("accept");
     setenv("VANTRELO_SMPP_LONG", "banana", 1);

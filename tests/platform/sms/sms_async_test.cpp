@@ -114,14 +114,14 @@ TEST_F(SmppTest, AnAsyncOutcomeSaysWhyItFailed) {
     auto outcome = outcomeOf(handle, id);
     EXPECT_EQ(sendAsync(handle, u"no number", u"x", &result), 0u);
     EXPECT_EQ(result, SMS_E_REFUSED);
+    EXPECT_EQ(failureReason(), u"The number is not a phone number.");
     EXPECT_EQ(sendAsync(handle, u"0151", std::u16string(17 * 153, u'x'), &result), 0u);
     EXPECT_EQ(result, E_INVALIDARG);  // more parts than an outcome holds the ids of
     ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->hrResult, SMS_E_REFUSED);
     EXPECT_EQ(std::u16string(outcome->ptsReason),
-              u"the SMPP gateway 127.0.0.1:" + toUtf16(std::to_string(peer->port())) +
-                  u" refused a message to 0151 (status 0x00000045)");
+              u"The network refused the message (status 0x00000045).");
     EXPECT_EQ(outcome->dwGatewayIds, 0u);
     SmsClose(handle);
     EXPECT_EQ(sendAsync(handle, u"0151", u"closed", &result), 0u);

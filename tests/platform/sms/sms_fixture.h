@@ -50,11 +50,18 @@ inline SMS_MESSAGE_ID sendAsync(SMS_HANDLE handle, const std::u16string& number,
     HRESULT handed = SmsSendMessageAsync(
         handle, nullptr, &destination, nullptr, reinterpret_cast<const BYTE*>(text.data()),
         static_cast<DWORD>(2 * text.size()), reinterpret_cast<const BYTE*>(&specific),
-        sizeof specific, SMSDE_OPTIMAL, 0, &id);
+        sizeof specific, SMSDE_OPTIMAL, 0, &id, nullptr);
     if (result) {
         *result = handed;
     }
     return id;
+}
+
+// Why the last SmsOpen or SmsSendMessage of this thread failed.
+inline std::u16string failureReason() {
+    WCHAR text[160];
+    SmsGetFailureReason(text, 160);
+    return text;
 }
 
 inline SMS_HANDLE open(HRESULT* result) {
@@ -108,7 +115,8 @@ class SmsTest : public DeviceTest {
               "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT",
               "VANTRELO_SMPP_SYSTEM_ID", "VANTRELO_SMPP_PASSWORD", "VANTRELO_SMPP_SYSTEM_TYPE",
               "VANTRELO_SMPP_SOURCE_ADDR", "VANTRELO_SMPP_LONG", "VANTRELO_SMPP_KEEPALIVE",
-              "VANTRELO_SMPP_THROUGHPUT", "VANTRELO_SMS_RECEIPTS", "VANTRELO_SMS_DELIVER"}) {
+              "VANTRELO_SMPP_THROUGHPUT", "VANTRELO_SMS_RECEIPTS", "VANTRELO_SMS_DELIVER",
+              "VANTRELO_SMS_RETRIES"}) {
             unsetenv(name);
         }
         DeviceTest::TearDown();

@@ -144,6 +144,78 @@ TEST_F(SmsTest, RefusedNumbersAndBadArguments) {
     EXPECT_EQ(entries[0].number, "04915");
 }
 
+// What a failure means for another try: not handed over (the network down) may be sent
+// again; a refusal never is. Each failure says why in one sentence; a success says nothing.
+TEST_F(SmsTest, AFailureSaysWhetherTheMessageWasHandedOverAndWhy) {
+    struct Case {
+        const char* what;
+        const char* variable;
+        const char* value;
+        std::u16string number;
+        HRESULT result;
+        std::u16string reason;
+    };
+    const Case cases[] = {
+        {"the network down", "VANTRELO_SMS_NETWORK", "down", u"0151", SMS_E_NETWORK_UNAVAILABLE,
+         u"The message did not reach the network."},
+        {"a refused number", "VANTRELO_SMS_REFUSE", "0151*", u"0151", SMS_E_REFUSED,
+         u"The network refused the number or the message."},
+        {"no number", "VANTRELO_SMS_REFUSE", "", u"0151 abc", SMS_E_REFUSED,
+         u"The number is not a phone number."},
+        {"settings it cannot use", "VANTRELO_SMS_TIMEOUT", "0", u"0151", E_FAIL,
+         u"The SMS settings cannot be used."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv(c.variable, c.value, 1);
+        ::testing::internal::CaptureStderr();
+        HRESULT result;
+        SMS_HANDLE handle = open(&result);
+        if (SUCCEEDED(result)) {
+            result = send(handle, c.number, u"hi");
+            SmsClose(handle);
+        }
+        ::testing::internal::GetCapturedStderr();
+        unsetenv(c.variable);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(failureReason(), c.reason);
+
+        handle = open(&result);
+        ASSERT_EQ(result, S_OK);
+        EXPECT_EQ(failureReason(), u"");
+        EXPECT_EQ(send(handle, u"0170", u"fine"), S_OK);
+        SmsClose(handle);
+    }
+    EXPECT_EQ(outbox().size(), std::size(cases));
+}
+
+// [sms] retries: 3 unless set, 0 to 10, and a value out of bounds stops every send.
+TEST_F(SmsTest, TheRetriesSettingIsThreeUnlessSet) {
+    DWORD retries = 99;
+    EXPECT_EQ(SmsGetRetryCount(&retries), S_OK);
+    EXPECT_EQ(retries, 3u);
+    for (const char* value : {"0", "10"}) {
+        setenv("VANTRELO_SMS_RETRIES", value, 1);
+        EXPECT_EQ(SmsGetRetryCount(&retries), S_OK);
+        EXPECT_EQ(retries, std::stoul(value));
+    }
+    for (const char* value : {"11", "-1", "two", "1.5"}) {
+        SCOPED_TRACE(value);
+        setenv("VANTRELO_SMS_RETRIES", value, 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(SmsGetRetryCount(&retries), E_FAIL);
+        HRESULT result;
+        EXPECT_EQ(open(&result), nullptr);
+        std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, E_FAIL);
+        EXPECT_NE(log.find(std::string("sms.retries must be a whole number from 0 to 10 (the "
+                                       "tries after the first), not \"") +
+                           value + "\""),
+                  std::string::npos)
+            << log;
+    }
+}
+
 TEST_F(SmsTest, AnOutboxThatCannotBeWrittenRefusesWithOneLogLine) {
     // Where the outbox would go stands a file.
     std::ofstream(deviceRoot() + "/sms") << "not a directory";
@@ -331,22 +403,32 @@ TEST_F(SmppTest, EnquireLinkIsAnsweredWhileWaiting) {
     SmsClose(handle);
 }
 
-// What went wrong decides the result: a bind refused, a generic_nack or a gateway that is
-// down hands nothing over (another try may go); a refused message is refused; a submit that
-// went and got no answer, or whose link closed before one, may or may not have been taken.
+// What went wrong decides the result: a bind refused, a generic_nack, a gateway too busy to
+// the end of the message's time or one that is down hands nothing over (another try may go); a
+// refused message is refused; a submit that went and got no answer, or whose link closed
+// before one, may or may not have been taken. Each says why in one sentence.
 TEST_F(SmppTest, RefusalsTimeoutsAndClosedConnectionsFailAndNeverLogThePassword) {
     struct Case {
         std::string mode;
         HRESULT result;
         std::string logged;
+        std::u16string reason;
     };
+    const std::u16string notReached = u"The message did not reach the network.";
+    const std::u16string mayHaveGone = u"No answer came for the message, so it may have gone.";
     const Case cases[] = {
-        {"refuse-bind", SMS_E_NETWORK_UNAVAILABLE, "refused the bind as \"vantrelo\""},
-        {"refuse-submit", SMS_E_REFUSED, "refused a message to 0151"},
-        {"nack", SMS_E_NETWORK_UNAVAILABLE, "generic_nack"},
-        {"close", SMS_E_TIMEOUT, "closed the connection"},
-        {"silent", SMS_E_TIMEOUT, "no answer within 1 s"},
-        {"down", SMS_E_NETWORK_UNAVAILABLE, "cannot be reached"},
+        {"refuse-bind", SMS_E_NETWORK_UNAVAILABLE, "refused the bind as \"vantrelo\"",
+         u"The SMS gateway refused the bind (status 0x0000000D)."},
+        {"refuse-submit", SMS_E_REFUSED, "refused a message to 0151",
+         u"The network refused the message (status 0x00000045)."},
+        {"throttle-submit:1", SMS_E_NETWORK_UNAVAILABLE, "(status 0x00000058)",
+         u"The SMS gateway was too busy to take the message (status 0x00000058)."},
+        {"queue-full-submit:1", SMS_E_NETWORK_UNAVAILABLE, "(status 0x00000014)",
+         u"The SMS gateway's queue was full (status 0x00000014)."},
+        {"nack", SMS_E_NETWORK_UNAVAILABLE, "generic_nack", notReached},
+        {"close", SMS_E_TIMEOUT, "closed the connection", mayHaveGone},
+        {"silent", SMS_E_TIMEOUT, "no answer within 1 s", mayHaveGone},
+        {"down", SMS_E_NETWORK_UNAVAILABLE, "cannot be reached", notReached},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -362,7 +444,10 @@ TEST_F(SmppTest, RefusalsTimeoutsAndClosedConnectionsFailAndNeverLogThePassword)
         SMS_HANDLE handle = open(&result);
         ASSERT_EQ(result, S_OK);
         EXPECT_EQ(send(handle, u"0151", u"hi"), c.result);
+        std::u16string reason = failureReason();
         SmsClose(handle);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(failureReason(), c.reason);  // the close keeps it
         std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(log.find("s3cr3tpw"), std::string::npos) << log;

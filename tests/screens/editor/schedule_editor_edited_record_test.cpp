@@ -107,4 +107,21 @@ TEST_F(EditorScreenTest, AnEditedRecordThatOnlyMovedIsReplacedWithoutAQuestion) 
     EXPECT_EQ(std::u16string(all[2].messageText), u"Message to B again");
 }
 
+// A record whose send did not reach the network while the editor was open waits for its next
+// try: the edit takes its place without a question, and that try never comes.
+TEST_F(EditorScreenTest, AnEditedRecordThatWaitsForAnotherTryIsReplacedWithoutAQuestion) {
+    records({named(u"A"), named(u"B"), named(u"C")});
+    editOf(named(u"B"), 1);
+    script().then([&] { records({named(u"A"), named(u"B", kStatusWaiting), named(u"C")}); });
+    typeMessage(u" again");
+    script().press(VK_TSOFT1);  // saved at once: a question would wait for a key
+    EXPECT_EQ(run(), IDOK);
+    auto all = stored();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(std::u16string(all[0].recipientName), u"A");
+    EXPECT_EQ(std::u16string(all[1].recipientName), u"C");
+    EXPECT_EQ(std::u16string(all[2].messageText), u"Message to B again");
+    EXPECT_EQ(all[2].status, kStatusPending);
+}
+
 }  // namespace

@@ -1,14 +1,17 @@
 // A save killed at any moment: the editor runs in a device program that is killed as it
 // enters each of its file calls in turn, and after every kill the schedule file holds either
-// what it held before or the whole save, nothing between.
+// what it held before or the whole save, nothing between; the records the save wrote carry
+// ids of their own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../../schedule/schedule_files.h"
+#include "schedule/record_marks.h"
 #include "testing/file_call_killer.h"
 #include "testing/temp_dir.h"
 
@@ -17,6 +20,17 @@ namespace {
 using platform::testing::KilledRun;
 using platform::testing::runKilledAtFileCall;
 using schedule_files::bytesOf;
+
+// The file's bytes with the record ids left out: each save gives its records ids of their own,
+// drawn at random.
+std::string withoutIds(std::string bytes) {
+    for (size_t at = 0; at + sizeof(ScheduleRecord) <= bytes.size(); at += sizeof(ScheduleRecord)) {
+        size_t id = at + offsetof(ScheduleRecord, dueStamp) + kFreeStampUnit * sizeof(WCHAR);
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(id),
+                    kFreeStampUnits * sizeof(WCHAR), '\0');
+    }
+    return bytes;
+}
 
 ScheduleRecord saved(int i, const std::u16string& message, const std::u16string& stamp) {
     std::u16string digits(1, static_cast<char16_t>(u'0' + i));
@@ -29,7 +43,8 @@ class KilledSaveTest : public ::testing::Test {
     // Runs the save killed at file call 1, 2, ... until it runs to its end; after each run
     // the file is `before` or `after`. Returns the number of file calls of a whole save.
     int killAtEveryFileCall(const std::vector<std::string>& save,
-                            const std::vector<ScheduleRecord>& before, const std::string& after) {
+                            const std::vector<ScheduleRecord>& before, const std::string& after,
+                            size_t savedRecords) {
         std::vector<std::string> arguments{EDITOR_SAVE_CHILD};
         arguments.insert(arguments.end(), save.begin(), save.end());
         // The leak checker of a sanitizer build stops its program with ptrace at the end,
@@ -46,13 +61,21 @@ class KilledSaveTest : public ::testing::Test {
             KilledRun run = runKilledAtFileCall(arguments, environment, root.path(), n);
             EXPECT_TRUE(run.started);
             std::string now = fileBytes();
-            EXPECT_TRUE(now == old || now == after)
+            EXPECT_TRUE(now == old || withoutIds(now) == after)
                 << "killed at file call " << n << ": " << now.size() << " bytes";
-            seenAfter += now == after ? 1 : 0;
+            seenAfter += withoutIds(now) == after ? 1 : 0;
             if (!run.killed || n > 400 || ::testing::Test::HasFailure()) {
                 EXPECT_FALSE(run.killed);
                 EXPECT_EQ(run.exitCode, 0);
-                EXPECT_EQ(now, after);
+                EXPECT_EQ(withoutIds(now), after);
+                // The records the save wrote, at the end, carry ids, all different.
+                std::vector<ScheduleRecord> records = schedule_files::read(root.path());
+                std::set<RecordId> ids;
+                for (size_t i = records.size() - savedRecords; i < records.size(); ++i) {
+                    ids.insert(recordIdOf(records[i]));
+                }
+                EXPECT_EQ(ids.size(), savedRecords);
+                EXPECT_EQ(ids.count(kNoRecordId), 0u);
                 EXPECT_GT(seenAfter, 1);  // killed after the save landed, too
                 return n - 1;
             }
@@ -71,7 +94,7 @@ TEST_F(KilledSaveTest, ANewScheduleIsAllInTheFileOrNotAtAll) {
         // The editor's date and time start at the device clock's minute.
         after.push_back(saved(i, u"Killed save", u"202612221000"));
     }
-    int calls = killAtEveryFileCall({"new", "3"}, before, bytesOf(after));
+    int calls = killAtEveryFileCall({"new", "3"}, before, bytesOf(after), 3);
     EXPECT_GT(calls, 3);
 }
 
@@ -92,7 +115,7 @@ TEST_F(KilledSaveTest, AnEditIsTheOldFileOrTheWholeReplacement) {
     for (int i = 0; i < 2; ++i) {
         after.push_back(saved(i, u"Edit me 4", u"202612241830"));
     }
-    int calls = killAtEveryFileCall({"edit", "4", "2"}, before, bytesOf(after));
+    int calls = killAtEveryFileCall({"edit", "4", "2"}, before, bytesOf(after), 3);
     EXPECT_GT(calls, 5);
 }
 

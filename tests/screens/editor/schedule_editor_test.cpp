@@ -232,7 +232,7 @@ TEST_P(CancelTest, AsksWhenThereIsAMessageOrARecipient) {
     std::vector<std::pair<std::string, std::string>> question;
     std::u16string keptMessage;
     std::vector<std::u16string> keptNames;
-    script().press(VK_TSOFT2).press('3');
+    script().press(VK_TSOFT2).press('4');
     if (!c.asks) {
         EXPECT_EQ(run(), 0);  // at once: a question would wait for a key the script lacks
         return;
@@ -242,7 +242,7 @@ TEST_P(CancelTest, AsksWhenThereIsAMessageOrARecipient) {
         keptMessage = messageText();
         keptNames = column(0);
     });
-    script().press(VK_TSOFT2).press('3').press(VK_TSOFT1);  // "Yes"
+    script().press(VK_TSOFT2).press('4').press(VK_TSOFT1);  // "Yes"
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(stored().empty());
     ASSERT_EQ(question.size(), 1u);

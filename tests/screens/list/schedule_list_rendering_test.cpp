@@ -4,6 +4,7 @@
 
 #include "gdi/screen.h"
 #include "list_screen_test.h"
+#include "schedule/record_marks.h"
 
 namespace {
 
@@ -110,10 +111,10 @@ TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     EXPECT_EQ(separators[1].points.at(1).x, 176);
 }
 
-TEST_F(ListRenderingTest, MissedAndCutShortRowsHaveTheirOwnLooks) {
+TEST_F(ListRenderingTest, MissedCutShortAndWaitingRowsHaveTheirOwnLooks) {
     // The screen starts at 10:00: a row of 09:59 was missed, one of 10:00 is due.
     records({row(u"Missed", 0, u"202612220959"), row(u"Cut short", kStatusSending),
-             row(u"Due", 0, u"202612221000"), row(u"Sent", kStatusSent, u"202612220959")});
+             row(u"Due", 0, u"202612221000"), row(u"Waiting", kStatusWaiting, u"202612220959")});
     std::vector<DrawCall> calls;
     script().then([&] {
         calls = recordedFor(screen.scheduleList.window, [&] {
@@ -127,8 +128,49 @@ TEST_F(ListRenderingTest, MissedAndCutShortRowsHaveTheirOwnLooks) {
         icons.push_back(call.icon);
     }
     ASSERT_NE(screen.iconMissed, nullptr);
+    ASSERT_NE(screen.iconWaiting, nullptr);
     EXPECT_EQ(icons, (std::vector<HICON>{screen.iconMissed, screen.iconMissed, screen.iconFailed,
-                                         screen.iconPending, screen.iconSent}));
+                                         screen.iconPending, screen.iconWaiting}));
+}
+
+// A repeating row shows the repeat mark a few pixels after its due time, whatever its status,
+// in its plain and its selected look; a row that never repeats shows none.
+TEST_F(ListRenderingTest, ARepeatingRowHasItsMarkBesideTheDueTime) {
+    ScheduleRecord weekly = row(u"Weekly", kStatusSent);
+    setRecordId(weekly, 3);
+    setRepeatRule(weekly, RepeatRule::EveryWeek);
+    ScheduleRecord monthly = row(u"Monthly");
+    setRecordId(monthly, 4);
+    setRepeatRule(monthly, RepeatRule::EveryMonth);
+    records({weekly, row(u"Never"), monthly});
+    std::vector<DrawCall> calls;
+    SIZE dateSize{};
+    script().then([&] {
+        calls = recordedFor(screen.scheduleList.window, [&] {
+            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
+            UpdateWindow(screen.scheduleList.window);
+        });
+        HDC dc = GetDC(screen.scheduleList.window);
+        SelectObject(dc, screen.rowTextFont);
+        GetTextExtentPoint32W(dc, u"12/24/2026 18:30", 16, &dateSize);
+        ReleaseDC(screen.scheduleList.window, dc);
+    });
+    run();
+    ASSERT_NE(screen.iconRepeat, nullptr);
+    std::vector<POINT> marks;
+    for (const DrawCall& call : only(calls, "DrawIconEx")) {
+        if (call.icon == screen.iconRepeat) {
+            marks.push_back(call.points.at(0));
+        }
+    }
+    // Row 0 is selected: drawn plain, then selected; row 2 once; row 1 never.
+    ASSERT_EQ(marks.size(), 3u);
+    const LONG x = 25 + dateSize.cx + 3;
+    EXPECT_EQ(marks[0].x, x);
+    EXPECT_EQ(marks[0].y, 22);
+    EXPECT_EQ(marks[1].y, 22);
+    EXPECT_EQ(marks[2].x, x);
+    EXPECT_EQ(marks[2].y, 2 * 36 + 22);
 }
 
 TEST_F(ListRenderingTest, EverySeparatorShowsAndFourWholeRowsFit) {

@@ -15,6 +15,7 @@
 #include "list_screen_test.h"
 #include "platform/shell.h"
 #include "runtime/close_request.h"
+#include "schedule/record_marks.h"
 #include "screens/editor/schedule_editor_dialog.h"
 #include "testing/file_size_limit.h"
 
@@ -93,38 +94,41 @@ TEST_P(MenuStates, FollowRowsAndTheBusyState) {
 
 INSTANTIATE_TEST_SUITE_P(
     ListScreen, MenuStates,
-    testing::Values(MenuCase{"empty and idle",
-                             0,
-                             false,
-                             {"item \"New Schedule\" id=40001 highlighted",
-                              "item \"Edit\" id=40002 grayed", "item \"Delete\" id=40003 grayed",
-                              "item \"About\" id=40004", "item \"Exit\" id=40005"}},
-                    MenuCase{"rows and idle",
-                             2,
-                             false,
-                             {"item \"New Schedule\" id=40001 highlighted",
-                              "item \"Edit\" id=40002", "item \"Delete\" id=40003",
-                              "item \"About\" id=40004", "item \"Exit\" id=40005"}},
-                    MenuCase{"rows and busy",
-                             2,
-                             true,
-                             {"item \"New Schedule\" id=40001 grayed highlighted",
-                              "item \"Edit\" id=40002 grayed", "item \"Delete\" id=40003 grayed",
-                              "item \"About\" id=40004 grayed", "item \"Exit\" id=40005"}}),
+    testing::Values(
+        MenuCase{"empty and idle",
+                 0,
+                 false,
+                 {"item \"New Schedule\" id=40001 highlighted", "item \"Edit\" id=40002 grayed",
+                  "item \"Delete\" id=40003 grayed", "item \"Details\" id=40006 grayed",
+                  "item \"About\" id=40004", "item \"Exit\" id=40005"}},
+        MenuCase{"rows and idle",
+                 2,
+                 false,
+                 {"item \"New Schedule\" id=40001 highlighted", "item \"Edit\" id=40002",
+                  "item \"Delete\" id=40003", "item \"Details\" id=40006",
+                  "item \"About\" id=40004", "item \"Exit\" id=40005"}},
+        MenuCase{
+            "rows and busy",
+            2,
+            true,
+            {"item \"New Schedule\" id=40001 grayed highlighted", "item \"Edit\" id=40002 grayed",
+             "item \"Delete\" id=40003 grayed", "item \"Details\" id=40006 grayed",
+             "item \"About\" id=40004 grayed", "item \"Exit\" id=40005"}}),
     [](const testing::TestParamInfo<MenuCase>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
 
-TEST_F(ListScreenTest, EditAndDeleteAreGreyedWithoutASelectionMark) {
+TEST_F(ListScreenTest, EditDeleteAndDetailsAreGreyedWithoutASelectionMark) {
     records({row(u"A"), row(u"B")});
     std::vector<std::string> items;
     script().then([&] { SendMessageW(table(), LVM_SETSELECTIONMARK, 0, -1); });
     script().press(VK_TSOFT2).then([&] { items = treeLines("grayed"); }).press(VK_TBACK);
     run();
     EXPECT_EQ(items, (std::vector<std::string>{"item \"Edit\" id=40002 grayed",
-                                               "item \"Delete\" id=40003 grayed"}));
+                                               "item \"Delete\" id=40003 grayed",
+                                               "item \"Details\" id=40006 grayed"}));
 }
 
 TEST_F(ListScreenTest, DeleteAnsweredNoDeletesNothing) {
@@ -162,6 +166,109 @@ TEST_F(ListScreenTest, DeleteAnsweredYesRemovesTheSelectedRecordAndRow) {
     ASSERT_EQ(file.size(), 2u);
     EXPECT_EQ(std::u16string(file[0].recipientName), u"A");
     EXPECT_EQ(std::u16string(file[1].recipientName), u"C");
+}
+
+// A weekly series on Tuesdays at 18:30, two of its occurrences sent, one missed and continued,
+// one pending; the same message on a Wednesday is no occurrence of it. Delete takes the row and
+// the occurrences after it that have not gone out, in one step; the sent ones stay as the
+// record of their sends.
+TEST_F(ListScreenTest, DeleteRemovesTheRowAndTheOccurrencesOfItsSeriesStillToCome) {
+    auto weekly = [](const std::u16string& name, const std::u16string& stamp, std::int32_t status,
+                     bool continued, RecordId id) {
+        ScheduleRecord r = schedule_files::record(name, u"+4917012", stamp, u"Bins out", status);
+        setRecordId(r, id);
+        setRepeatRule(r, RepeatRule::EveryWeek);
+        setSeriesContinued(r, continued);
+        return r;
+    };
+    const std::vector<ScheduleRecord> file{
+        weekly(u"Ann", u"202612011830", kStatusSent, true, 1),
+        weekly(u"Ann", u"202612081830", kStatusSent, true, 2),
+        weekly(u"Ann", u"202612151830", kStatusPending, true, 3),  // missed
+        weekly(u"Ann", u"202612221830", kStatusPending, false, 4),
+        weekly(u"Ann", u"202612231830", kStatusPending, false, 5),
+        weekly(u"Bo", u"202612291830", kStatusPending, false, 6),
+    };
+    struct Case {
+        int row;
+        std::vector<RecordId> left;
+        int selected;
+    };
+    const Case cases[] = {
+        {1, {1, 5, 6}, 1},
+        {0, {2, 5, 6}, 0},
+        {3, {1, 2, 3, 5, 6}, 3},
+        {4, {1, 2, 3, 4, 6}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        records(file);
+        ScheduleListDialog listScreen;
+        listScreen.instance = appModule().instance();
+        for (int i = 0; i < c.row; ++i) {
+            script().press(VK_DOWN);
+        }
+        script().press(VK_TSOFT2).press('3').press(VK_TSOFT1);  // Delete: "Yes"
+        std::vector<std::u16string> shown;
+        int markAfter = -2;
+        bool selectedAfter = false;
+        script().then([&] {
+            HWND list = listScreen.scheduleList.window;
+            for (int i = 0; i < listScreen.table.count(); ++i) {
+                WCHAR stamp[16];
+                readCell(list, i, static_cast<int>(ScheduleColumn::DueStamp), stamp, 15);
+                shown.emplace_back(stamp);
+            }
+            markAfter = static_cast<int>(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
+            selectedAfter = SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(markAfter),
+                                         LVIS_SELECTED) != 0;
+            PostMessageW(listScreen.window, WM_COMMAND, IDCANCEL, 0);
+        });
+        runModal(&listScreen, IDD_SCHEDULE_LIST, GetActiveWindow(), 0);
+        std::vector<RecordId> left;
+        std::vector<std::u16string> stamps;
+        for (const ScheduleRecord& r : schedule_files::read(deviceRoot())) {
+            left.push_back(recordIdOf(r));
+            stamps.emplace_back(r.dueStamp);
+        }
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(shown, stamps);
+        EXPECT_EQ(markAfter, c.selected);
+        EXPECT_TRUE(selectedAfter);
+    }
+}
+
+// A start that cannot write the schedule file (here: at the file-size limit) leaves a missed
+// repeating row as it is and says so once; the next start continues its series.
+TEST_F(ListScreenTest, AStartThatCannotContinueAMissedSeriesSaysSoAndTheNextStartDoes) {
+    ScheduleRecord missed = row(u"Ann", kStatusPending, u"202612151830");
+    setRecordId(missed, 5);
+    setRepeatRule(missed, RepeatRule::EveryWeek);
+    records({missed, row(u"Bo")});
+    const std::string before = schedule_files::fileBytes(deviceRoot());
+    auto startOnce = [&](std::string& log) {
+        ScheduleListDialog main;
+        main.instance = appModule().instance();
+        script().then([&] { PostMessageW(main.window, WM_COMMAND, IDCANCEL, 0); });
+        ::testing::internal::CaptureStderr();
+        runModal(&main, IDD_SCHEDULE_LIST, nullptr, 0);
+        log = ::testing::internal::GetCapturedStderr();
+    };
+    std::string refused, continued;
+    {
+        FileSizeLimit limit(2 * sizeof(ScheduleRecord));
+        startOnce(refused);
+    }
+    EXPECT_EQ(schedule_files::fileBytes(deviceRoot()), before);
+    EXPECT_NE(refused.find("the series of 1 missed repeating messages cannot go on"),
+              std::string::npos)
+        << refused;
+    startOnce(continued);
+    EXPECT_EQ(continued.find("cannot go on"), std::string::npos) << continued;
+    auto file = schedule_files::read(deviceRoot());
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_TRUE(seriesContinued(file[0]));
+    EXPECT_EQ(std::u16string(file[2].dueStamp), u"202612221830");
 }
 
 // The record is gone once the new file has its name, even when the directory cannot be
@@ -282,7 +389,7 @@ TEST_F(ListScreenTest, EditingAMissedOrCutShortRowToALaterMinuteSendsItThen) {
 
 TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
     std::vector<std::pair<std::string, std::string>> about;
-    script().press(VK_TSOFT2).press('4').then([&] { about = messageBoxes(); });
+    script().press(VK_TSOFT2).press('5').then([&] { about = messageBoxes(); });
     script().press(VK_TSOFT1);
     run();
     ASSERT_EQ(about.size(), 1u);
@@ -300,7 +407,7 @@ TEST_F(ListScreenTest, BackAndExitMinimiseAndTheScreenKeepsRunning) {
     script().then([&] { ShowWindow(screen.window, SW_RESTORE); });
     script().press(VK_TSOFT1).then(note);  // "Exit"
     script().then([&] { ShowWindow(screen.window, SW_RESTORE); });
-    script().press(VK_TSOFT2).press('5').then(note);  // menu "Exit"
+    script().press(VK_TSOFT2).press('6').then(note);  // menu "Exit"
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(iconic, (std::vector<bool>{false, true, true, true}));
 }
@@ -314,7 +421,7 @@ TEST_F(ListScreenTest, BackThatClosesAMenuOrAnswersAMessageBoxLeavesTheScreenSho
     const Case cases[] = {
         {"the menu", {VK_TSOFT2}},
         {"the delete question", {VK_TSOFT2, '3'}},
-        {"About", {VK_TSOFT2, '4'}},
+        {"About", {VK_TSOFT2, '5'}},
     };
     std::vector<std::string> shown;
     for (const Case& c : cases) {
@@ -357,7 +464,7 @@ TEST_P(ClosingWithAModalLoopOpen, EndsTheScreenAtOnceAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(ListScreen, ClosingWithAModalLoopOpen,
                          testing::Values(OpenWhenClosed{"menu", {VK_TSOFT2}},
                                          OpenWhenClosed{"delete_question", {VK_TSOFT2, '3'}},
-                                         OpenWhenClosed{"about", {VK_TSOFT2, '4'}}),
+                                         OpenWhenClosed{"about", {VK_TSOFT2, '5'}}),
                          [](const testing::TestParamInfo<OpenWhenClosed>& info) {
                              return std::string(info.param.what);
                          });
@@ -402,7 +509,8 @@ TEST_F(ListScreenTest, TheObjectReleasesItsIconsAndFontsWhenItGoes) {
         main.instance = appModule().instance();
         script().then([&] { PostMessageW(main.window, WM_CLOSE, 0, 0); });
         EXPECT_EQ(runModal(&main, IDD_SCHEDULE_LIST, nullptr, 0), IDCANCEL);
-        icons = {main.iconPending, main.iconSent, main.iconFailed};
+        icons = {main.iconPending, main.iconSent, main.iconFailed, main.iconMissed,
+                 main.iconWaiting};
         fonts = {main.rowNameFont, main.rowTextFont, main.headerTitleFont, main.headerClockFont};
         for (HICON icon : icons) {
             EXPECT_NE(platform::gdi::iconOf(icon), nullptr);
