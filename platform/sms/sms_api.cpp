@@ -206,9 +206,8 @@ HRESULT sendAndWait(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
 
 HRESULT handOverAsync(SMS_HANDLE handle, const SMS_ADDRESS* serviceCentre,
                       const SMS_ADDRESS* destination, const BYTE* data, DWORD dataSize,
-                      const BYTE* providerData, DWORD providerDataSize,
-                      SMS_DATA_ENCODING encoding, SMS_MESSAGE_ID* messageId,
-                      const SMS_PARTS_SENT* partsSent) {
+                      const BYTE* providerData, DWORD providerDataSize, SMS_DATA_ENCODING encoding,
+                      SMS_MESSAGE_ID* messageId, const SMS_PARTS_SENT* partsSent) {
     if (!messageId) {
         return E_INVALIDARG;
     }

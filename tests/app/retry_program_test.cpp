@@ -269,11 +269,10 @@ TEST_F(RetryProgramTest, AThrottledGatewayGetsTheMessageAgainWithThePartsOwedOnl
     ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"Ada", u"+4915101", kDue, long_texts::kCyrillic150)});
     std::vector<std::string> environment = kFastClock;
-    environment.insert(
-        environment.end(),
-        {"VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
-         "VANTRELO_SMPP_PORT=" + std::to_string(peer.port()), "VANTRELO_SMS_TIMEOUT=1",
-         "VANTRELO_SMPP_THROUGHPUT=0"});
+    environment.insert(environment.end(),
+                       {"VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
+                        "VANTRELO_SMPP_PORT=" + std::to_string(peer.port()),
+                        "VANTRELO_SMS_TIMEOUT=1", "VANTRELO_SMPP_THROUGHPUT=0"});
     auto program = start(environment);
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     std::vector<SmppPeer::Part> parts;

@@ -170,8 +170,8 @@ struct SMS_RECEIPT {
     SMS_MESSAGE_ID smsMessageId;
     DWORD dwGatewayId;   // which of the message's rgGatewayIds it names, from 0
     DWORD dwGatewayIds;  // how many the message has: the receipts it gets in all
-    DWORD dwDelivery;   // SMS_DELIVERED (DELIVRD) or SMS_NOT_DELIVERED (UNDELIV, EXPIRED, ...)
-    WCHAR ptsState[8];  // the state as the gateway wrote it
+    DWORD dwDelivery;    // SMS_DELIVERED (DELIVRD) or SMS_NOT_DELIVERED (UNDELIV, EXPIRED, ...)
+    WCHAR ptsState[8];   // the state as the gateway wrote it
     WCHAR ptsReceiptedId[SMS_MAX_GATEWAY_ID_LENGTH];  // its receipted_message_id, or empty
     WCHAR ptsTextId[SMS_MAX_GATEWAY_ID_LENGTH];       // the id: of its text, or empty
 };

@@ -124,7 +124,7 @@ void sendToGammu(const Job& job, Wakeup& wakeup, SendOutcome& outcome) {
             outcome.fail(Failure{SMS_E_NETWORK_UNAVAILABLE,
                                  "The SMS daemon's injector could not be started."},
                          std::string("gammu: ") + kInjector + " cannot be started: " +
-                                     std::strerror(run.code) + " (is gammu-smsd installed?)");
+                             std::strerror(run.code) + " (is gammu-smsd installed?)");
             return;
         case BoundedRun::Outcome::TimedOut:
             outcome.fail(SMS_E_TIMEOUT, std::string("gammu: ") + kInjector +

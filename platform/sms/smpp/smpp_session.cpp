@@ -231,8 +231,7 @@ bool Session::open(Deadline deadline, SendOutcome* outcome, bool* refused) {
     if (!write(encodeBind(kBindTransceiver, sequence, bind), deadline, &error) ||
         pump(deadline, sequence, &answer, &error) != Pumped::Answer) {
         link_.reset();
-        failure(outcome, unreached(),
-                "SMPP bind with " + where_ + " failed: " + error);
+        failure(outcome, unreached(), "SMPP bind with " + where_ + " failed: " + error);
         return false;
     }
     Header header = *decodeHeader(answer);
@@ -431,9 +430,9 @@ bool Session::submit(const SubmitSm& unit, std::size_t index, std::size_t units,
         Deadline again = Clock::now() + throttled;
         std::string busy = header.status == kStatusThrottled ? "throttled" : "its queue is full";
         if (again >= deadline) {
-            outcome.fail(std::move(failed),
-                         "the SMPP gateway " + where_ + " answered " + what + " with " + busy +
-                             " (status " + hex(header.status) + ") until its time ran out");
+            outcome.fail(std::move(failed), "the SMPP gateway " + where_ + " answered " + what +
+                                                " with " + busy + " (status " + hex(header.status) +
+                                                ") until its time ran out");
             return false;
         }
         outcome.note("the SMPP gateway " + where_ + " answered " + what + " with " + busy +

@@ -283,11 +283,11 @@ TEST_F(GammuTest, TheDaemonGivesNoReceipts) {
     SMS_ADDRESS destination{SMSAT_NETWORKSPECIFIC, {u'0', u'1', u'7', u'0'}};
     const std::u16string text = u"no receipt";
     SMS_MESSAGE_ID id = 0;
-    ASSERT_EQ(
-        SmsSendMessageAsync(handle, nullptr, &destination, nullptr,
-                            reinterpret_cast<const BYTE*>(text.data()),
-                            static_cast<DWORD>(2 * text.size()), nullptr, 0, SMSDE_OPTIMAL, 0, &id, nullptr),
-        S_OK);
+    ASSERT_EQ(SmsSendMessageAsync(handle, nullptr, &destination, nullptr,
+                                  reinterpret_cast<const BYTE*>(text.data()),
+                                  static_cast<DWORD>(2 * text.size()), nullptr, 0, SMSDE_OPTIMAL, 0,
+                                  &id, nullptr),
+              S_OK);
     SMS_SEND_OUTCOME outcome{};
     auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     HRESULT taken = S_FALSE;
