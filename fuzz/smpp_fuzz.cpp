@@ -1,5 +1,7 @@
 // What an SMPP gateway sends, read as PDUs: however the octets come, only whole PDUs of a
-// sane length are taken, and the reading ends with an error rather than hanging.
+// sane length are taken, and the reading ends with an error rather than hanging. Each PDU is
+// also read as the answer to a submit and as a delivery receipt, whose ids stay within what
+// SMPP allows.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <cstdlib>
 
 #include "sms/smpp/smpp_connection.h"
+#include "sms/smpp/smpp_receipt.h"
 
 using namespace platform::sms::smpp;
 
@@ -33,6 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         taken += pdu->size();
+        auto id = decodeMessageId(*pdu);
+        if (id && id->size() > kMessageIdMaximum) {
+            std::abort();
+        }
+        if (auto deliver = decodeDeliverSm(*pdu)) {
+            if (deliver->message.size() > pdu->size()) {
+                std::abort();
+            }
+            auto receipt = receiptOf(*deliver);
+            if (receipt && (receipt->textId.size() > kMessageIdMaximum ||
+                            receipt->receiptedId.size() > pdu->size())) {
+                std::abort();
+            }
+        }
     }
     if (taken > size || error.empty()) {
         std::abort();

@@ -54,6 +54,15 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     host.drawHeaderPanel();
     SendMessageW(window, WM_SETREDRAW, TRUE, 0);
 
+    if (sending.inFlight()) {
+        HRESULT result = E_FAIL;
+        SMS_PARTS_SENT partsSent{};
+        WCHAR reason[kFailureReasonRoom + 1] = {};
+        if (!sending.takeOutcome(result, partsSent, reason, kFailureReasonRoom + 1)) {
+            return 0;  // still on its way: the screen goes on meanwhile
+        }
+        endTry(host, result, partsSent, reason);
+    }
     ScheduleTable& table = host.scheduleTable();
     if (table.count() <= 0) {
         return 0;
@@ -89,7 +98,21 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
     return 0;
 }
 
-void Dispatcher::finish(ScheduleFile& file) {
+void Dispatcher::finish(DispatcherHost& host) {
+    ScheduleFile& file = host.scheduleTable().file();
+    if (sending.inFlight()) {
+        // An outcome already there is written; the program never waits for one.
+        HRESULT result = E_FAIL;
+        SMS_PARTS_SENT partsSent{};
+        WCHAR reason[kFailureReasonRoom + 1] = {};
+        if (!sending.takeOutcome(result, partsSent, reason, kFailureReasonRoom + 1)) {
+            OutputDebugStringW(
+                u"the program ends while a message is on its way: its record "
+                u"stays marked as cut short and is not sent again");
+            return;
+        }
+        endTry(host, result, partsSent, reason);
+    }
     if (outcomeOwed && !writeOutcome(file)) {
         OutputDebugStringW(
             u"the outcome of the last send is not in the schedule file: its record "
@@ -204,15 +227,23 @@ void Dispatcher::sendPending(DispatcherHost& host) {
     idle = 0;
     host.showTitle(kSendingTitle);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    sendingRetry = retry;
+    sentAt = localSecondsNow();
     WCHAR reason[kFailureReasonRoom + 1] = {};
-    HRESULT result =
-        sendTextMessageParts(pending.record.recipientNumber, pending.record.messageText, partsSent,
-                             reason, kFailureReasonRoom + 1);
+    HRESULT handed = sending.handOver(pending.record.recipientNumber, pending.record.messageText,
+                                      partsSent, reason, kFailureReasonRoom + 1);
+    if (FAILED(handed)) {
+        endTry(host, handed, partsSent, reason);  // nothing went: the try ended at once
+    }
+}
+
+void Dispatcher::endTry(DispatcherHost& host, HRESULT result, const SMS_PARTS_SENT& partsSent,
+                        LPCWSTR reason) {
     lastSendOk = SUCCEEDED(result) ? 1 : 0;
-    outcomeStatus =
-        retries.afterTry(pending.record, retry, result, partsSent, reason, host.scheduleTable());
+    outcomeStatus = retries.afterTry(pending.record, sendingRetry, result, partsSent, reason,
+                                     sentAt, host.scheduleTable());
     outcomeOwed = true;
-    writeOutcome(file);
+    writeOutcome(host.scheduleTable().file());
 }
 
 // The outcome goes to the marked record, found by its texts when the file changed meanwhile;

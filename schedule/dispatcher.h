@@ -1,14 +1,17 @@
 // Sends the due messages of the schedule table, one per tick of the main screen's 5-second
-// timer. A record is marked in the schedule file before its send and gets its outcome as soon
-// as the send returns, so that no message is handed to the network twice; the table shows the
-// outcome from the following tick on. A send that did not reach the network waits for its next
-// try (send_retries.h), which a tick takes once no message of the minute is due.
+// timer. A record is marked in the schedule file before it is handed to the SMS service, which
+// sends it without the screen waiting; a later tick takes its outcome, writes it to the record
+// and shows it, so that no message is handed to the network twice. A program that ends while a
+// message is on its way leaves its record marked, as a crash does. A send that did not reach the
+// network waits for its next try (send_retries.h), which a tick takes once no message of the minute
+// is due.
 #pragma once
 
 #include <cstdint>
 
 #include "schedule/schedule_table.h"
 #include "schedule/send_retries.h"
+#include "schedule/sms_transmission.h"
 
 // What the Dispatcher works on: the screen that hosts it.
 class DispatcherHost {
@@ -33,7 +36,7 @@ class DispatcherHost {
 struct Dispatcher {
     // The due stamp of the minute the scan serves; renewed only on ticks that begin idle.
     DueStampText nowStamp = {};
-    // 1 idle; 0 while a send awaits its write-back (the busy state).
+    // 1 idle; 0 while a send is on its way or awaits its write-back (the busy state).
     std::int32_t idle = 0;
     PendingSend pending{};
     // The minute the screen started in. A pending row of an earlier minute was missed: it is
@@ -51,14 +54,19 @@ struct Dispatcher {
     std::int32_t outcomeStatus = kStatusFailed;
     // The tries again of sends that did not reach the network, and why sends failed.
     SendRetries retries;
+    // The message handed over whose outcome has not come, and whether it was a try again.
+    TextMessageInFlight sending;
+    bool sendingRetry = false;
+    LocalSeconds sentAt = 0;
 
     // Before the timer starts: idle, this minute is the start, and the retries under way are
     // read from the device.
     void start();
     // One tick; the WM_TIMER result (0).
     LRESULT dispatchTick(DispatcherHost& host);
-    // Writes an outcome still owed; the program calls it before it ends.
-    void finish(ScheduleFile& file);
+    // Writes an outcome still owed, or one that came and was not taken yet; the program calls
+    // it before it ends, and a message still on its way leaves its record marked.
+    void finish(DispatcherHost& host);
     // A pending row with this due stamp was missed: its minute passed before the start.
     bool missed(LPCWSTR dueStamp) const;
 
@@ -69,6 +77,9 @@ struct Dispatcher {
     bool findDueRow(const ScheduleTable& table, LPCWSTR thisMinute, bool catchUp);
     bool findRetryRow(const ScheduleTable& table);
     void sendPending(DispatcherHost& host);
+    // The try's outcome is kept and goes to the file.
+    void endTry(DispatcherHost& host, HRESULT result, const SMS_PARTS_SENT& partsSent,
+                LPCWSTR reason);
     bool writeOutcome(ScheduleFile& file);
     void noteStatusWrite(bool written);
 };

@@ -133,7 +133,7 @@ SMS_PARTS_SENT SendRetries::partsSentFor(const ScheduleRecord& record) const {
 
 std::int32_t SendRetries::afterTry(const ScheduleRecord& record, bool retry, HRESULT result,
                                    const SMS_PARTS_SENT& partsSent, LPCWSTR reason,
-                                   const ScheduleTable& table) {
+                                   LocalSeconds triedAt, const ScheduleTable& table) {
     RecordId id = recordIdOf(record);
     auto found = extras_.find(id);
     if (SUCCEEDED(result)) {
@@ -160,7 +160,7 @@ std::int32_t SendRetries::afterTry(const ScheduleRecord& record, bool retry, HRE
     std::u16string why = reason && reason[0] ? reason : u"The SMS service failed.";
     why.resize(static_cast<std::size_t>(WholeCharacterUnits(
         why.c_str(), std::min(static_cast<int>(why.size()), kFailureReasonRoom))));
-    LocalSeconds now = localSecondsNow(), next = now + 60 * retryDelayMinutes(triesMade);
+    LocalSeconds next = triedAt + 60 * retryDelayMinutes(triesMade);
     if (id != kNoRecordId) {
         SendExtras& extras = extras_[id];
         extras.failureReason = why;
@@ -174,7 +174,7 @@ std::int32_t SendRetries::afterTry(const ScheduleRecord& record, bool retry, HRE
     std::u16string tries = number(triesMade) + u" of " + number(static_cast<int>(retries) + 1);
     if (tryAgain) {
         log(u"try " + tries + u" of the message to " + to + u" failed: " + clause +
-            u"; trying again at " + tryTimeText(next, now));
+            u"; trying again at " + tryTimeText(next, triedAt));
     } else if (notHandedOver) {
         log(u"try " + tries + u" of the message to " + to + u" failed: " + clause +
             u"; no tries are left, so it failed");

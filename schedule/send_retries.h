@@ -28,11 +28,12 @@ class SendRetries {
     int dueRow(const ScheduleTable& table, LocalSeconds now) const;
     // How far the tries before this one got: none unless the record waits for a try.
     SMS_PARTS_SENT partsSentFor(const ScheduleRecord& record) const;
-    // After a try of `record` (which holds its id), a retry when it waited for one: keeps in
-    // the store what the try left and returns the record's status now, sent, waiting or
-    // failed. One line in the device log for a failed try.
+    // After a try of `record` (which holds its id) made at `triedAt`, a retry when it waited
+    // for one: keeps in the store what the try left and returns the record's status now, sent,
+    // waiting or failed; the next try counts from `triedAt`. One line in the device log for a
+    // failed try.
     std::int32_t afterTry(const ScheduleRecord& record, bool retry, HRESULT result,
-                          const SMS_PARTS_SENT& partsSent, LPCWSTR reason,
+                          const SMS_PARTS_SENT& partsSent, LPCWSTR reason, LocalSeconds triedAt,
                           const ScheduleTable& table);
     // What the store holds for a record; null when nothing.
     const SendExtras* extrasOf(RecordId id) const;

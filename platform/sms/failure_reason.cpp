@@ -19,7 +19,9 @@ std::string statusText(std::uint32_t status) {
     return text;
 }
 
-const char* sentenceOf(HRESULT result) {
+}  // namespace
+
+std::string failureSentence(HRESULT result) {
     switch (result) {
         case SMS_E_NETWORK_UNAVAILABLE:
             return "The message did not reach the network.";
@@ -33,8 +35,6 @@ const char* sentenceOf(HRESULT result) {
             return "The SMS service could not take the message.";
     }
 }
-
-}  // namespace
 
 void clearFailureReason() {
     reason.clear();
@@ -50,7 +50,7 @@ void settleFailureReason(HRESULT result) {
     if (SUCCEEDED(result)) {
         clearFailureReason();
     } else if (!noted) {
-        reason = sentenceOf(result);
+        reason = failureSentence(result);
     }
 }
 
@@ -58,23 +58,21 @@ const std::string& failureReason() {
     return reason;
 }
 
-HRESULT submitStatusFailure(std::uint32_t status) {
+Failure submitStatusFailure(std::uint32_t status) {
     if (status == kStatusThrottled) {
-        noteFailureReason("The SMS gateway was too busy to take the message (" +
-                          statusText(status) + ").");
-        return SMS_E_NETWORK_UNAVAILABLE;
+        return {SMS_E_NETWORK_UNAVAILABLE,
+                "The SMS gateway was too busy to take the message (" + statusText(status) + ")."};
     }
     if (status == kStatusMessageQueueFull) {
-        noteFailureReason("The SMS gateway's queue was full (" + statusText(status) + ").");
-        return SMS_E_NETWORK_UNAVAILABLE;
+        return {SMS_E_NETWORK_UNAVAILABLE,
+                "The SMS gateway's queue was full (" + statusText(status) + ")."};
     }
-    noteFailureReason("The network refused the message (" + statusText(status) + ").");
-    return SMS_E_REFUSED;
+    return {SMS_E_REFUSED, "The network refused the message (" + statusText(status) + ")."};
 }
 
-HRESULT bindStatusFailure(std::uint32_t status) {
-    noteFailureReason("The SMS gateway refused the bind (" + statusText(status) + ").");
-    return SMS_E_NETWORK_UNAVAILABLE;
+Failure bindStatusFailure(std::uint32_t status) {
+    return {SMS_E_NETWORK_UNAVAILABLE,
+            "The SMS gateway refused the bind (" + statusText(status) + ")."};
 }
 
 }  // namespace platform::sms

@@ -1,7 +1,8 @@
 // Why a send failed, in one short sentence for the person who wrote the message, which
 // SmsGetFailureReason hands to the program. SmsOpen and SmsSendMessage each start without one;
-// a provider notes its own where it knows more than its result says, and the result's own
-// sentence stands otherwise. One for each thread, as its last error is.
+// what the caller's thread finds wrong notes its own, a message's outcome brings the one its
+// provider gave, and the result's own sentence stands otherwise. One for each thread, as its
+// last error is.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +19,20 @@ void noteFailureReason(std::string sentence);
 void settleFailureReason(HRESULT result);
 const std::string& failureReason();
 
+// A failure's result and its sentence.
+struct Failure {
+    HRESULT result;
+    std::string reason;
+};
+
+// The sentence of a result when nothing more is known.
+std::string failureSentence(HRESULT result);
+
 // What an SMPP gateway's answer other than ESME_ROK to a submit_sm means: ESME_RTHROTTLED and
 // ESME_RMSGQFUL did not take the message, which may be sent again (SMS_E_NETWORK_UNAVAILABLE);
 // any other status refused it (SMS_E_REFUSED). The reason names the status.
-HRESULT submitStatusFailure(std::uint32_t status);
+Failure submitStatusFailure(std::uint32_t status);
 // A bind the gateway refused: nothing was handed over (SMS_E_NETWORK_UNAVAILABLE).
-HRESULT bindStatusFailure(std::uint32_t status);
+Failure bindStatusFailure(std::uint32_t status);
 
 }  // namespace platform::sms

@@ -1,14 +1,20 @@
 #include "sms/provider_settings.h"
 
+#include <cstdio>
+
 #include "files/settings_file.h"
 #include "kernel/device_log.h"
+#include "kernel/device_root.h"
 #include "kernel/settings.h"
+#include "platform/kernel.h"
 #include "sms/smpp/smpp_pdu.h"
 
 namespace platform::sms {
 namespace {
 
 constexpr double kDefaultTimeoutSeconds = 10;
+constexpr double kDefaultKeepaliveSeconds = 30;
+constexpr double kDefaultThroughput = 1;
 constexpr long kDefaultSendRetries = 3;
 
 std::optional<std::string> retriesProblem(std::string_view value) {
@@ -21,6 +27,27 @@ std::optional<std::string> retriesProblem(std::string_view value) {
 
 std::optional<double> parseTimeout(std::string_view text) {
     return parseNumberSetting(text, kMinimumTimeoutSeconds, kMaximumTimeoutSeconds);
+}
+
+std::optional<double> parseKeepalive(std::string_view text) {
+    return parseNumberSetting(text, 0, kMaximumKeepaliveSeconds);
+}
+
+std::optional<double> parseThroughput(std::string_view text) {
+    return parseNumberSetting(text, 0, kMaximumThroughput);
+}
+
+std::chrono::milliseconds millisecondsOf(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+std::string deviceTimeNow() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond);
+    return text;
 }
 
 // A value SMPP puts into a field of `Maximum` characters: a gateway would get a longer one
@@ -97,6 +124,32 @@ const SettingRules& smsSettingRules() {
              }
              return "must be udh, sar or payload" + notValue(value);
          }},
+        {"sms", "keepalive", "VANTRELO_SMPP_KEEPALIVE", kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (parseKeepalive(value)) {
+                 return std::nullopt;
+             }
+             return "must be a number of seconds " + rangeText(0, kMaximumKeepaliveSeconds) +
+                    notValue(value);
+         }},
+        {"sms", "throughput", "VANTRELO_SMPP_THROUGHPUT", kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (parseThroughput(value)) {
+                 return std::nullopt;
+             }
+             return "must be a number of messages a second " + rangeText(0, kMaximumThroughput) +
+                    notValue(value);
+         }},
+        {"sms", "receipts", "VANTRELO_SMS_RECEIPTS", kEachSend,
+         [](std::string_view value) -> std::optional<std::string> {
+             if (value == "yes" || value == "no") {
+                 return std::nullopt;
+             }
+             return "must be yes or no" + notValue(value);
+         }},
+        // yes, no, or the pattern of the numbers whose messages are not delivered.
+        {"sms", "deliver", "VANTRELO_SMS_DELIVER", kEachSend,
+         [](std::string_view) -> std::optional<std::string> { return std::nullopt; }},
         {"sms", "retries", "VANTRELO_SMS_RETRIES", kEachSend, retriesProblem},
     };
     return rules;
@@ -133,15 +186,45 @@ bool takeCurrentSmsSettings(std::string* error) {
     return checkSettingsInForce(smsSettingRules(), error);
 }
 
-std::string providerSetting(const char* key, const char* environment, std::string fallback) {
-    return deviceSetting("sms", key, environment).value_or(std::move(fallback));
+SmsSettings SmsSettings::current() {
+    SmsSettings settings;
+    for (const SettingRule& rule : smsSettingRules()) {
+        if (auto value = deviceSetting(rule.section, rule.key, rule.environment)) {
+            settings.values_.emplace(rule.key, std::move(*value));
+        }
+    }
+    settings.deviceRoot = platform::deviceRoot();
+    settings.deviceTime = deviceTimeNow();
+    return settings;
 }
 
-std::chrono::milliseconds providerTimeout() {
-    auto text = deviceSetting("sms", "timeout", "VANTRELO_SMS_TIMEOUT");
-    double seconds =
-        text ? parseTimeout(*text).value_or(kDefaultTimeoutSeconds) : kDefaultTimeoutSeconds;
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+std::string SmsSettings::value(std::string_view key, std::string fallback) const {
+    auto found = values_.find(key);
+    return found == values_.end() ? fallback : found->second;
+}
+
+std::string SmsSettings::provider() const {
+    return value("provider", kOutboxProvider);
+}
+
+std::chrono::milliseconds SmsSettings::timeout() const {
+    return millisecondsOf(parseTimeout(value("timeout")).value_or(kDefaultTimeoutSeconds));
+}
+
+std::chrono::milliseconds SmsSettings::keepalive() const {
+    return millisecondsOf(parseKeepalive(value("keepalive")).value_or(kDefaultKeepaliveSeconds));
+}
+
+double SmsSettings::throughput() const {
+    return parseThroughput(value("throughput")).value_or(kDefaultThroughput);
+}
+
+bool SmsSettings::receipts() const {
+    return value("receipts") != "no";
+}
+
+LongMessages SmsSettings::longMessages() const {
+    return longMessagesOf(value("long")).value_or(LongMessages::Udh);
 }
 
 std::optional<long> sendRetries(std::string* error) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +19,15 @@ constexpr const char* kOutboxProvider = "outbox";
 constexpr const char* kSmppProvider = "smpp";
 constexpr const char* kGammuProvider = "gammu";
 
-// Bounds of [sms] timeout (VANTRELO_SMS_TIMEOUT), the seconds one message may take, since the
-// send runs inside the UI thread.
+// Bounds of [sms] timeout (VANTRELO_SMS_TIMEOUT), the seconds one message may take from when
+// the SMS thread takes it up.
 constexpr double kMinimumTimeoutSeconds = 0.1;
 constexpr double kMaximumTimeoutSeconds = 600;
+// [sms] keepalive: the seconds an idle SMPP session waits before it asks with enquire_link
+// whether the gateway is still there (0: never).
+constexpr double kMaximumKeepaliveSeconds = 3600;
+// [sms] throughput: the SMS a second SMPP submits at most (0: no limit).
+constexpr double kMaximumThroughput = 1000;
 
 const SettingRules& smsSettingRules();
 
@@ -37,11 +44,29 @@ std::optional<LongMessages> longMessagesOf(std::string_view value);
 // line that says why nothing can be sent: the file cannot be read, or a value is refused.
 bool takeCurrentSmsSettings(std::string* error);
 
-// The [sms] entry `key`, or its environment override; `fallback` when neither is set.
-std::string providerSetting(const char* key, const char* environment, std::string fallback = "");
+// The [sms] settings one message goes with, taken on the thread that hands it over: the SMS
+// thread reads no state of the device itself. Values were checked by takeCurrentSmsSettings,
+// so what cannot be read is the default.
+class SmsSettings {
+  public:
+    // The settings as the device reads them now, with the device's root and time.
+    static SmsSettings current();
 
-// [sms] timeout, 10 s unless set.
-std::chrono::milliseconds providerTimeout();
+    // `key` as set, or `fallback`.
+    std::string value(std::string_view key, std::string fallback = "") const;
+    std::string provider() const;
+    std::chrono::milliseconds timeout() const;    // 10 s unless set
+    std::chrono::milliseconds keepalive() const;  // 30 s unless set; 0: none
+    double throughput() const;                    // 1 unless set; 0: no limit
+    bool receipts() const;                        // yes unless set to no
+    LongMessages longMessages() const;
+
+    std::string deviceRoot;
+    std::string deviceTime;  // YYYY-MM-DD hh:mm:ss, when the message was handed over
+
+  private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
 
 // Bounds of [sms] retries (VANTRELO_SMS_RETRIES): the tries a message gets after one that did
 // not reach the network.

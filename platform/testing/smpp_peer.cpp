@@ -138,9 +138,10 @@ std::optional<std::string> SmppPeer::unavailable() {
     return std::nullopt;
 }
 
-SmppPeer::SmppPeer(const std::string& mode) {
+SmppPeer::SmppPeer(const std::string& mode, const std::vector<std::string>& peerOptions) {
     ChildProcess::Options options;
     options.arguments = {nodeProgram().value_or("/usr/bin/node"), SMPP_PEER_SCRIPT, mode};
+    options.arguments.insert(options.arguments.end(), peerOptions.begin(), peerOptions.end());
     options.environment = {std::string("NODE_PATH=") + SMPP_PEER_MODULES,
                            std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "")};
     process_ = std::make_unique<ChildProcess>(options);
@@ -150,6 +151,11 @@ SmppPeer::SmppPeer(const std::string& mode) {
 }
 
 std::optional<SmppPeer::Event> SmppPeer::next(int timeoutMs) {
+    if (!kept_.empty()) {
+        Event event = std::move(kept_.front());
+        kept_.pop_front();
+        return event;
+    }
     auto line = process_->readLine(timeoutMs);
     if (!line) {
         return std::nullopt;
@@ -157,8 +163,47 @@ std::optional<SmppPeer::Event> SmppPeer::next(int timeoutMs) {
     return parse(*line);
 }
 
+std::optional<SmppPeer::Event> SmppPeer::nextNamed(const std::string& name, int timeoutMs) {
+    while (auto event = next(timeoutMs)) {
+        if (event->name == name) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
+
 void SmppPeer::answerHeldSubmit() {
     process_->writeInput("answer\n");
+}
+
+void SmppPeer::releaseReceipts() {
+    process_->writeInput("receipts\n");
+}
+
+void SmppPeer::dropLinks() {
+    process_->writeInput("drop\n");
+}
+
+void SmppPeer::request(const std::string& what) {
+    process_->writeInput(what + "\n");
+}
+
+SmppPeer::Counts SmppPeer::counts() {
+    process_->writeInput("count\n");
+    std::deque<Event> before;
+    Counts counts;
+    while (auto line = process_->readLine(10000)) {
+        Event event = parse(*line);
+        if (event.name == "count") {
+            counts = {std::atoi(event.fields["binds"].c_str()),
+                      std::atoi(event.fields["enquire_links"].c_str()),
+                      std::atoi(event.fields["unbinds"].c_str())};
+            break;
+        }
+        before.push_back(std::move(event));
+    }
+    kept_.insert(kept_.end(), before.begin(), before.end());
+    return counts;
 }
 
 void SmppPeer::useForSms() const {

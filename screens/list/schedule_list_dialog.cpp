@@ -21,7 +21,7 @@ constexpr DWORD kTableListStyles = LVS_EX_NOHSCROLL | LVS_EX_FULLROWSELECT | LVS
 ScheduleListDialog::~ScheduleListDialog() {
     // However the screen ended (a close request included), the file learns how the last
     // send went before the program ends.
-    dispatcher.finish(scheduleFile);
+    dispatcher.finish(*this);
     for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed, iconWaiting, iconRepeat}) {
         if (icon) {
             DestroyIcon(icon);

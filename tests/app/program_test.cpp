@@ -182,7 +182,12 @@ TEST_F(ProgramTest, AMessageSentJustBeforeAShutdownIsNotSentAgainAfterARestart) 
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].text, "to P");
     EXPECT_EQ(sent[1].text, "to Q");
-    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 1}));
+    // P is sent, or, when the close came before its outcome was taken, still marked as on its
+    // way, as a crash would leave it: never pending again.
+    auto statuses = schedule_files::statuses(device());
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_TRUE(statuses[0] == kStatusSent || statuses[0] == kStatusSending) << statuses[0];
+    EXPECT_EQ(statuses[1], kStatusSent);
 }
 
 TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZero) {
@@ -219,6 +224,42 @@ TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZe
     EXPECT_NE(after.find("minimised"), std::string::npos) << after;  // not brought forward
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
+}
+
+// The gateway holds its answer for as long as the test runs: the screen goes on meanwhile (a
+// key moves the selection, the tree shows it), the title says "Sending..." and the menu's
+// commands that change rows are greyed; a close request ends the program at once, the record
+// left marked as on its way, so that it is never sent again.
+TEST_F(ProgramTest, WhileTheGatewayHoldsItsAnswerTheScreenGoesOnAndACloseEndsAtOnce) {
+    if (auto missing = platform::testing::SmppPeer::unavailable()) {
+        GTEST_SKIP() << *missing;
+    }
+    platform::testing::SmppPeer peer("held");
+    ASSERT_TRUE(peer.listening());
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
+                                     record(u"Q", u"+4915102", u"202612231001", u"to Q")});
+    auto program =
+        start({"VANTRELO_CLOCK=2026-12-22T10:01:00", "VANTRELO_CLOCK_RATE=4",
+               "VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
+               "VANTRELO_SMPP_PORT=" + std::to_string(peer.port()), "VANTRELO_SMS_TIMEOUT=600"});
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    std::optional<platform::testing::SmppPeer::Event> submitted;
+    while ((submitted = peer.next(60000)) && submitted->name != "submit") {
+    }
+    ASSERT_TRUE(submitted) << "nothing was sent";
+    ASSERT_TRUE(waitForTree("Dialog \"Sending...\""));
+    ASSERT_EQ(key("down"), 0);
+    EXPECT_TRUE(waitForTree("\"+4915102\" \"1\" \"0\" stateImage=1 selected focused"));
+    ASSERT_EQ(key("right-soft"), 0);
+    std::string menu = tree();
+    EXPECT_NE(menu.find("item \"New Schedule\" id=40001 grayed"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("item \"Edit\" id=40002 grayed\n"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("Dialog \"Sending...\""), std::string::npos) << menu;
+
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(30000), 2);
+    EXPECT_EQ(schedule_files::statuses(device()),
+              (std::vector<std::int32_t>{kStatusSending, kStatusPending}));
 }
 
 }  // namespace

@@ -258,8 +258,9 @@ TEST_F(RetryProgramTest, ADamagedStoreIsReportedAndLosesNoRecord) {
     }
 }
 
-// The gateway too busy for the second of three parts: the row waits, and its next try sends
-// the two parts owed under the same reference; no part goes twice.
+// The gateway too busy for the second of three parts until the try's time ran out (one second,
+// less than the wait before the part may go again): the row waits, and its next try sends the
+// two parts owed under the same reference; no part goes twice.
 TEST_F(RetryProgramTest, AThrottledGatewayGetsTheMessageAgainWithThePartsOwedOnly) {
     if (auto missing = SmppPeer::unavailable()) {
         GTEST_SKIP() << *missing;
@@ -268,10 +269,10 @@ TEST_F(RetryProgramTest, AThrottledGatewayGetsTheMessageAgainWithThePartsOwedOnl
     ASSERT_TRUE(peer.listening());
     schedule_files::write(device(), {record(u"Ada", u"+4915101", kDue, long_texts::kCyrillic150)});
     std::vector<std::string> environment = kFastClock;
-    environment.insert(
-        environment.end(),
-        {"VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
-         "VANTRELO_SMPP_PORT=" + std::to_string(peer.port()), "VANTRELO_SMS_TIMEOUT=20"});
+    environment.insert(environment.end(),
+                       {"VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=127.0.0.1",
+                        "VANTRELO_SMPP_PORT=" + std::to_string(peer.port()),
+                        "VANTRELO_SMS_TIMEOUT=1", "VANTRELO_SMPP_THROUGHPUT=0"});
     auto program = start(environment);
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     std::vector<SmppPeer::Part> parts;

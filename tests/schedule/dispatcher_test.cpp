@@ -82,6 +82,11 @@ class DispatchScreen final : public ScreenDialog, public DispatcherHost {
                 result = onInitDialog();
                 return true;
             case WM_TIMER:
+                // The device clock here runs by the script: the SMS thread's outcome is there
+                // by the tick after its send, as it is on a device whose clock runs.
+                if (dispatcher.sending.inFlight()) {
+                    EXPECT_TRUE(dispatcher.sending.awaitOutcome(std::chrono::seconds(30)));
+                }
                 result = dispatcher.dispatchTick(*this);
                 return true;
             default:
@@ -331,18 +336,24 @@ TEST_F(DispatcherTest, TheSelectionMarkAfterAWriteBack) {
     }
 }
 
-TEST_F(DispatcherTest, AnOutcomeIsInTheFileAsSoonAsTheSendReturns) {
+// The tick that hands a message over leaves its record marked as on its way; the tick that
+// takes its outcome writes it to the file and shows it, and hands the next one over.
+TEST_F(DispatcherTest, AnOutcomeIsInTheFileAndTheTableFromTheTickThatTakesIt) {
     schedule_files::write(deviceRoot(),
                           {record(u"A", u"1", kMinute0, u"A"), record(u"B", u"2", kMinute0, u"B")});
     at(0, 5, [&] {
-        EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 0}));
-        EXPECT_EQ(cell(0, ScheduleColumn::Status),
-                  u"0");  // the table shows it from the next tick on
+        EXPECT_EQ(schedule_files::statuses(deviceRoot()),
+                  (std::vector<std::int32_t>{kStatusSending, 0}));
+        EXPECT_EQ(cell(0, ScheduleColumn::Status), u"0");
         EXPECT_EQ(title(), u"Sending...");
         EXPECT_TRUE(platform::user::waitCursorShown());
     });
     at(0, 10, [&] {
         EXPECT_EQ(cell(0, ScheduleColumn::Status), u"1");
+        EXPECT_EQ(schedule_files::statuses(deviceRoot()),
+                  (std::vector<std::int32_t>{1, kStatusSending}));
+    });
+    at(0, 15, [&] {
         EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{1, 1}));
     });
     run();
@@ -463,7 +474,8 @@ std::optional<RetryState> retryOfTheRecord(const std::string& root) {
 }
 
 // Sent at 10:00:05 and failed: tried again at 10:01:05, 10:06:05 and 10:21:05, when it fails
-// for good. Meanwhile its record waits, and the table shows it waiting.
+// for good. Meanwhile its record waits, and the table shows it waiting. Each try's outcome is
+// taken on the tick after it.
 TEST_F(DispatcherTest, ASendTheNetworkWasDownForIsTriedAgainAfterOneFiveAndFifteenMinutes) {
     setenv("VANTRELO_SMS_NETWORK", "down", 1);
     schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A")});
@@ -473,7 +485,7 @@ TEST_F(DispatcherTest, ASendTheNetworkWasDownForIsTriedAgainAfterOneFiveAndFifte
         tries.push_back(retry ? retry->triesMade : 0);
     };
     ::testing::internal::CaptureStderr();
-    at(0, 5, [&] {
+    at(0, 10, [&] {
         EXPECT_EQ(schedule_files::statuses(deviceRoot()),
                   std::vector<std::int32_t>{kStatusWaiting});
         auto retry = retryOfTheRecord(deviceRoot());
@@ -483,20 +495,20 @@ TEST_F(DispatcherTest, ASendTheNetworkWasDownForIsTriedAgainAfterOneFiveAndFifte
         EXPECT_EQ(next.wDay, 22);
     });
     at(0, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"6"); });
-    at(1, 4, triesNow);
-    at(1, 5, triesNow);
-    at(6, 4, triesNow);
-    at(6, 5, triesNow);
-    at(21, 4, [&] {
-        triesNow();
+    at(1, 9, triesNow);
+    at(1, 10, triesNow);
+    at(6, 9, triesNow);
+    at(6, 10, triesNow);
+    at(21, 9, [&] {
+        triesNow();  // the last try is on its way
         EXPECT_EQ(schedule_files::statuses(deviceRoot()),
-                  std::vector<std::int32_t>{kStatusWaiting});
+                  std::vector<std::int32_t>{kStatusSending});
     });
-    at(21, 5, [&] {
+    at(21, 10, [&] {
         EXPECT_EQ(schedule_files::statuses(deviceRoot()), std::vector<std::int32_t>{kStatusFailed});
+        EXPECT_EQ(cell(0, ScheduleColumn::Status), u"2");
         triesNow();
     });
-    at(21, 10, [&] { EXPECT_EQ(cell(0, ScheduleColumn::Status), u"2"); });
     at(60, 0);
     run();
     std::string log = ::testing::internal::GetCapturedStderr();

@@ -81,12 +81,6 @@ TEST_F(SmsTransmissionTest, ThroughSmpp) {
         EXPECT_EQ(submit->fields["dest_ton"], "1");
         EXPECT_EQ(submit->fields["coding"], "8");
         EXPECT_EQ(submit->text("octets"), std::string("\x04\x1F\x04\x40\x04\x38", 6));
-        // The connection is closed whatever the send gave.
-        if (c.mode != "silent") {
-            auto unbind = peer.next();
-            ASSERT_TRUE(unbind);
-            EXPECT_EQ(unbind->name, "unbind");
-        }
     }
 }
 

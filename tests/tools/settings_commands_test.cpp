@@ -155,7 +155,8 @@ TEST_F(SettingsCommandsTest, AnUnknownKeyIsKeptWithOneWarningThatNamesTheKnownOn
     EXPECT_EQ(set.out,
               "vantrelo-device: warning: sms.bogus_key is not a setting: [sms] has provider, "
               "network, refuse, host, port, system_id, password, system_type, source_addr, "
-              "timeout, gammu_config, long, retries; it is kept, and nothing reads it\n"
+              "timeout, gammu_config, long, keepalive, throughput, receipts, deliver, retries; "
+              "it is kept, and nothing reads it\n"
               "sms.bogus_key is set\n");
     EXPECT_EQ(contentOf(ini()), "[sms]\nbogus_key = 1\n");
     auto clock = tool({"settings", "set", "Clock.Speed", "2"});

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 extern char** environ;
@@ -30,12 +31,6 @@ struct SpawnSetup {
     }
 };
 
-int remainingMs(std::chrono::steady_clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(left.count());
-}
-
 int waitFor(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -43,10 +38,12 @@ int waitFor(pid_t pid) {
     return status;
 }
 
+constexpr auto kExitPoll = std::chrono::milliseconds(5);
+
 }  // namespace
 
 BoundedRun runBounded(const std::vector<std::string>& arguments,
-                      std::chrono::steady_clock::time_point deadline) {
+                      std::chrono::steady_clock::time_point deadline, Wakeup& wakeup) {
     BoundedRun run;
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
@@ -82,14 +79,20 @@ BoundedRun runBounded(const std::vector<std::string>& arguments,
     }
 
     bool ended = false;  // the output reached its end: the program closed it or exited
-    while (!ended) {
-        pollfd fd{pipe[0], POLLIN, 0};
-        int ready = ::poll(&fd, 1, remainingMs(deadline));
+    while (!ended && !wakeup.stopping()) {
+        pollfd fds[2] = {{pipe[0], POLLIN, 0}, {wakeup.fd(), POLLIN, 0}};
+        int ready = ::poll(fds, 2, pollMilliseconds(deadline));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
         if (ready <= 0) {
             break;  // the deadline
+        }
+        if (fds[1].revents) {
+            wakeup.take();
+        }
+        if (!fds[0].revents) {
+            continue;
         }
         char buffer[4096];
         ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
@@ -115,13 +118,14 @@ BoundedRun runBounded(const std::vector<std::string>& arguments,
             run.outcome = BoundedRun::Outcome::Signalled;
             return run;
         }
-        if (remainingMs(deadline) == 0) {
+        if (pollMilliseconds(deadline) == 0 || wakeup.stopping()) {
             ::kill(pid, SIGKILL);
             waitFor(pid);
-            run.outcome = BoundedRun::Outcome::TimedOut;
+            run.outcome =
+                wakeup.stopping() ? BoundedRun::Outcome::Stopped : BoundedRun::Outcome::TimedOut;
             return run;
         }
-        ::usleep(5000);
+        wakeup.sleepUntil(std::min(deadline, std::chrono::steady_clock::now() + kExitPoll));
     }
     if (WIFEXITED(status)) {
         run.outcome = BoundedRun::Outcome::Exited;

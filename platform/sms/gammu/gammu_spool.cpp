@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "kernel/settings.h"
 
@@ -41,7 +40,7 @@ std::optional<FilesSpool> filesSpoolOf(const std::string& configuration) {
 }
 
 SpoolOutcome awaitOutcome(const FilesSpool& spool, const std::string& written,
-                          std::chrono::steady_clock::time_point deadline) {
+                          std::chrono::steady_clock::time_point deadline, Wakeup& wakeup) {
     // The daemon names the moved file by what follows the outbox prefix.
     std::string name = written.rfind(spool.outbox, 0) == 0 ? written.substr(spool.outbox.size())
                                                            : written.substr(written.rfind('/') + 1);
@@ -52,11 +51,10 @@ SpoolOutcome awaitOutcome(const FilesSpool& spool, const std::string& written,
             bool failed = spool.error != spool.sent && exists(spool.error + name);
             return failed ? SpoolOutcome::Failed : SpoolOutcome::Sent;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || !wakeup.sleepUntil(std::min(deadline, now + kPollInterval))) {
             return SpoolOutcome::Waiting;
         }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            kPollInterval, deadline - std::chrono::steady_clock::now()));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "sms/wakeup.h"
+
 namespace platform::sms {
 
 struct FilesSpool {
@@ -22,9 +24,10 @@ std::optional<FilesSpool> filesSpoolOf(const std::string& configuration);
 
 enum class SpoolOutcome { Sent, Failed, Waiting };
 
-// Watches the message file `written` until it leaves the outbox or the deadline passes: in
-// the error folder it failed; anywhere else the daemon took it; still there, it waits.
+// Watches the message file `written` until it leaves the outbox, the deadline passes or the
+// device ends: in the error folder it failed; anywhere else the daemon took it; still there,
+// it waits.
 SpoolOutcome awaitOutcome(const FilesSpool& spool, const std::string& written,
-                          std::chrono::steady_clock::time_point deadline);
+                          std::chrono::steady_clock::time_point deadline, Wakeup& wakeup);
 
 }  // namespace platform::sms

@@ -151,7 +151,8 @@ std::string outboxPath(const std::string& deviceRoot) {
     return deviceRoot + "/sms/outbox.db";
 }
 
-bool appendToOutbox(const std::string& deviceRoot, const OutboxEntry& entry, std::string* error) {
+bool appendToOutbox(const std::string& deviceRoot, const OutboxEntry& entry, std::string* error,
+                    long long* sequence) {
     bool missing = false;
     auto location = locate(deviceRoot, true, &missing, error);
     if (!location) {
@@ -187,6 +188,9 @@ bool appendToOutbox(const std::string& deviceRoot, const OutboxEntry& entry, std
     }
     result = step(db.get(), result, "COMMIT");
     if (result == SQLITE_OK) {
+        if (sequence) {
+            *sequence = message;
+        }
         return true;
     }
     *error = describe(db.get(), result);

@@ -21,8 +21,10 @@ struct OutboxEntry {
 // <root>/sms/outbox.db
 std::string outboxPath(const std::string& deviceRoot);
 
-// Appends the entry durably; false with `error` set (a full disk, an unreadable store).
-bool appendToOutbox(const std::string& deviceRoot, const OutboxEntry& entry, std::string* error);
+// Appends the entry durably (its sequence in `sequence` when given); false with `error` set
+// (a full disk, an unreadable store).
+bool appendToOutbox(const std::string& deviceRoot, const OutboxEntry& entry, std::string* error,
+                    long long* sequence = nullptr);
 
 // Every entry in order; false with `error` when the store cannot be read. A device without an
 // outbox has an empty one.

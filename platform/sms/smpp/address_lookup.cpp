@@ -1,6 +1,12 @@
 #include "sms/smpp/address_lookup.h"
 
-#include <condition_variable>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -10,10 +16,19 @@ namespace {
 
 // Shared by the caller and the thread that looks the name up; whoever is last frees it.
 struct Lookup {
+    Lookup() : finished(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~Lookup() {
+        if (finished >= 0) {
+            ::close(finished);
+        }
+    }
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+
     std::string host;
     std::string port;
+    int finished;  // readable once the lookup is done
     std::mutex lock;
-    std::condition_variable finished;
     bool done = false;
     bool abandoned = false;  // the caller stopped waiting: the thread frees what it found
     int code = 0;
@@ -42,13 +57,36 @@ void lookUp(const std::shared_ptr<Lookup>& lookup) {
     lookup->done = true;
     lookup->code = code;
     lookup->found = code == 0 ? found : nullptr;
-    lookup->finished.notify_all();
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(lookup->finished, &one, sizeof one);
+}
+
+// Until the lookup is done (true), or the deadline passes or the device ends (false).
+bool awaitLookup(const Lookup& lookup, std::chrono::steady_clock::time_point deadline,
+                 Wakeup* wakeup) {
+    for (;;) {
+        if (wakeup && wakeup->stopping()) {
+            return false;
+        }
+        int wait = pollMilliseconds(deadline);
+        pollfd p[2] = {{lookup.finished, POLLIN, 0}, {wakeup ? wakeup->fd() : -1, POLLIN, 0}};
+        int ready = ::poll(p, 2, wait);
+        if (ready > 0 && p[0].revents) {
+            return true;
+        }
+        if (ready > 0 && p[1].revents) {
+            wakeup->take();
+        } else if (ready == 0 || (ready < 0 && errno != EINTR)) {
+            return false;
+        }
+    }
 }
 
 }  // namespace
 
 AddressList lookUpAddresses(const std::string& host, const std::string& port,
-                            std::chrono::steady_clock::time_point deadline, std::string* error) {
+                            std::chrono::steady_clock::time_point deadline, Wakeup* wakeup,
+                            std::string* error) {
     // An address given as numbers needs no name server.
     addrinfo numeric = streamHints(AI_NUMERICHOST | AI_NUMERICSERV);
     addrinfo* found = nullptr;
@@ -56,6 +94,10 @@ AddressList lookUpAddresses(const std::string& host, const std::string& port,
         return AddressList(found);
     }
     auto lookup = std::make_shared<Lookup>();
+    if (lookup->finished < 0) {
+        *error = std::string("the address cannot be looked up: ") + std::strerror(errno);
+        return nullptr;
+    }
     lookup->host = host;
     lookup->port = port;
     try {
@@ -64,10 +106,12 @@ AddressList lookUpAddresses(const std::string& host, const std::string& port,
         *error = std::string("the address cannot be looked up: ") + e.what();
         return nullptr;
     }
-    std::unique_lock guard(lookup->lock);
-    if (!lookup->finished.wait_until(guard, deadline, [&] { return lookup->done; })) {
+    bool done = awaitLookup(*lookup, deadline, wakeup);
+    std::lock_guard guard(lookup->lock);
+    if (!done && !lookup->done) {
         lookup->abandoned = true;
-        *error = "the address was not resolved in time";
+        *error = wakeup && wakeup->stopping() ? "the device ended"
+                                              : "the address was not resolved in time";
         return nullptr;
     }
     if (lookup->code != 0) {

@@ -11,16 +11,11 @@
 #include "sms/smpp/address_lookup.h"
 
 namespace platform::sms::smpp {
-namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string seconds(std::chrono::milliseconds timeout) {
-    long long ms = timeout.count();
+std::string durationText(std::chrono::milliseconds time) {
+    long long ms = time.count();
     return ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s";
 }
-
-}  // namespace
 
 Connection::~Connection() {
     if (socket_ >= 0) {
@@ -28,29 +23,41 @@ Connection::~Connection() {
     }
 }
 
+bool Connection::fail(Failure failure, std::string text, std::string* error) {
+    failure_ = failure;
+    *error = std::move(text);
+    return false;
+}
+
 bool Connection::waitFor(short events, Deadline deadline, std::string* error) {
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            *error = "no answer within " + seconds(timeout_);
-            return false;
+        if (wakeup_ && wakeup_->stopping()) {
+            return fail(Failure::Stopped, "the device ended", error);
         }
-        pollfd p{socket_, events, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-        if (ready > 0) {
+        int wait = pollMilliseconds(deadline);
+        if (wait == 0) {
+            return fail(Failure::Deadline, "no answer within " + durationText(timeout_), error);
+        }
+        pollfd p[2] = {{socket_, events, 0}, {wakeup_ ? wakeup_->fd() : -1, POLLIN, 0}};
+        int ready = ::poll(p, 2, wait);
+        if (ready < 0 && errno != EINTR) {
+            return fail(Failure::Broken, std::strerror(errno), error);
+        }
+        if (ready > 0 && p[0].revents) {
             return true;
         }
-        if (ready < 0 && errno != EINTR) {
-            *error = std::strerror(errno);
-            return false;
+        if (ready > 0 && p[1].revents) {
+            wakeup_->take();  // a message handed over waits for this step
         }
     }
 }
 
 bool Connection::connect(const std::string& host, const std::string& port, Deadline deadline,
                          std::string* error) {
-    AddressList found = lookUpAddresses(host, port, deadline, error);
+    failure_ = Failure::None;
+    AddressList found = lookUpAddresses(host, port, deadline, wakeup_, error);
     if (!found) {
+        failure_ = wakeup_ && wakeup_->stopping() ? Failure::Stopped : Failure::Broken;
         return false;
     }
     *error = "no address";
@@ -78,8 +85,16 @@ bool Connection::connect(const std::string& host, const std::string& port, Deadl
         }
         ::close(s);
         socket_ = -1;
+        if (failure_ == Failure::Stopped) {
+            return false;
+        }
     }
-    return socket_ >= 0;
+    if (socket_ < 0) {
+        failure_ = Failure::Broken;
+        return false;
+    }
+    failure_ = Failure::None;
+    return true;
 }
 
 bool Connection::write(const std::string& pdu, Deadline deadline, std::string* error) {
@@ -90,54 +105,97 @@ bool Connection::write(const std::string& pdu, Deadline deadline, std::string* e
             sent += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             if (!waitFor(POLLOUT, deadline, error)) {
+                // Half a PDU on the wire leaves nothing the gateway could read after it.
+                if (sent > 0) {
+                    failure_ = Failure::Broken;
+                }
                 return false;
             }
         } else {
-            *error = n < 0 ? std::strerror(errno) : "the connection was closed";
-            return false;
+            return fail(Failure::Broken, n < 0 ? std::strerror(errno) : "the connection was closed",
+                        error);
         }
     }
     return true;
 }
 
-bool Connection::readExactly(std::string* out, std::size_t count, Deadline deadline,
-                             std::string* error) {
-    std::size_t start = out->size();
-    out->resize(start + count);
-    std::size_t got = 0;
-    while (got < count) {
-        ssize_t n = ::recv(socket_, out->data() + start + got, count - got, 0);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            *error = "the gateway closed the connection";
-            return false;
-        } else if (errno == EAGAIN || errno == EINTR) {
-            if (!waitFor(POLLIN, deadline, error)) {
-                return false;
-            }
-        } else {
-            *error = std::strerror(errno);
-            return false;
-        }
+std::optional<std::string> Connection::takeBuffered(std::string* error) {
+    if (input_.size() < kHeaderSize) {
+        return std::nullopt;
     }
-    return true;
+    auto header = decodeHeader(input_);
+    if (!header) {
+        fail(Failure::Broken, "the gateway sent a PDU of an impossible length", error);
+        return std::nullopt;
+    }
+    if (input_.size() < header->length) {
+        return std::nullopt;
+    }
+    std::string pdu = input_.substr(0, header->length);
+    input_.erase(0, header->length);
+    return pdu;
 }
 
 std::optional<std::string> Connection::readPdu(Deadline deadline, std::string* error) {
-    std::string pdu;
-    if (!readExactly(&pdu, kHeaderSize, deadline, error)) {
-        return std::nullopt;
+    for (;;) {
+        if (auto pdu = takeBuffered(error)) {
+            return pdu;
+        }
+        if (failure_ == Failure::Broken) {
+            return std::nullopt;
+        }
+        // At most the rest of one header or one PDU: what follows stays in the socket.
+        std::size_t want = kHeaderSize;
+        if (auto header = decodeHeader(input_)) {
+            want = header->length;
+        }
+        std::size_t start = input_.size();
+        input_.resize(want);
+        ssize_t n = ::recv(socket_, input_.data() + start, want - start, 0);
+        input_.resize(start + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        if (n == 0) {
+            fail(Failure::Broken, "the gateway closed the connection", error);
+            return std::nullopt;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            fail(Failure::Broken, std::strerror(errno), error);
+            return std::nullopt;
+        }
+        if (n < 0 && !waitFor(POLLIN, deadline, error)) {
+            return std::nullopt;
+        }
     }
-    auto header = decodeHeader(pdu);
-    if (!header) {
-        *error = "the gateway sent a PDU of an impossible length";
-        return std::nullopt;
+}
+
+Connection::Ready Connection::waitForData(Deadline until, std::string* error) {
+    if (!input_.empty()) {
+        return Ready::Data;
     }
-    if (!readExactly(&pdu, header->length - kHeaderSize, deadline, error)) {
-        return std::nullopt;
+    for (;;) {
+        if (wakeup_ && wakeup_->stopping()) {
+            fail(Failure::Stopped, "the device ended", error);
+            return Ready::Failed;
+        }
+        pollfd p[2] = {{socket_, POLLIN, 0}, {wakeup_ ? wakeup_->fd() : -1, POLLIN, 0}};
+        int ready = ::poll(p, 2, pollMilliseconds(until));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0) {
+            fail(Failure::Broken, std::strerror(errno), error);
+            return Ready::Failed;
+        }
+        if (ready == 0) {
+            return Ready::Time;
+        }
+        if (p[0].revents) {
+            return Ready::Data;
+        }
+        wakeup_->take();
+        if (!wakeup_->stopping()) {
+            return Ready::Woken;
+        }
     }
-    return pdu;
 }
 
 }  // namespace platform::sms::smpp

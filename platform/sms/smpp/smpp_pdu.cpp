@@ -6,7 +6,6 @@
 namespace platform::sms::smpp {
 namespace {
 
-constexpr std::uint16_t kMessagePayloadTag = 0x0424;
 constexpr std::uint16_t kSarMsgRefNumTag = 0x020C;
 constexpr std::uint16_t kSarTotalSegmentsTag = 0x020E;
 constexpr std::uint16_t kSarSegmentSeqnumTag = 0x020F;
@@ -53,6 +52,55 @@ std::uint32_t read32(const std::string& s, std::size_t at) {
     return (b(at) << 24) | (b(at + 1) << 16) | (b(at + 2) << 8) | b(at + 3);
 }
 
+// Reads the body of a PDU field by field; any read past the end fails the whole reading.
+class Reader {
+  public:
+    explicit Reader(const std::string& pdu) : pdu_(pdu), at_(kHeaderSize) {}
+    bool ok() const { return ok_; }
+    bool atEnd() const { return at_ >= pdu_.size(); }
+    std::uint8_t u8() {
+        if (!have(1)) {
+            return 0;
+        }
+        return static_cast<std::uint8_t>(pdu_[at_++]);
+    }
+    std::uint16_t u16() {
+        std::uint16_t high = u8();
+        return static_cast<std::uint16_t>(high << 8 | u8());
+    }
+    // A C-octet string of at most `maximum` octets before its terminator.
+    std::string cString(std::size_t maximum) {
+        std::size_t end = pdu_.find('\0', at_);
+        if (!ok_ || end == std::string::npos || end - at_ > maximum) {
+            ok_ = false;
+            return {};
+        }
+        std::string value = pdu_.substr(at_, end - at_);
+        at_ = end + 1;
+        return value;
+    }
+    std::string octets(std::size_t count) {
+        if (!have(count)) {
+            return {};
+        }
+        std::string value = pdu_.substr(at_, count);
+        at_ += count;
+        return value;
+    }
+
+  private:
+    bool have(std::size_t count) {
+        if (ok_ && at_ <= pdu_.size() && pdu_.size() - at_ >= count) {
+            return true;
+        }
+        ok_ = false;
+        return false;
+    }
+    const std::string& pdu_;
+    std::size_t at_;
+    bool ok_ = true;
+};
+
 }  // namespace
 
 Address addressOf(const std::string& number) {
@@ -67,7 +115,7 @@ Address addressOf(const std::string& number) {
     return {0, 0, number};
 }
 
-std::string encodeBindTransmitter(std::uint32_t sequence, const BindTransmitter& bind) {
+std::string encodeBind(std::uint32_t commandId, std::uint32_t sequence, const Bind& bind) {
     Writer w;
     w.cString(bind.systemId, kSystemIdMaximum + 1);
     w.cString(bind.password, kPasswordMaximum + 1);
@@ -76,7 +124,7 @@ std::string encodeBindTransmitter(std::uint32_t sequence, const BindTransmitter&
     w.u8(0);  // addr_ton
     w.u8(0);  // addr_npi
     w.cString("", 41);
-    return w.finish(kBindTransmitter, 0, sequence);
+    return w.finish(commandId, 0, sequence);
 }
 
 std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit) {
@@ -102,7 +150,7 @@ std::string encodeSubmitSm(std::uint32_t sequence, const SubmitSm& submit) {
         w.octets(submit.message);
     } else {
         w.u8(0);
-        w.u16(kMessagePayloadTag);
+        w.u16(kTagMessagePayload);
         w.u16(static_cast<std::uint16_t>(submit.message.size()));
         w.octets(submit.message);
     }
@@ -131,6 +179,12 @@ std::string concatenationHeader(const Concatenation& part) {
     return w.written();
 }
 
+std::string encodeDeliverSmResp(std::uint32_t sequence, std::uint32_t status) {
+    Writer w;
+    w.u8(0);  // message_id: unused, always empty
+    return w.finish(kDeliverSmResp, status, sequence);
+}
+
 std::string encodeHeaderOnly(std::uint32_t commandId, std::uint32_t status,
                              std::uint32_t sequence) {
     return Writer().finish(commandId, status, sequence);
@@ -145,6 +199,55 @@ std::optional<Header> decodeHeader(const std::string& octets) {
         return std::nullopt;
     }
     return h;
+}
+
+std::optional<std::string> decodeMessageId(const std::string& pdu) {
+    Reader r(pdu);
+    if (r.atEnd()) {
+        return std::string();
+    }
+    std::string id = r.cString(kMessageIdMaximum);
+    return r.ok() ? std::optional(id) : std::nullopt;
+}
+
+std::optional<DeliverSm> decodeDeliverSm(const std::string& pdu) {
+    // The fields a receipt does not need are read leniently: a gateway that writes a longer
+    // address than SMPP allows still gets its receipt taken.
+    constexpr std::size_t kLenient = 64;
+    Reader r(pdu);
+    DeliverSm deliver;
+    r.cString(kLenient);  // service_type
+    r.u8();
+    r.u8();
+    r.cString(kLenient);  // source_addr
+    r.u8();
+    r.u8();
+    r.cString(kLenient);  // destination_addr
+    deliver.esmClass = r.u8();
+    r.u8();               // protocol_id
+    r.u8();               // priority_flag
+    r.cString(kLenient);  // schedule_delivery_time
+    r.cString(kLenient);  // validity_period
+    r.u8();               // registered_delivery
+    r.u8();               // replace_if_present_flag
+    r.u8();               // data_coding
+    r.u8();               // sm_default_msg_id
+    deliver.message = r.octets(r.u8());
+    while (r.ok() && !r.atEnd()) {
+        std::uint16_t tag = r.u16();
+        std::string value = r.octets(r.u16());
+        deliver.parameters[tag] = value;
+    }
+    if (!r.ok()) {
+        return std::nullopt;
+    }
+    if (deliver.message.empty()) {
+        if (auto payload = deliver.parameters.find(kTagMessagePayload);
+            payload != deliver.parameters.end()) {
+            deliver.message = payload->second;
+        }
+    }
+    return deliver;
 }
 
 }  // namespace platform::sms::smpp

@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/utf.h"
 #include "long_texts.h"
 #include "platform/sms.h"
+#include "runtime/device_runtime.h"
 #include "sms/gsm_alphabet.h"
 #include "sms/sms_encoder.h"
 #include "testing/device_fixture.h"
@@ -270,34 +274,107 @@ TEST_F(GammuTest, ANumberWrittenWithSeparatorsReachesTheDaemonAsDialled) {
     EXPECT_EQ(daemon.message("sent", sent[0])->number, "+447700900123");
 }
 
-// An injector that never finishes: a stand-in script on PATH, since the real one cannot be
-// made to hang on purpose. It is killed at the timeout and the send fails.
-TEST_F(GammuTest, AnInjectorPastTheTimeoutIsKilled) {
-    TempDir bin;
-    std::string pidFile = bin.path() + "/pid";
-    {
-        std::ofstream fake(bin.path() + "/gammu-smsd-inject");
-        fake << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec sleep 60\n";
+// The daemon's files backend sends no delivery receipts back: the outcome says none come.
+TEST_F(GammuTest, TheDaemonGivesNoReceipts) {
+    GammuDaemon daemon;
+    use(daemon);
+    SMS_HANDLE handle = nullptr;
+    ASSERT_EQ(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr), S_OK);
+    SMS_ADDRESS destination{SMSAT_NETWORKSPECIFIC, {u'0', u'1', u'7', u'0'}};
+    const std::u16string text = u"no receipt";
+    SMS_MESSAGE_ID id = 0;
+    ASSERT_EQ(SmsSendMessageAsync(handle, nullptr, &destination, nullptr,
+                                  reinterpret_cast<const BYTE*>(text.data()),
+                                  static_cast<DWORD>(2 * text.size()), nullptr, 0, SMSDE_OPTIMAL, 0,
+                                  &id, nullptr),
+              S_OK);
+    SMS_SEND_OUTCOME outcome{};
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    HRESULT taken = S_FALSE;
+    while ((taken = SmsGetMessageOutcome(handle, id, &outcome)) == S_FALSE &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::chmod((bin.path() + "/gammu-smsd-inject").c_str(), 0755);
-    std::string savedPath = std::getenv("PATH");
-    setenv("PATH", (bin.path() + ":" + savedPath).c_str(), 1);
-    setenv("VANTRELO_SMS_TIMEOUT", "0.5", 1);
+    ASSERT_EQ(taken, S_OK);
+    EXPECT_EQ(outcome.hrResult, S_OK);
+    EXPECT_FALSE(outcome.fReceipts);
+    EXPECT_EQ(outcome.dwGatewayIds, 0u);
+    SMS_RECEIPT receipt;
+    EXPECT_EQ(SmsReadReceipt(handle, &receipt), S_FALSE);
+    SmsClose(handle);
+}
+
+// An injector that never finishes: a stand-in script on PATH, since the real one cannot be
+// made to hang on purpose.
+class HangingInjectorTest : public GammuTest {
+  protected:
+    void SetUp() override {
+        GammuTest::SetUp();
+        {
+            std::ofstream fake(bin.path() + "/gammu-smsd-inject");
+            fake << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec sleep 60\n";
+        }
+        ::chmod((bin.path() + "/gammu-smsd-inject").c_str(), 0755);
+        savedPath = std::getenv("PATH");
+        setenv("PATH", (bin.path() + ":" + savedPath).c_str(), 1);
+        std::ofstream(configuration) << "[smsd]\nservice = files\n";
+        setenv("VANTRELO_SMS_GAMMU_CONFIG", configuration.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        GammuTest::TearDown();
+    }
+    // The injector's process, once it has started; 0 when it did not within a minute.
+    pid_t injector() const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        pid_t pid = 0;
+        while (!(std::ifstream(pidFile) >> pid) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return pid;
+    }
+    TempDir bin;
     TempDir spool;
+    std::string pidFile = bin.path() + "/pid";
     std::string configuration = spool.path() + "/gammurc";
-    std::ofstream(configuration) << "[smsd]\nservice = files\n";
-    setenv("VANTRELO_SMS_GAMMU_CONFIG", configuration.c_str(), 1);
+    std::string savedPath;
+};
+
+// It is killed at the timeout and the send fails.
+TEST_F(HangingInjectorTest, AnInjectorPastTheTimeoutIsKilled) {
+    setenv("VANTRELO_SMS_TIMEOUT", "0.5", 1);
     ::testing::internal::CaptureStderr();
     HRESULT result = sendOne(u"0170", u"hangs");
     std::string log = ::testing::internal::GetCapturedStderr();
-    setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(result, SMS_E_TIMEOUT);
     EXPECT_NE(log.find("did not finish within 0.5 s and was stopped"), std::string::npos) << log;
-    std::ifstream pidText(pidFile);
-    pid_t pid = 0;
-    ASSERT_TRUE(pidText >> pid);
+    pid_t pid = injector();
+    ASSERT_NE(pid, 0);
     EXPECT_EQ(::kill(pid, 0), -1);  // gone, and reaped
     EXPECT_EQ(errno, ESRCH);
+}
+
+// The device ends while the injector runs, long before the timeout: at once, and the
+// injector with it.
+TEST_F(HangingInjectorTest, TheDeviceEndsAtOnceWhileTheInjectorRuns) {
+    setenv("VANTRELO_SMS_TIMEOUT", "600", 1);
+    SMS_HANDLE handle = nullptr;
+    ASSERT_EQ(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr), S_OK);
+    SMS_ADDRESS destination{SMSAT_NETWORKSPECIFIC, {u'0', u'1', u'7', u'0'}};
+    SMS_MESSAGE_ID id = 0;
+    ASSERT_EQ(SmsSendMessageAsync(handle, nullptr, &destination, nullptr, nullptr, 0, nullptr, 0,
+                                  SMSDE_OPTIMAL, 0, &id, nullptr),
+              S_OK);
+    pid_t pid = injector();
+    ASSERT_NE(pid, 0);
+    ::testing::internal::CaptureStderr();
+    auto ending = std::async(std::launch::async, [] { stopDevice(); });
+    ASSERT_EQ(ending.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the device waited for the injector";
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    DeviceTest::SetUp();
 }
 
 }  // namespace

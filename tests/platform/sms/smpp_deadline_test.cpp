@@ -1,6 +1,6 @@
-// How long the SMPP provider may hold the user-interface thread: one message, from SmsOpen
-// to SmsClose, within the timeout, against a gateway that answers each request late; a
-// handle closed while its send is under way; a host name whose lookup never ends.
+// How long one message may take over SMPP: from when the SMS thread takes it up, connecting,
+// binding and every part share the timeout, against a gateway that answers each request late;
+// a handle closed while its send is under way; a host name whose lookup never ends.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "long_texts.h"
+#include "runtime/device_runtime.h"
 #include "sms_fixture.h"
 #include "testing/child_process.h"
 
@@ -27,65 +28,66 @@ std::vector<std::string> eventsUntilClosed(SmppPeer& peer) {
     return events;
 }
 
-// The gateway answers every request a second late. A message may take the timeout in all,
-// so the late answers that still fit count and the first that does not ends the message.
-TEST_F(SmppTest, ConnectBindSubmitAndUnbindShareOneDeadline) {
+// The gateway answers every request three seconds late. A message may take the timeout in all,
+// so the late answers that still fit count and the first that does not ends the message; the
+// session's unbind at the device's end is no part of it.
+TEST_F(SmppTest, ConnectBindAndSubmitShareOneDeadline) {
     struct Case {
         const char* timeout;
-        bool sent;
-        std::string late;  // the step that ran out of time, as the device log names it
+        HRESULT result;
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        // Bound after 1 s; the submit's answer would come at 2 s, past 1.5 s: the unbind is
-        // sent without waiting.
-        {"1.5", false, "submit_sm", {"bind", "answered bind", "submit", "unbind", "closed"}},
-        // Sent after 2 s; the unbind's answer would come at 3 s, past 2.5 s.
-        {"2.5",
-         true,
-         "unbind",
-         {"bind", "answered bind", "submit", "answered submit", "unbind", "closed"}},
+        // Bound after 3 s; the submit's answer would come at 6 s, past 4.5 s.
+        {"4.5", SMS_E_TIMEOUT, {"bind", "answered bind", "submit", "unbind", "closed"}},
+        // Sent after 6 s, within 7.5 s.
+        {"7.5", S_OK, {"bind", "answered bind", "submit", "answered submit", "unbind", "closed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeout);
-        start("slow:1000");
+        start("slow:3000");
         setenv("VANTRELO_SMS_TIMEOUT", c.timeout, 1);
         ::testing::internal::CaptureStderr();
         HRESULT result;
         SMS_HANDLE handle = open(&result);
         ASSERT_EQ(result, S_OK);
-        EXPECT_EQ(SUCCEEDED(send(handle, u"0151", u"hi")), c.sent);
+        EXPECT_EQ(send(handle, u"0151", u"hi"), c.result);
         EXPECT_EQ(SmsClose(handle), S_OK);
         std::string log = ::testing::internal::GetCapturedStderr();
-        size_t late = log.find("sms: SMPP " + c.late + " with 127.0.0.1:");
-        ASSERT_NE(late, std::string::npos) << log;
-        EXPECT_NE(log.find("failed: no answer within", late), std::string::npos) << log;
+        if (FAILED(c.result)) {
+            EXPECT_NE(log.find("sms: SMPP submit_sm with 127.0.0.1:"), std::string::npos) << log;
+            EXPECT_NE(log.find("failed: no answer within 4500 ms"), std::string::npos) << log;
+        }
+        // The device ends: the session unbinds without waiting for the late answer.
+        stopDevice();
         EXPECT_EQ(eventsUntilClosed(*peer), c.events);
+        DeviceTest::SetUp();
     }
 }
 
-// The parts of one message share its one deadline: answered two seconds late each, the bind
-// and the first part fit 5 s, and the second part's answer would come at 6 s.
+// The parts of one message share its one deadline: answered three seconds late each, the bind
+// and the first part fit 7.5 s, and the second part's answer would come at 9 s.
 TEST_F(SmppTest, ThePartsOfAMessageShareItsDeadline) {
-    start("slow:2000");
-    setenv("VANTRELO_SMS_TIMEOUT", "5", 1);
+    start("slow:3000");
+    setenv("VANTRELO_SMS_TIMEOUT", "7.5", 1);
     ::testing::internal::CaptureStderr();
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     ASSERT_EQ(result, S_OK);
-    EXPECT_TRUE(FAILED(send(handle, u"0151", long_texts::kCyrillic150)));
+    EXPECT_EQ(send(handle, u"0151", long_texts::kCyrillic150), SMS_E_TIMEOUT);
     EXPECT_EQ(SmsClose(handle), S_OK);
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("failed: no answer within"), std::string::npos) << log;
     EXPECT_NE(log.find("sms: 1 of 3 parts of the message to 0151 went"), std::string::npos) << log;
+    stopDevice();
     EXPECT_EQ(eventsUntilClosed(*peer),
               (std::vector<std::string>{"bind", "answered bind", "submit", "answered submit",
                                         "submit", "unbind", "closed"}));
 }
 
-// SmsClose from another thread waits for the send on the same handle instead of unbinding
-// (and freeing the connection) under it.
-TEST_F(SmppTest, AHandleClosedWhileItsSendIsUnderWayClosesAfterTheSend) {
+// SmsClose from another thread while SmsSendMessage waits on the same handle: the message
+// goes on and its sender still gets the outcome; the session stays.
+TEST_F(SmppTest, AHandleClosedWhileItsSendIsUnderWayLeavesTheSendItsOutcome) {
     start("slow:300");
     setenv("VANTRELO_SMS_TIMEOUT", "10", 1);
     HRESULT result;
@@ -97,15 +99,16 @@ TEST_F(SmppTest, AHandleClosedWhileItsSendIsUnderWayClosesAfterTheSend) {
     expect("submit");  // the send waits for its answer now
     EXPECT_EQ(SmsClose(handle), S_OK);
     EXPECT_EQ(sending.get(), S_OK);
-    EXPECT_EQ(eventsUntilClosed(*peer),
-              (std::vector<std::string>{"answered submit", "unbind", "answered unbind", "closed"}));
+    auto answered = expect("answered");
+    EXPECT_EQ(answered.fields["what"], "submit");
+    EXPECT_FALSE(peer->next(500)) << "the close ended the session";
     EXPECT_EQ(send(handle, u"0151", u"closed"), E_HANDLE);
 }
 
 // getaddrinfo takes no time limit. The child's own getaddrinfo never returns for this name,
 // as with a name server that does not answer (one cannot be put in the host's place without
-// root): the open must still end within the timeout.
-TEST(SmppLookup, AHostNameThatDoesNotResolveInTimeFailsTheOpen) {
+// root): the message must still end within the timeout.
+TEST(SmppLookup, AHostNameThatDoesNotResolveInTimeFailsTheMessage) {
     ChildProcess::Options options;
     options.arguments = {UNANSWERED_LOOKUP};
     options.environment = {"VANTRELO_SMS_PROVIDER=smpp", "VANTRELO_SMPP_HOST=unanswered.example",
@@ -120,7 +123,7 @@ TEST(SmppLookup, AHostNameThatDoesNotResolveInTimeFailsTheOpen) {
     EXPECT_NE(lines[0].find("cannot be reached: the address was not resolved in time"),
               std::string::npos)
         << lines[0];
-    EXPECT_EQ(lines[1], "SmsOpen failed");
+    EXPECT_EQ(lines[1], "SmsSendMessage failed");
     EXPECT_EQ(child.wait(), 0);
 }
 

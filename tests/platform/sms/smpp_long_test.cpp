@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/device_services.h"
 #include "long_texts.h"
-#include "sms/smpp/smpp_provider.h"
 #include "sms/sms_encoder.h"
+#include "sms/sms_service.h"
 #include "sms_fixture.h"
 
 namespace platform::testing {
@@ -86,7 +87,6 @@ TEST_F(SmppLongTest, LongTextsGoAsPartsBehindAUserDataHeaderEachFittingOneSms) {
     EXPECT_FALSE(parts[5].header);
     EXPECT_EQ(parts[5].text, kCyrillic70);
     EXPECT_EQ(parts[5].size, 70u);
-    expect("unbind");
 }
 
 TEST_F(SmppLongTest, AGatewayThatWantsSarParametersOrOnePayloadGetsThem) {
@@ -105,13 +105,12 @@ TEST_F(SmppLongTest, AGatewayThatWantsSarParametersOrOnePayloadGetsThem) {
         EXPECT_EQ(send(handle, u"0152", kCyrillic150), S_OK);
         SmsClose(handle);
         std::vector<SmppPeer::Event> submits;
-        while (auto event = peer->next()) {
-            if (event->name == "submit") {
-                submits.push_back(*event);
-            } else if (event->name == "unbind") {
-                break;
-            }
+        while (submits.size() < 2 * c.submits) {
+            auto event = peer->nextNamed("submit");
+            ASSERT_TRUE(event) << "only " << submits.size() << " submits came";
+            submits.push_back(*event);
         }
+        EXPECT_FALSE(peer->nextNamed("submit", 200)) << "more submits than parts";
         ASSERT_EQ(submits.size(), 2 * c.submits);
         std::vector<SmppPeer::Part> parts;
         for (const auto& submit : submits) {
@@ -136,36 +135,38 @@ TEST_F(SmppLongTest, AGatewayThatWantsSarParametersOrOnePayloadGetsThem) {
 // the first one reported sends only the parts still owed, under the same reference.
 TEST_F(SmppLongTest, ARefusedPartFailsTheMessageAndALaterTrySendsOnlyThePartsOwed) {
     start("refuse-submit:2");
-    sms::OutgoingMessage message;
-    message.number = u"0151";
-    message.text = kCyrillic150;
-    message.encoded = sms::encodeText(message.text, sms::Encoding::Ucs2);
-    sms::PartsSent sent;
+    sms::SmsService& service = device().get<sms::SmsService>();
+    SMS_HANDLE handle = service.open();
+    sms::Job job;
+    job.message.number = u"0151";
+    job.message.text = kCyrillic150;
+    job.message.encoded = sms::encodeText(job.message.text, sms::Encoding::Ucs2);
+    job.settings = sms::SmsSettings::current();
 
-    int opened = E_FAIL;
-    auto provider = sms::openSmppProvider(&opened);
-    ASSERT_EQ(opened, S_OK);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(provider->send(message, sent), SMS_E_REFUSED);
+    sms::SendOutcome first = service.awaitOutcome(service.handOver(handle, job, true));
     std::string log = ::testing::internal::GetCapturedStderr();
-    provider->close();
+    EXPECT_EQ(first.result, SMS_E_REFUSED);
     EXPECT_NE(log.find("refused part 2 of 3 of a message to 0151 (status 0x00000045)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("sms: 1 of 3 parts of the message to 0151 went"), std::string::npos) << log;
-    EXPECT_EQ(sent.accepted, 1u);
+    EXPECT_EQ(first.sent.accepted, 1u);
+    EXPECT_EQ(first.gatewayIds, std::vector<std::string>{"1"});
 
-    auto later = sms::openSmppProvider(&opened);
-    ASSERT_EQ(opened, S_OK);
-    EXPECT_EQ(later->send(message, sent), S_OK);
-    later->close();
-    EXPECT_EQ(sent.accepted, 3u);
+    job.sent = first.sent;
+    job.gatewayIds = first.gatewayIds;
+    sms::SendOutcome later = service.awaitOutcome(service.handOver(handle, job, true));
+    EXPECT_EQ(later.result, S_OK);
+    EXPECT_EQ(later.sent.accepted, 3u);
+    EXPECT_EQ(later.gatewayIds, (std::vector<std::string>{"1", "3", "4"}));
+    service.close(handle);
 
     auto parts = partsReceived(*peer, 4);
     ASSERT_EQ(parts.size(), 4u);
     std::vector<int> sequences;
     for (const auto& part : parts) {
-        EXPECT_EQ(part.reference, sent.reference);
+        EXPECT_EQ(part.reference, first.sent.reference);
         sequences.push_back(part.sequence);
     }
     EXPECT_EQ(sequences, (std::vector<int>{1, 2, 2, 3}));  // part 1 went once

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sms.h"
@@ -38,6 +41,22 @@ inline HRESULT send(SMS_HANDLE handle, const std::u16string& number, const std::
         sizeof specific, encoding, 0, &id);
 }
 
+// Hands one message over without waiting: its id, or 0 with the failure in `result`.
+inline SMS_MESSAGE_ID sendAsync(SMS_HANDLE handle, const std::u16string& number,
+                                const std::u16string& text, HRESULT* result = nullptr) {
+    SMS_ADDRESS destination = addressOf(number);
+    TEXT_PROVIDER_SPECIFIC_DATA specific{PS_MESSAGE_OPTION_NONE, PS_MESSAGE_CLASS1, PSRO_NONE};
+    SMS_MESSAGE_ID id = 0;
+    HRESULT handed = SmsSendMessageAsync(
+        handle, nullptr, &destination, nullptr, reinterpret_cast<const BYTE*>(text.data()),
+        static_cast<DWORD>(2 * text.size()), reinterpret_cast<const BYTE*>(&specific),
+        sizeof specific, SMSDE_OPTIMAL, 0, &id, nullptr);
+    if (result) {
+        *result = handed;
+    }
+    return id;
+}
+
 // Why the last SmsOpen or SmsSendMessage of this thread failed.
 inline std::u16string failureReason() {
     WCHAR text[160];
@@ -51,6 +70,43 @@ inline SMS_HANDLE open(HRESULT* result) {
     return handle;
 }
 
+// Asks `ready` again until it is true or a minute has passed, far beyond what the SMS thread
+// takes on a loaded machine: what a test waits for comes, or the test fails.
+template <class Ready>
+bool eventually(Ready ready) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The outcome of a message handed over without waiting, once it is there.
+inline std::optional<SMS_SEND_OUTCOME> outcomeOf(SMS_HANDLE handle, SMS_MESSAGE_ID id) {
+    SMS_SEND_OUTCOME outcome{};
+    HRESULT taken = S_FALSE;
+    if (!eventually(
+            [&] { return (taken = SmsGetMessageOutcome(handle, id, &outcome)) != S_FALSE; }) ||
+        taken != S_OK) {
+        return std::nullopt;
+    }
+    return outcome;
+}
+
+// The next receipt, once one comes.
+inline std::optional<SMS_RECEIPT> receiptOf(SMS_HANDLE handle) {
+    SMS_RECEIPT receipt{};
+    HRESULT read = S_FALSE;
+    if (!eventually([&] { return (read = SmsReadReceipt(handle, &receipt)) != S_FALSE; }) ||
+        read != S_OK) {
+        return std::nullopt;
+    }
+    return receipt;
+}
+
 class SmsTest : public DeviceTest {
   protected:
     void TearDown() override {
@@ -58,7 +114,9 @@ class SmsTest : public DeviceTest {
              {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_REFUSE",
               "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT",
               "VANTRELO_SMPP_SYSTEM_ID", "VANTRELO_SMPP_PASSWORD", "VANTRELO_SMPP_SYSTEM_TYPE",
-              "VANTRELO_SMPP_SOURCE_ADDR", "VANTRELO_SMPP_LONG", "VANTRELO_SMS_RETRIES"}) {
+              "VANTRELO_SMPP_SOURCE_ADDR", "VANTRELO_SMPP_LONG", "VANTRELO_SMPP_KEEPALIVE",
+              "VANTRELO_SMPP_THROUGHPUT", "VANTRELO_SMS_RECEIPTS", "VANTRELO_SMS_DELIVER",
+              "VANTRELO_SMS_RETRIES"}) {
             unsetenv(name);
         }
         DeviceTest::TearDown();
@@ -80,8 +138,9 @@ class SmppTest : public SmsTest {
             GTEST_SKIP() << *missing;
         }
     }
-    void start(const std::string& mode) {
-        peer = std::make_unique<SmppPeer>(mode);
+    // No pacing unless a test asks for it: the parts go as fast as the gateway takes them.
+    void start(const std::string& mode, const std::vector<std::string>& options = {}) {
+        peer = std::make_unique<SmppPeer>(mode, options);
         ASSERT_TRUE(peer->listening()) << "the SMPP peer did not start";
         peer->useForSms();
         setenv("VANTRELO_SMPP_SYSTEM_ID", "vantrelo", 1);
@@ -89,6 +148,7 @@ class SmppTest : public SmsTest {
         setenv("VANTRELO_SMPP_SYSTEM_TYPE", "phone", 1);
         setenv("VANTRELO_SMPP_SOURCE_ADDR", "+4930123", 1);
         setenv("VANTRELO_SMS_TIMEOUT", "1", 1);
+        setenv("VANTRELO_SMPP_THROUGHPUT", "0", 1);
     }
     SmppPeer::Event expect(const std::string& name) {
         auto event = peer->next();

@@ -13,6 +13,7 @@
 
 #include "kernel/utf.h"
 #include "long_texts.h"
+#include "runtime/device_runtime.h"
 #include "sms_fixture.h"
 
 namespace platform::testing {
@@ -107,10 +108,13 @@ TEST_F(SmsTest, OpensThatFail) {
     EXPECT_EQ(open(&result), nullptr);
     EXPECT_TRUE(FAILED(result));
 
+    // A network that is down fails each message, not the handle.
     setenv("VANTRELO_SMS_PROVIDER", "outbox", 1);
     setenv("VANTRELO_SMS_NETWORK", "down", 1);
-    EXPECT_EQ(open(&result), nullptr);
-    EXPECT_TRUE(FAILED(result));
+    handle = open(&result);
+    ASSERT_EQ(result, S_OK);
+    EXPECT_EQ(send(handle, u"0151", u"no network"), SMS_E_NETWORK_UNAVAILABLE);
+    EXPECT_EQ(SmsClose(handle), S_OK);
     EXPECT_TRUE(outbox().empty());
 }
 
@@ -312,22 +316,26 @@ std::string utf16be(const std::u16string& text) {
     return out;
 }
 
+// With receipts = no, only a message whose sender asks for a status report asks the gateway
+// for a receipt.
 TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
     start("accept");
+    setenv("VANTRELO_SMS_RECEIPTS", "no", 1);
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     ASSERT_EQ(result, S_OK);
-    auto bind = expect("bind");
-    EXPECT_EQ(bind.text("system_id"), "vantrelo");
-    EXPECT_EQ(bind.text("password"), "s3cr3tpw");
-    EXPECT_EQ(bind.text("system_type"), "phone");
-    EXPECT_EQ(bind.fields["version"], "52");
 
     const std::u16string gsm160(160, u'x');
     const std::u16string cyrillic = u"\u041F\u0440\u0438\u0432\u0435\u0442 \u20AC";
     EXPECT_EQ(send(handle, u"+4915123", gsm160), S_OK);
     EXPECT_EQ(send(handle, u"0151 234", cyrillic, PS_MESSAGE_OPTION_STATUSREPORT), S_OK);
     EXPECT_EQ(send(handle, u"0152", u"a{b}"), S_OK);
+    auto bind = expect("bind");
+    EXPECT_EQ(bind.fields["command"], "bind_transceiver");
+    EXPECT_EQ(bind.text("system_id"), "vantrelo");
+    EXPECT_EQ(bind.text("password"), "s3cr3tpw");
+    EXPECT_EQ(bind.text("system_type"), "phone");
+    EXPECT_EQ(bind.fields["version"], "52");
 
     auto first = expect("submit");
     EXPECT_EQ(first.text("destination"), "4915123");
@@ -352,7 +360,10 @@ TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
     EXPECT_EQ(third.text("octets"), std::string("a\x1B\x28"
                                                 "b\x1B\x29"));
 
+    // The session outlives the handle, and ends with the device.
     EXPECT_EQ(SmsClose(handle), S_OK);
+    EXPECT_FALSE(peer->next(200)) << "something came after the close";
+    stopDevice();
     expect("unbind");
 }
 
@@ -377,7 +388,6 @@ TEST_F(SmppTest, NumbersGoAsDialled) {
     EXPECT_EQ(second.text("destination"), "0151234");
     EXPECT_EQ(second.fields["dest_ton"], "0");
     EXPECT_EQ(second.text("octets"), "two");
-    expect("unbind");
     EXPECT_NE(log.find("\"0151 abc\" is not a phone number"), std::string::npos) << log;
 }
 
@@ -393,69 +403,55 @@ TEST_F(SmppTest, EnquireLinkIsAnsweredWhileWaiting) {
     SmsClose(handle);
 }
 
-// What did not reach the gateway (a bind refused, a submit_sm it was too busy for or nacked)
-// may be sent again; a refusal may not, nor a submit_sm written whose answer never came: it
-// may have gone.
+// What went wrong decides the result: a bind refused, a generic_nack, a gateway too busy to
+// the end of the message's time or one that is down hands nothing over (another try may go); a
+// refused message is refused; a submit that went and got no answer, or whose link closed
+// before one, may or may not have been taken. Each says why in one sentence.
 TEST_F(SmppTest, RefusalsTimeoutsAndClosedConnectionsFailAndNeverLogThePassword) {
     struct Case {
         std::string mode;
-        bool opens;
-        std::string logged;
         HRESULT result;
+        std::string logged;
         std::u16string reason;
     };
     const std::u16string notReached = u"The message did not reach the network.";
     const std::u16string mayHaveGone = u"No answer came for the message, so it may have gone.";
     const Case cases[] = {
-        {"refuse-bind", false, "refused the bind", SMS_E_NETWORK_UNAVAILABLE,
+        {"refuse-bind", SMS_E_NETWORK_UNAVAILABLE, "refused the bind as \"vantrelo\"",
          u"The SMS gateway refused the bind (status 0x0000000D)."},
-        {"refuse-submit", true, "refused a message to 0151", SMS_E_REFUSED,
+        {"refuse-submit", SMS_E_REFUSED, "refused a message to 0151",
          u"The network refused the message (status 0x00000045)."},
-        {"throttle-submit:1", true, "(status 0x00000058)", SMS_E_NETWORK_UNAVAILABLE,
+        {"throttle-submit:1", SMS_E_NETWORK_UNAVAILABLE, "(status 0x00000058)",
          u"The SMS gateway was too busy to take the message (status 0x00000058)."},
-        {"queue-full-submit:1", true, "(status 0x00000014)", SMS_E_NETWORK_UNAVAILABLE,
+        {"queue-full-submit:1", SMS_E_NETWORK_UNAVAILABLE, "(status 0x00000014)",
          u"The SMS gateway's queue was full (status 0x00000014)."},
-        {"nack", true, "generic_nack", SMS_E_NETWORK_UNAVAILABLE, notReached},
-        {"close", true, "closed the connection", SMS_E_TIMEOUT, mayHaveGone},
-        {"silent", true, "no answer within 1 s", SMS_E_TIMEOUT, mayHaveGone},
+        {"nack", SMS_E_NETWORK_UNAVAILABLE, "generic_nack", notReached},
+        {"close", SMS_E_TIMEOUT, "closed the connection", mayHaveGone},
+        {"silent", SMS_E_TIMEOUT, "no answer within 1 s", mayHaveGone},
+        {"down", SMS_E_NETWORK_UNAVAILABLE, "cannot be reached", notReached},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        start(c.mode);
+        start(c.mode == "down" ? "accept" : c.mode);
+        if (c.mode == "down") {
+            // A port where nothing listens: the peer's, once the peer is gone.
+            int port = peer->port();
+            peer.reset();
+            setenv("VANTRELO_SMPP_PORT", std::to_string(port).c_str(), 1);
+        }
         ::testing::internal::CaptureStderr();
         HRESULT result;
         SMS_HANDLE handle = open(&result);
-        if (c.opens) {
-            ASSERT_EQ(result, S_OK);
-            result = send(handle, u"0151", u"hi");
-            std::u16string reason = failureReason();
-            SmsClose(handle);
-            EXPECT_EQ(reason, c.reason);  // the close keeps it
-        } else {
-            EXPECT_EQ(handle, nullptr);
-        }
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(failureReason(), c.reason);
+        ASSERT_EQ(result, S_OK);
+        EXPECT_EQ(send(handle, u"0151", u"hi"), c.result);
+        std::u16string reason = failureReason();
+        SmsClose(handle);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(failureReason(), c.reason);  // the close keeps it
         std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(log.find("s3cr3tpw"), std::string::npos) << log;
     }
-}
-
-TEST_F(SmppTest, AGatewayThatIsDownFailsTheOpen) {
-    start("accept");
-    // A port where nothing listens: the peer's, once the peer is gone.
-    int port = peer->port();
-    peer.reset();
-    setenv("VANTRELO_SMPP_PORT", std::to_string(port).c_str(), 1);
-    ::testing::internal::CaptureStderr();
-    HRESULT result;
-    EXPECT_EQ(open(&result), nullptr);
-    std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, SMS_E_NETWORK_UNAVAILABLE);
-    EXPECT_EQ(failureReason(), u"The message did not reach the network.");
-    EXPECT_NE(log.find("cannot be reached"), std::string::npos) << log;
-    EXPECT_EQ(log.find("s3cr3tpw"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A program whose host-name lookups never end, as with a name server that does not answer:
-// it opens the SMS service with the settings of its environment and says how that ended.
+// it sends one message with the settings of its environment and says how that ended.
 #include <dlfcn.h>
 #include <netdb.h>
 #include <unistd.h>
@@ -27,11 +27,17 @@ extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo
 
 int main() {
     SMS_HANDLE handle = nullptr;
-    HRESULT result = SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr);
-    std::fflush(stderr);
-    std::printf("SmsOpen %s\n", FAILED(result) ? "failed" : "succeeded");
-    if (SUCCEEDED(result)) {
-        SmsClose(handle);
+    if (FAILED(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr))) {
+        std::printf("SmsOpen failed\n");
+        return 1;
     }
+    SMS_ADDRESS destination{SMSAT_NETWORKSPECIFIC, {u'0', u'1', u'5', u'1'}};
+    const char16_t text[] = u"hi";
+    HRESULT result =
+        SmsSendMessage(handle, nullptr, &destination, nullptr, reinterpret_cast<const BYTE*>(text),
+                       4, nullptr, 0, SMSDE_OPTIMAL, 0, nullptr);
+    std::fflush(stderr);
+    std::printf("SmsSendMessage %s\n", FAILED(result) ? "failed" : "succeeded");
+    SmsClose(handle);
     return 0;
 }

@@ -376,7 +376,15 @@ TEST_F(ListScreenTest, EditingAMissedOrCutShortRowToALaterMinuteSendsItThen) {
     script().then([&] { before = schedule_files::statuses(deviceRoot()); });
     editTo(1);  // row 0; the edit goes to the end of the file
     editTo(2);  // row 0 again: the cut-short one
-    script().advance(150000);
+    // One tick at a time: the device clock runs by the script, so each message's outcome is
+    // waited for before the tick that takes it.
+    for (int tick = 0; tick < 30; ++tick) {
+        script().advance(kDispatcherPeriodMs).then([&] {
+            if (screen.dispatcher.sending.inFlight()) {
+                EXPECT_TRUE(screen.dispatcher.sending.awaitOutcome(std::chrono::seconds(30)));
+            }
+        });
+    }
     run();
     EXPECT_EQ(before, (std::vector<std::int32_t>{kStatusPending, kStatusSending}));
     auto after = schedule_files::read(deviceRoot());
