@@ -64,3 +64,5 @@ constexpr int IDI_PENDING = 117;
 constexpr int IDI_MISSED = 118;
 constexpr int IDI_WAITING = 119;
 constexpr int IDI_REPEAT = 125;
+constexpr int IDI_DELIVERED = 126;
+constexpr int IDI_NOT_DELIVERED = 127;

@@ -61,6 +61,8 @@ constexpr ResourceEntry kEntries[] = {
     icon(IDI_MISSED, kMissedIcon),
     icon(IDI_WAITING, kWaitingIcon),
     icon(IDI_REPEAT, kRepeatIcon),
+    icon(IDI_DELIVERED, kDeliveredIcon),
+    icon(IDI_NOT_DELIVERED, kNotDeliveredIcon),
 };
 
 constexpr ResourceTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0]};

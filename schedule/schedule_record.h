@@ -61,11 +61,15 @@ static_assert(offsetof(PendingSend, fileIndex) == 504);
 constexpr std::int32_t kStatusPending = 0;
 constexpr std::int32_t kStatusSent = 1;
 constexpr std::int32_t kStatusFailed = 2;
-// Written just before a send and replaced by its outcome as soon as the send returns: a record
+// Written just before a send and replaced by its outcome as soon as the outcome comes: a record
 // still holding it was cut short (a crash) and may have gone out. It is never sent by itself
 // again, and older readers, which send only status 0, leave it alone too.
 constexpr std::int32_t kStatusSending = 3;
 // The send failed before the message was handed over, and it waits for another try; when is
 // kept outside the file, by the record's id. Older readers send only status 0, so they never
-// send it twice, and show it as pending. 4 and 5 are kept for what delivery receipts report.
+// send it twice, and show it as pending.
 constexpr std::int32_t kStatusWaiting = 6;
+// A sent message whose delivery receipts came: every part reached the phone (4), or one did
+// not (5). Older readers send only status 0, so they leave these alone.
+constexpr std::int32_t kStatusDelivered = 4;
+constexpr std::int32_t kStatusNotDelivered = 5;

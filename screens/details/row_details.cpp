@@ -28,6 +28,10 @@ std::u16string statusText(const DetailsInputs& in) {
     switch (in.record.status) {
         case kStatusSent:
             return u"Sent";
+        case kStatusDelivered:
+            return u"Delivered";
+        case kStatusNotDelivered:
+            return u"Not delivered";
         case kStatusFailed:
         case kStatusSending:
             return u"Failed";

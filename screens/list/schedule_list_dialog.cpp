@@ -22,7 +22,8 @@ ScheduleListDialog::~ScheduleListDialog() {
     // However the screen ended (a close request included), the file learns how the last
     // send went before the program ends.
     dispatcher.finish(*this);
-    for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed, iconWaiting, iconRepeat}) {
+    for (HICON icon : {iconPending, iconSent, iconFailed, iconMissed, iconWaiting, iconRepeat,
+                       iconDelivered, iconNotDelivered}) {
         if (icon) {
             DestroyIcon(icon);
         }
@@ -114,6 +115,8 @@ LRESULT ScheduleListDialog::onInitDialog() {
     iconFailed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_FAILED));
     iconMissed = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MISSED));
     iconWaiting = LoadIconW(instance, MAKEINTRESOURCEW(IDI_WAITING));
+    iconDelivered = LoadIconW(instance, MAKEINTRESOURCEW(IDI_DELIVERED));
+    iconNotDelivered = LoadIconW(instance, MAKEINTRESOURCEW(IDI_NOT_DELIVERED));
     iconRepeat = LoadIconW(instance, MAKEINTRESOURCEW(IDI_REPEAT));
     createFonts();
     SetTimer(window, kDispatcherTimer, kDispatcherPeriodMs, nullptr);

@@ -34,6 +34,8 @@ class ScheduleListDialog final : public ScreenDialog, public DispatcherHost {
     HICON iconMissed = nullptr;
     // A row whose send did not reach the network and that waits for its next try.
     HICON iconWaiting = nullptr;
+    HICON iconDelivered = nullptr;
+    HICON iconNotDelivered = nullptr;
     // Beside the due time of a row that repeats.
     HICON iconRepeat = nullptr;
     // The owner-data list that draws the rows in view from the table.

@@ -53,6 +53,10 @@ class ScheduleRowPainter final : public RowPainter {
             icon_ = screen_.iconFailed;
         } else if (code == kStatusWaiting) {
             icon_ = screen_.iconWaiting;
+        } else if (code == kStatusDelivered) {
+            icon_ = screen_.iconDelivered;
+        } else if (code == kStatusNotDelivered) {
+            icon_ = screen_.iconNotDelivered;
         } else if (code == kStatusPending && screen_.dispatcher.missed(record_.dueStamp)) {
             icon_ = screen_.iconMissed;
         } else {

@@ -69,6 +69,8 @@ TEST(RowDetails, EachStateSaysWhatBecameOfTheRowAndAFailedOneWhy) {
          inputsOf(row(kStatusPending), true),
          {u"Status: Missed (its time passed before Vantrelo started)"}},
         {"sent", inputsOf(row(kStatusSent), false, failedFor(u"an old one")), {u"Status: Sent"}},
+        {"delivered", inputsOf(row(kStatusDelivered)), {u"Status: Delivered"}},
+        {"not delivered", inputsOf(row(kStatusNotDelivered)), {u"Status: Not delivered"}},
         {"failed",
          inputsOf(row(kStatusFailed), false, failedFor(gone)),
          {u"Status: Failed", u"Reason: " + gone}},

@@ -54,6 +54,27 @@ TEST_F(ListRenderingTest, TheHeaderPanelWithTheClock) {
     EXPECT_EQ(only(second, "DrawTextW").at(1).text, u"01/02/2027   09:05");
 }
 
+// What receipts report has icons of its own: delivered, and not delivered.
+TEST_F(ListRenderingTest, DeliveredAndNotDeliveredRowsShowIconsOfTheirOwn) {
+    records({row(u"Delivered", kStatusDelivered), row(u"Not delivered", kStatusNotDelivered)});
+    std::vector<DrawCall> calls;
+    script().then([&] {
+        calls = recordedFor(screen.scheduleList.window, [&] {
+            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
+            UpdateWindow(screen.scheduleList.window);
+        });
+    });
+    run();
+    auto icons = only(calls, "DrawIconEx");
+    ASSERT_EQ(icons.size(), 3u);  // row 0, selected, twice
+    EXPECT_NE(screen.iconDelivered, nullptr);
+    EXPECT_NE(screen.iconNotDelivered, nullptr);
+    EXPECT_NE(screen.iconDelivered, screen.iconNotDelivered);
+    EXPECT_EQ(icons[0].icon, screen.iconDelivered);
+    EXPECT_EQ(icons[1].icon, screen.iconDelivered);
+    EXPECT_EQ(icons[2].icon, screen.iconNotDelivered);
+}
+
 TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     records({row(u"Pending"), row(u"Sent", 1), row(u"Failed", 2), row(u"Odd", 7)});
     std::vector<DrawCall> calls, negative;
