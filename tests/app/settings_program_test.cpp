@@ -78,11 +78,12 @@ TEST_F(ProgramTest, AnUnknownKeyIsOneWarningAtStartAndTheProgramRuns) {
     std::string out = program->readToEnd();
     EXPECT_EQ(program->wait(), 2);
     EXPECT_EQ(count(out, "bogus_key"), 1u) << out;
-    EXPECT_NE(out.find("vantrelo: device.ini: sms.bogus_key is not a setting: [sms] has "
-                       "provider, network, refuse, host, port, system_id, password, "
-                       "system_type, source_addr, timeout, gammu_config, long, keepalive, "
-                       "throughput, receipts, deliver, retries; it is kept, and nothing reads it\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("vantrelo: device.ini: sms.bogus_key is not a setting: [sms] has "
+                 "provider, network, refuse, host, port, system_id, password, "
+                 "system_type, source_addr, timeout, gammu_config, long, keepalive, "
+                 "throughput, receipts, deliver, retries; it is kept, and nothing reads it\n"),
+        std::string::npos)
         << out;
     EXPECT_NE(tool({"settings", "list"}).out.find("sms.bogus_key = 1\n"), std::string::npos);
 }
