@@ -165,19 +165,16 @@ bool Dispatcher::findDueRow(const ScheduleTable& table, LPCWSTR thisMinute, bool
         first = start;  // the range holds nowStamp, which is this minute then
         last = now;
     }
-    int row = table.firstDue(first, last);
-    if (row < 0) {
-        return false;
-    }
-    pending.record = table.record(row);
-    pending.fileIndex = table.fileIndex(row);
-    sentRow = row;
-    return true;
+    return takeRow(table, table.firstDue(first, last));
 }
 
 // A waiting record whose next try has come becomes `pending`.
 bool Dispatcher::findRetryRow(const ScheduleTable& table) {
-    int row = retries.dueRow(table, localSecondsNow());
+    return takeRow(table, retries.dueRow(table, localSecondsNow()));
+}
+
+// The row (none when -1) becomes `pending`.
+bool Dispatcher::takeRow(const ScheduleTable& table, int row) {
     if (row < 0) {
         return false;
     }

@@ -76,6 +76,7 @@ struct Dispatcher {
     void showTableAgain(DispatcherHost& host, int mark);
     bool findDueRow(const ScheduleTable& table, LPCWSTR thisMinute, bool catchUp);
     bool findRetryRow(const ScheduleTable& table);
+    bool takeRow(const ScheduleTable& table, int row);
     void sendPending(DispatcherHost& host);
     // The try's outcome is kept and goes to the file.
     void endTry(DispatcherHost& host, HRESULT result, const SMS_PARTS_SENT& partsSent,
