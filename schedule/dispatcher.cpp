@@ -85,6 +85,11 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
         }
         showOutcome(host);
     }
+    // After the outcome is in the table: a receipt changes only a row that shows sent.
+    if (receipts.readWaiting(retries, table)) {
+        int mark = static_cast<int>(SendMessageW(host.scheduleView(), LVM_GETSELECTIONMARK, 0, 0));
+        showTableAgain(host, mark);
+    }
 
     SetCursor(nullptr);
     host.showTitle(statusNotSaved ? kNotSavedTitle : kIdleTitle);
@@ -239,6 +244,9 @@ void Dispatcher::endTry(DispatcherHost& host, HRESULT result, const SMS_PARTS_SE
     lastSendOk = SUCCEEDED(result) ? 1 : 0;
     outcomeStatus = retries.afterTry(pending.record, sendingRetry, result, partsSent, reason,
                                      sentAt, host.scheduleTable());
+    if (outcomeStatus == kStatusSent) {
+        receipts.await(pending.record, sending.lastOutcome(), retries, host.scheduleTable());
+    }
     outcomeOwed = true;
     writeOutcome(host.scheduleTable().file());
 }

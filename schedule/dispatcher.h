@@ -4,11 +4,12 @@
 // and shows it, so that no message is handed to the network twice. A program that ends while a
 // message is on its way leaves its record marked, as a crash does. A send that did not reach the
 // network waits for its next try (send_retries.h), which a tick takes once no message of the minute
-// is due.
+// is due. Each tick reads the delivery receipts that came (delivery_receipts.h).
 #pragma once
 
 #include <cstdint>
 
+#include "schedule/delivery_receipts.h"
 #include "schedule/schedule_table.h"
 #include "schedule/send_retries.h"
 #include "schedule/sms_transmission.h"
@@ -54,6 +55,8 @@ struct Dispatcher {
     std::int32_t outcomeStatus = kStatusFailed;
     // The tries again of sends that did not reach the network, and why sends failed.
     SendRetries retries;
+    // The sent records waiting for their delivery receipts.
+    DeliveryReceipts receipts;
     // The message handed over whose outcome has not come, and whether it was a try again.
     TextMessageInFlight sending;
     bool sendingRetry = false;

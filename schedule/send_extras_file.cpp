@@ -14,6 +14,7 @@ constexpr char kMagic[8] = {'V', 'T', 'S', 'E', 'N', 'D', 'X', '1'};
 constexpr std::uint16_t kRetryTag = 1;
 constexpr std::uint16_t kPartsTag = 2;
 constexpr std::uint16_t kReasonTag = 3;
+constexpr std::uint16_t kReceiptsTag = 4;
 constexpr std::size_t kRetrySize = 2 + 8;
 constexpr std::size_t kPartsSize = 2 + 2;
 // More than a schedule of many thousand records keeps; a larger file is not this store.
@@ -91,6 +92,41 @@ std::string reasonBytes(const std::u16string& reason) {
     return out;
 }
 
+std::string receiptsBytes(const AwaitedReceipts& receipts) {
+    std::string out;
+    put(out, receipts.gatewayIds.size(), 2);
+    for (std::size_t i = 0; i < receipts.gatewayIds.size(); ++i) {
+        put(out, receipts.reported[i], 2);
+        put(out, receipts.gatewayIds[i].size(), 2);
+        out += reasonBytes(receipts.gatewayIds[i]);
+    }
+    return out;
+}
+
+bool takeReceipts(Reader& field, AwaitedReceipts& receipts) {
+    std::uint64_t count = 0;
+    if (!field.take(count, 2) || count == 0 || count > SMS_MAX_MESSAGE_PARTS) {
+        return false;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t reported = 0, length = 0, unit = 0;
+        if (!field.take(reported, 2) || reported > SMS_NOT_DELIVERED || !field.take(length, 2) ||
+            length >= SMS_MAX_GATEWAY_ID_LENGTH) {
+            return false;
+        }
+        std::u16string id;
+        for (std::uint64_t k = 0; k < length; ++k) {
+            if (!field.take(unit, 2) || unit == 0) {
+                return false;
+            }
+            id.push_back(static_cast<char16_t>(unit));
+        }
+        receipts.gatewayIds.push_back(id);
+        receipts.reported.push_back(static_cast<DWORD>(reported));
+    }
+    return field.left() == 0;
+}
+
 // One field of an entry into `extras`; false for a known field that is not well formed.
 bool takeField(std::uint16_t tag, const std::string& bytes, SendExtras& extras) {
     Reader field(bytes.data(), bytes.size());
@@ -130,6 +166,8 @@ bool takeField(std::uint16_t tag, const std::string& bytes, SendExtras& extras) 
                 extras.failureReason.push_back(static_cast<char16_t>(a));
             }
             return true;
+        case kReceiptsTag:
+            return !extras.receipts && takeReceipts(field, extras.receipts.emplace());
         default:
             extras.otherFields.emplace_back(tag, bytes);
             return true;
@@ -201,7 +239,7 @@ std::string encodeSendExtras(const SendExtrasByRecord& extras) {
     for (const auto& [id, entry] : extras) {
         put(out, id, 8);
         std::uint64_t fields = entry.otherFields.size() + (entry.retry ? 2 : 0) +
-                               (entry.failureReason.empty() ? 0 : 1);
+                               (entry.failureReason.empty() ? 0 : 1) + (entry.receipts ? 1 : 0);
         put(out, fields, 2);
         if (entry.retry) {
             std::string retry, parts;
@@ -214,6 +252,9 @@ std::string encodeSendExtras(const SendExtrasByRecord& extras) {
         }
         if (!entry.failureReason.empty()) {
             putField(out, kReasonTag, reasonBytes(entry.failureReason));
+        }
+        if (entry.receipts) {
+            putField(out, kReceiptsTag, receiptsBytes(*entry.receipts));
         }
         for (const auto& [tag, bytes] : entry.otherFields) {
             putField(out, tag, bytes);

@@ -7,9 +7,10 @@
 // CRC-32 of everything before it. An entry: the record id (64 bits), its number of fields (16
 // bits), and each field as a tag (16 bits), a size (16 bits) and that many bytes. Tags: 1 the
 // retry (tries made, 16 bits; the next try in local seconds, 64 bits), 2 the parts sent
-// (reference and parts accepted, 16 bits each), 3 the failure's reason (UTF-16 units). A tag
-// this program does not know is kept for whoever wrote it, so later versions add fields (the
-// message ids awaiting receipts, say) without a new format.
+// (reference and parts accepted, 16 bits each), 3 the failure's reason (UTF-16 units), 4 the
+// gateway ids awaiting receipts (their count, 16 bits; then each as what its receipt said, 16
+// bits, its length, 16 bits, and its UTF-16 units). A tag this program does not know is kept
+// for whoever wrote it, so later versions add fields without a new format.
 #pragma once
 
 #include <string>

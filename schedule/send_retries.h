@@ -37,6 +37,10 @@ class SendRetries {
                           const ScheduleTable& table);
     // What the store holds for a record; null when nothing.
     const SendExtras* extrasOf(RecordId id) const;
+    // The whole store, for what else is kept there by record (delivery receipts), and its
+    // save after a change.
+    SendExtrasByRecord& store() { return extras_; }
+    void saveStore(const ScheduleTable& table) { save(table); }
 
   private:
     static std::optional<std::unordered_set<RecordId>> idsHeld(const ScheduleTable& table);

@@ -76,6 +76,7 @@ HRESULT TextMessageInFlight::handOver(LPCWSTR number, LPCWSTR message,
                                       const SMS_PARTS_SENT& partsSent, WCHAR* reason,
                                       int reasonRoom) {
     close();
+    taken_ = SMS_SEND_OUTCOME{};
     SMS_HANDLE handle = nullptr;
     HRESULT result = SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr);
     if (SUCCEEDED(result)) {
@@ -135,7 +136,9 @@ bool TextMessageInFlight::takeOutcome(HRESULT& result, SMS_PARTS_SENT& partsSent
     if (taken == S_FALSE) {
         return false;
     }
+    taken_ = SMS_SEND_OUTCOME{};
     if (taken == S_OK) {
+        taken_ = outcome;
         fillFrom(outcome, result, partsSent, reason, reasonRoom);
     } else {
         // The service lost the message (it ended): whether it went is not known.

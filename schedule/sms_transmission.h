@@ -29,6 +29,9 @@ class TextMessageInFlight {
     // Never waits. True once the outcome came: `result`, how far the parts got, and why it
     // failed (empty after a success); the message is then no longer in flight.
     bool takeOutcome(HRESULT& result, SMS_PARTS_SENT& partsSent, WCHAR* reason, int reasonRoom);
+    // The whole outcome the last takeOutcome took (its gateway ids for the receipts); empty
+    // when it was lost or the last try failed at once.
+    const SMS_SEND_OUTCOME& lastOutcome() const { return taken_; }
     // Waits, at most `limit`, until the outcome came, and keeps it for takeOutcome: for a
     // caller that must see it on its next look (a test on a device clock of its own).
     bool awaitOutcome(std::chrono::milliseconds limit);
@@ -41,4 +44,5 @@ class TextMessageInFlight {
     SMS_HANDLE handle_ = nullptr;
     SMS_MESSAGE_ID id_ = 0;
     std::optional<SMS_SEND_OUTCOME> held_;  // taken by awaitOutcome
+    SMS_SEND_OUTCOME taken_{};
 };

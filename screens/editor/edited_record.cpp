@@ -10,6 +10,9 @@ struct SendOutcome {
 constexpr SendOutcome kOutcomes[] = {
     {kStatusSending, EditedRecordFate::BeingSent},
     {kStatusSent, EditedRecordFate::Sent},
+    // Sent, and its receipts came meanwhile.
+    {kStatusDelivered, EditedRecordFate::Sent},
+    {kStatusNotDelivered, EditedRecordFate::Sent},
     {kStatusFailed, EditedRecordFate::Failed},
     // A try that did not reach the network: the edit takes its place, so that its next try
     // never sends the old text beside the new one.

@@ -50,7 +50,7 @@ TEST_F(EditorProgramTest, ANewScheduleIsSavedAndSentInItsMinute) {
     EXPECT_EQ(saved[0].status, kStatusPending);
 
     ASSERT_TRUE(
-        waitForTree("\"Hi there\" \"202612221003\" \"Ann Smith\" \"+4917011\" \"0\" \"1\""));
+        waitForTree("\"Hi there\" \"202612221003\" \"Ann Smith\" \"+4917011\" \"0\" \"4\""));
     auto sent = outbox();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].number, "+4917011");
@@ -135,9 +135,9 @@ TEST_F(EditorSendProgramTest, AnEditOfARowSentMeanwhileAsksBeforeSavingItAsNew) 
     ASSERT_TRUE(waitForTree("EDIT \"See you at ten again\" id=1007"));
 
     ASSERT_TRUE(waitForOutbox(1, 60));
-    // The table behind the editor shows the row sent.
+    // The table behind the editor shows the row sent, and delivered by the outbox's receipt.
     ASSERT_TRUE(
-        waitForTree("\"See you at ten\" \"202612221001\" \"Ann Smith\" \"+4917011\" \"0\" \"1\""));
+        waitForTree("\"See you at ten\" \"202612221001\" \"Ann Smith\" \"+4917011\" \"0\" \"4\""));
     const std::string question =
         "message=\"This message was sent while you were editing it. Save your changes as a new "
         "schedule?\"";
@@ -149,7 +149,7 @@ TEST_F(EditorSendProgramTest, AnEditOfARowSentMeanwhileAsksBeforeSavingItAsNew) 
     std::string kept = tree();
     EXPECT_EQ(kept.find("MessageBox"), std::string::npos) << kept;
     EXPECT_NE(kept.find("EDIT \"See you at ten again\" id=1007"), std::string::npos) << kept;
-    EXPECT_EQ(schedule_files::statuses(device()), std::vector<std::int32_t>{kStatusSent});
+    EXPECT_EQ(schedule_files::statuses(device()), std::vector<std::int32_t>{kStatusDelivered});
 
     keys({"left-soft"});  // OK
     ASSERT_TRUE(waitForTree(question));
@@ -159,7 +159,7 @@ TEST_F(EditorSendProgramTest, AnEditOfARowSentMeanwhileAsksBeforeSavingItAsNew) 
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(std::u16string(saved[0].messageText), u"See you at ten");
     EXPECT_EQ(std::u16string(saved[0].dueStamp), u"202612221001");
-    EXPECT_EQ(saved[0].status, kStatusSent);
+    EXPECT_EQ(saved[0].status, kStatusDelivered);
     EXPECT_EQ(std::u16string(saved[1].recipientName), u"Ann Smith");
     EXPECT_EQ(std::u16string(saved[1].messageText), u"See you at ten again");
     EXPECT_EQ(std::u16string(saved[1].dueStamp), u"202612221030");

@@ -78,9 +78,9 @@ TEST_F(ProgramTest, DueRowsGoOutInOrderOnePerTickAndTheTableShowsTheirStatus) {
                           "VANTRELO_SMS_REFUSE=+44*"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     EXPECT_TRUE(waitForTree("Dialog \"Sending...\""));
-    EXPECT_TRUE(waitForTree("\"to R\" \"202612221002\" \"R\" \"+4915104\" \"3\" \"1\""));
+    EXPECT_TRUE(waitForTree("\"to R\" \"202612221002\" \"R\" \"+4915104\" \"3\" \"4\""));
     std::string table = tree();
-    EXPECT_NE(table.find("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\""),
+    EXPECT_NE(table.find("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"4\""),
               std::string::npos)
         << table;
     EXPECT_NE(table.find("\"refused\" \"202612221001\" \"X\" \"+4415103\" \"2\" \"2\""),
@@ -93,7 +93,7 @@ TEST_F(ProgramTest, DueRowsGoOutInOrderOnePerTickAndTheTableShowsTheirStatus) {
     EXPECT_EQ(sent[2].text, "to R");
     EXPECT_EQ(sent[0].deviceTime.substr(0, 16), "2026-12-22 10:01");
     EXPECT_EQ(sent[2].deviceTime.substr(0, 16), "2026-12-22 10:02");
-    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 1, 2, 1}));
+    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{4, 4, 2, 4}));
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
 }
@@ -109,9 +109,10 @@ TEST_F(ProgramTest, ASendWhileMinimisedLeavesTheProgramOutOfSightAndTheKeysOnThe
     ASSERT_EQ(key("back"), 0);
     ASSERT_TRUE(waitForTree("minimised"));
     ASSERT_TRUE(outbox().empty()) << "the send came before the program was minimised";
-    // The table shows the status once the write-back tick reloaded it.
-    ASSERT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\""));
-    ASSERT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{1, 0}));
+    // The table shows the status once the write-back tick reloaded it: sent, and delivered by
+    // the outbox's receipt read on the same tick.
+    ASSERT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"4\""));
+    ASSERT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{4, 0}));
     std::string after = tree();
     EXPECT_NE(after.find("minimised"), std::string::npos) << after;
     EXPECT_EQ(after.find("foreground"), std::string::npos) << after;
@@ -175,19 +176,23 @@ TEST_F(ProgramTest, AMessageSentJustBeforeAShutdownIsNotSentAgainAfterARestart) 
     // faster leaves the program a good twelve seconds to start within that minute.
     auto second = start({"VANTRELO_CLOCK=2026-12-22T10:01:10", "VANTRELO_CLOCK_RATE=4"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
-    EXPECT_TRUE(waitForTree("\"to Q\" \"202612221001\" \"Q\" \"+4915102\" \"1\" \"1\""));
+    EXPECT_TRUE(waitForTree("\"to Q\" \"202612221001\" \"Q\" \"+4915102\" \"1\" \"4\""));
     second->sendSignal(SIGTERM);
     EXPECT_EQ(second->wait(), 2);
     auto sent = outbox();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].text, "to P");
     EXPECT_EQ(sent[1].text, "to Q");
-    // P is sent, or, when the close came before its outcome was taken, still marked as on its
-    // way, as a crash would leave it: never pending again.
+    // P is delivered (its receipt read with its outcome), sent (its outcome taken as the
+    // program ended, its receipt lost with the device), or, when the close came before its
+    // outcome was taken, still marked as on its way, as a crash would leave it: never pending
+    // again.
     auto statuses = schedule_files::statuses(device());
     ASSERT_EQ(statuses.size(), 2u);
-    EXPECT_TRUE(statuses[0] == kStatusSent || statuses[0] == kStatusSending) << statuses[0];
-    EXPECT_EQ(statuses[1], kStatusSent);
+    EXPECT_TRUE(statuses[0] == kStatusDelivered || statuses[0] == kStatusSent ||
+                statuses[0] == kStatusSending)
+        << statuses[0];
+    EXPECT_EQ(statuses[1], kStatusDelivered);
 }
 
 TEST_F(ProgramTest, WhileSendingTheRunningCopyIsNotFoundAndAStartStillEndsWithZero) {

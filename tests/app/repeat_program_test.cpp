@@ -78,7 +78,7 @@ TEST_F(RepeatProgramTest, EveryWeekOnANewScheduleSendsOnceAndLeavesOnePendingRow
     ASSERT_TRUE(
         waitForTree("row 1: \"Bins out tonight\" \"202612291004\" \"Ann Smith\" "
                     "\"+4917011\" \"1\" \"0\""));
-    ASSERT_TRUE(waitForTree("\"202612221004\" \"Ann Smith\" \"+4917011\" \"0\" \"1\""));
+    ASSERT_TRUE(waitForTree("\"202612221004\" \"Ann Smith\" \"+4917011\" \"0\" \"4\""));
     // Both rows carry the mark beside their due time.
     std::string list = tree();
     EXPECT_NE(list.find("drawn text \"12/22/2026 10:04\"\n      " + kRepeatMark), std::string::npos)
@@ -93,7 +93,7 @@ TEST_F(RepeatProgramTest, EveryWeekOnANewScheduleSendsOnceAndLeavesOnePendingRow
     EXPECT_EQ(sent[0].deviceTime.substr(0, 16), "2026-12-22 10:04");
     std::vector<ScheduleRecord> after = wholeRecords(device());
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(after[0].status, kStatusSent);
+    EXPECT_EQ(after[0].status, kStatusDelivered);
     EXPECT_TRUE(seriesContinued(after[0]));
     EXPECT_EQ(recordIdOf(after[0]), recordIdOf(saved[0]));
     EXPECT_EQ(std::u16string(after[1].dueStamp), u"202612291004");
@@ -144,7 +144,9 @@ TEST_F(RepeatProgramTest, MonthEndsAndALeapDayKeepTheirSeriesDay) {
             const ScheduleRecord& sent = records[i];
             const ScheduleRecord& next = records[i + 1];
             EXPECT_EQ(std::u16string(sent.dueStamp), step.sent);
-            EXPECT_EQ(sent.status, kStatusSent);
+            // Sent, and delivered once the outbox's receipt was read.
+            EXPECT_TRUE(sent.status == kStatusSent || sent.status == kStatusDelivered)
+                << sent.status;
             EXPECT_TRUE(seriesContinued(sent));
             EXPECT_EQ(std::u16string(next.dueStamp), step.next);
             EXPECT_EQ(next.status, kStatusPending);

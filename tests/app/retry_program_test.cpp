@@ -142,7 +142,7 @@ TEST_F(RetryProgramTest, ARefusedNumberFailsAtOnceAndDetailsSaysWhyAlsoAfterARes
     ASSERT_TRUE(waitForTree("\"to Xavier\" \"" + platform::toUtf8(kDue) +
                             "\" \"Xavier\" \"+4420123\" \"1\" \"2\""));
     EXPECT_EQ(schedule_files::statuses(device()),
-              (std::vector<std::int32_t>{kStatusSent, kStatusFailed}));
+              (std::vector<std::int32_t>{kStatusDelivered, kStatusFailed}));
     std::string refused = details(1);
     EXPECT_NE(refused.find("To: Xavier Number: +4420123 Due: 12/22/2026 10:12 Repeat: Never "
                            "Status: Failed Reason: The network refused the number or the "
@@ -188,7 +188,7 @@ TEST_F(RetryProgramTest, ARestartWhileWaitingStillTriesAgain) {
     auto second = start({"VANTRELO_CLOCK=2026-12-22T11:00:00", "VANTRELO_CLOCK_RATE=4"});
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     EXPECT_TRUE(waitForTree("\"to Ada\" \"" + platform::toUtf8(kDue) +
-                            "\" \"Ada\" \"+4915101\" \"0\" \"1\""));
+                            "\" \"Ada\" \"+4915101\" \"0\" \"4\""));
     second->sendSignal(SIGTERM);
     std::string log = second->readToEnd();
     EXPECT_EQ(second->wait(), 2);
@@ -196,7 +196,7 @@ TEST_F(RetryProgramTest, ARestartWhileWaitingStillTriesAgain) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].text, "to Ada");
     EXPECT_EQ(sent[0].deviceTime.substr(0, 16), "2026-12-22 11:00");
-    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{kStatusSent}));
+    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{kStatusDelivered}));
     EXPECT_TRUE(store().empty());
     EXPECT_EQ(log.find("try "), std::string::npos) << log;
 }

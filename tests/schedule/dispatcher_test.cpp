@@ -108,20 +108,23 @@ class DispatcherTest : public UiTest {
     void SetUp() override {
         UiTest::SetUp();
         lastSendOk = 0;
+        // Sent stays sent unless a test asks for the receipts the outbox plays.
+        setenv("VANTRELO_SMS_RECEIPTS", "no", 1);
     }
     void TearDown() override {
         for (const char* name :
              {"VANTRELO_SMS_REFUSE", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_PROVIDER",
               "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT", "VANTRELO_SMS_TIMEOUT",
-              "VANTRELO_SMS_RETRIES"}) {
+              "VANTRELO_SMS_RETRIES", "VANTRELO_SMS_DELIVER", "VANTRELO_SMS_RECEIPTS"}) {
             unsetenv(name);
         }
         UiTest::TearDown();
     }
     // Runs the screen; the script's steps run in between, and the last one ends it.
-    void run() {
+    void run() { run(screen); }
+    void run(DispatchScreen& on) {
         script().press(VK_TSOFT1);
-        EXPECT_EQ(runModal(&screen, IDD_SCHEDULE_LIST, nullptr, 0), IDM_SOFTKEY_LEFT);
+        EXPECT_EQ(runModal(&on, IDD_SCHEDULE_LIST, nullptr, 0), IDM_SOFTKEY_LEFT);
     }
     // Runs `check` once the device clock reads 10:mm:ss and the timers due by then fired.
     void at(
@@ -728,6 +731,60 @@ TEST_F(DispatcherTest, PositionsPastNineThousandNineHundredNinetyNine) {
     EXPECT_EQ(after[1000].status, kStatusPending);
     EXPECT_EQ(outbox(),
               (std::vector<std::pair<std::string, std::string>>{{"10:00:05", "record 10000"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The receipts the outbox plays: the messages to +4916 are not delivered, the rest are; a
+// message of two parts is delivered once both are.
+TEST_F(DispatcherTest, ReceiptsMakeTheRowsDeliveredOrNotDelivered) {
+    unsetenv("VANTRELO_SMS_RECEIPTS");
+    setenv("VANTRELO_SMS_DELIVER", "+4916*", 1);
+    schedule_files::write(deviceRoot(),
+                          {record(u"P", u"+4915101", kMinute1, u"to P"),
+                           record(u"Q", u"+4916102", kMinute1, u"to Q"),
+                           record(u"R", u"+4915103", kMinute1, std::u16string(80, u'\u0436'))});
+    at(1, 5, [&] {
+        EXPECT_EQ(cell(0, ScheduleColumn::Status), u"4");
+        EXPECT_EQ(schedule_files::statuses(deviceRoot())[0], kStatusDelivered);
+    });
+    at(1, 20);
+    run();
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{4, 5, 4}));
+    EXPECT_EQ(cell(1, ScheduleColumn::Status), u"5");
+    EXPECT_EQ(cell(2, ScheduleColumn::Status), u"4");
+    EXPECT_TRUE(readSendExtras().empty());  // nothing waits for a receipt any more
+}
+
+// The program ends with the message's receipt still to be read: the store keeps its ids, and
+// the program started anew finds the row by them.
+TEST_F(DispatcherTest, AReceiptReadAfterARestartFindsItsRowByTheKeptIds) {
+    unsetenv("VANTRELO_SMS_RECEIPTS");
+    setenv("VANTRELO_SMS_DELIVER", "no", 1);
+    schedule_files::write(deviceRoot(), {record(u"P", u"+4915101", kMinute1, u"to P")});
+    at(1, 0);
+    run();
+    ASSERT_TRUE(screen.dispatcher.sending.awaitOutcome(std::chrono::seconds(30)));
+    screen.dispatcher.finish(screen);
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()), (std::vector<std::int32_t>{kStatusSent}));
+    auto kept = readSendExtras();
+    ASSERT_EQ(kept.size(), 1u);
+    const auto& receipts = kept.begin()->second.receipts;
+    ASSERT_TRUE(receipts);
+    EXPECT_EQ(receipts->gatewayIds.size(), 1u);
+    EXPECT_EQ(receipts->reported, (std::vector<DWORD>{0}));
+
+    DispatchScreen restarted;
+    at(1, 5);
+    run(restarted);
+    EXPECT_EQ(schedule_files::statuses(deviceRoot()),
+              (std::vector<std::int32_t>{kStatusNotDelivered}));
+    WCHAR text[8];
+    restarted.table.cellText(0, ScheduleColumn::Status, text, 8);
+    EXPECT_EQ(std::u16string(text), u"5");
+    EXPECT_TRUE(readSendExtras().empty());
 }
 
 }  // namespace

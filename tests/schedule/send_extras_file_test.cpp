@@ -14,7 +14,8 @@
 namespace {
 
 // Two records: one waiting for its third try with one part of three accepted, one failed
-// with its reason and a field a later version keeps.
+// with its reason and a field a later version keeps, and a sent one waiting for the receipts
+// of its two parts, the first reported delivered.
 SendExtrasByRecord sample() {
     SendExtrasByRecord extras;
     SendExtras& waiting = extras[0x123456789ABCull];
@@ -25,6 +26,7 @@ SendExtrasByRecord sample() {
     failed.failureReason =
         u"\u0421\u0435\u0442\u044C \u043D\u0435 \u043E\u0442\u0432\u0435\u0442\u0438\u043B\u0430.";
     failed.otherFields = {{0x40, std::string("\x01\x02\x00\x03", 4)}, {0x41, ""}};
+    extras[9].receipts = AwaitedReceipts{{u"5f3a0c", u"5f3a0d"}, {SMS_DELIVERED, 0}};
     return extras;
 }
 
@@ -35,13 +37,18 @@ bool same(const SendExtrasByRecord& a, const SendExtrasByRecord& b) {
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
         const SendExtras &x = i->second, &y = j->second;
         if (i->first != j->first || x.failureReason != y.failureReason ||
-            x.otherFields != y.otherFields || x.retry.has_value() != y.retry.has_value()) {
+            x.otherFields != y.otherFields || x.retry.has_value() != y.retry.has_value() ||
+            x.receipts.has_value() != y.receipts.has_value()) {
             return false;
         }
         if (x.retry &&
             (x.retry->triesMade != y.retry->triesMade || x.retry->nextTry != y.retry->nextTry ||
              x.retry->partsSent.reference != y.retry->partsSent.reference ||
              x.retry->partsSent.partsAccepted != y.retry->partsSent.partsAccepted)) {
+            return false;
+        }
+        if (x.receipts && (x.receipts->gatewayIds != y.receipts->gatewayIds ||
+                           x.receipts->reported != y.receipts->reported)) {
             return false;
         }
     }
@@ -94,12 +101,14 @@ TEST(SendExtrasFormat, WellSealedEntriesThatAreNotWellFormedAreRefused) {
         SendExtrasByRecord extras;
         const char* why;
     };
-    SendExtrasByRecord noId, tooLarge, reasonTooLong, noTries, badRetrySize;
+    SendExtrasByRecord noId, tooLarge, reasonTooLong, noTries, badRetrySize, badReport, noIds;
     noId[kNoRecordId].failureReason = u"x";
     tooLarge[kLargestRecordId + 1].failureReason = u"x";
     reasonTooLong[5].failureReason = std::u16string(kFailureReasonRoom + 1, u'r');
     noTries[5].retry = RetryState{0, 1, {}};
     badRetrySize[5].otherFields = {{1, "123"}};  // the retry's tag with the wrong size
+    badReport[5].receipts = AwaitedReceipts{{u"17.1"}, {7}};
+    noIds[5].receipts = AwaitedReceipts{};
     const Case cases[] = {
         {"no id", noId, "is damaged (an entry names no record, or one named before)"},
         {"an id past 48 bits", tooLarge,
@@ -109,6 +118,10 @@ TEST(SendExtrasFormat, WellSealedEntriesThatAreNotWellFormedAreRefused) {
         {"a retry without a try", noTries,
          "is damaged (an entry holds a field that is not well formed)"},
         {"a retry of the wrong size", badRetrySize,
+         "is damaged (an entry holds a field that is not well formed)"},
+        {"a receipt that says neither", badReport,
+         "is damaged (an entry holds a field that is not well formed)"},
+        {"receipts awaited of no id", noIds,
          "is damaged (an entry holds a field that is not well formed)"},
     };
     for (const Case& c : cases) {

@@ -391,8 +391,9 @@ TEST_F(ListScreenTest, EditingAMissedOrCutShortRowToALaterMinuteSendsItThen) {
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(std::u16string(after[0].dueStamp), u"202612221001");
     EXPECT_EQ(std::u16string(after[1].dueStamp), u"202612221002");
+    // Sent, and then delivered by the outbox's receipts.
     EXPECT_EQ(schedule_files::statuses(deviceRoot()),
-              (std::vector<std::int32_t>{kStatusSent, kStatusSent}));
+              (std::vector<std::int32_t>{kStatusDelivered, kStatusDelivered}));
 }
 
 TEST_F(ListScreenTest, AboutShowsTheProductAndItsCompanion) {
