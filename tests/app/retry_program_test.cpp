@@ -141,6 +141,9 @@ TEST_F(RetryProgramTest, ARefusedNumberFailsAtOnceAndDetailsSaysWhyAlsoAfterARes
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     ASSERT_TRUE(waitForTree("\"to Xavier\" \"" + platform::toUtf8(kDue) +
                             "\" \"Xavier\" \"+4420123\" \"1\" \"2\""));
+    // Ada's row ends delivered once the outbox's receipt was read.
+    ASSERT_TRUE(waitForTree("\"to Ada\" \"" + platform::toUtf8(kDue) +
+                            "\" \"Ada\" \"+4915101\" \"0\" \"4\""));
     EXPECT_EQ(schedule_files::statuses(device()),
               (std::vector<std::int32_t>{kStatusDelivered, kStatusFailed}));
     std::string refused = details(1);
