@@ -14,13 +14,6 @@ constexpr WCHAR kIdleTitle[] = u"Vantrelo";
 constexpr WCHAR kSendingTitle[] = u"Sending...";
 constexpr WCHAR kNotSavedTitle[] = u"Status not saved";
 
-void stampOfNow(DueStampText& stamp) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wnsprintfW(stamp, kDueStampRoom + 1, u"%04d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay,
-               now.wHour, now.wMinute);
-}
-
 // Selects and focuses the row and scrolls it fully into view.
 void selectRow(HWND view, int row) {
     LVITEMW item{};
@@ -37,7 +30,7 @@ void selectRow(HWND view, int row) {
 
 void Dispatcher::start() {
     idle = 1;
-    stampOfNow(startStamp);
+    writeDueStamp(dueMinuteNow(), startStamp);
     outcomeIndex = -1;
     sentRow = -1;
     retries.load();
@@ -71,7 +64,7 @@ LRESULT Dispatcher::dispatchTick(DispatcherHost& host) {
         reloadTable(host);
     }
     DueStampText thisMinute;
-    stampOfNow(thisMinute);
+    writeDueStamp(dueMinuteNow(), thisMinute);
     bool beganIdle = idle == 1;
     if (beganIdle) {
         lstrcpynW(nowStamp, thisMinute, kDueStampRoom + 1);
@@ -212,7 +205,7 @@ void Dispatcher::sendPending(DispatcherHost& host) {
         // Until its outcome replaces it, the mark says the message may have gone: a send cut
         // short by a crash is never repeated, and the row shows as failed. A repeating
         // message's next occurrence comes in the same step.
-        marked = markForSend(host.scheduleTable(), sentRow, pending, currentDueMinute());
+        marked = markForSend(host.scheduleTable(), sentRow, pending, dueMinuteNow());
     }
     noteStatusWrite(marked);
     if (!marked) {

@@ -1,5 +1,6 @@
 #include "schedule/due_minute.h"
 
+#include "platform/kernel.h"
 #include "schedule/schedule_record.h"
 
 DueMinute dueMinuteOf(LPCWSTR stamp) {
@@ -19,4 +20,15 @@ void writeDueStamp(DueMinute minute, WCHAR* stamp) {
         minute /= 10;
     }
     stamp[kDueStampLength] = 0;
+}
+
+DueMinute dueMinuteOfFields(int year, int month, int day, int hour, int minute) {
+    return (((static_cast<DueMinute>(year) * 100 + month) * 100 + day) * 100 + hour) * 100 +
+           minute;
+}
+
+DueMinute dueMinuteNow() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return dueMinuteOfFields(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute);
 }

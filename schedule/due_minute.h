@@ -14,3 +14,7 @@ constexpr DueMinute kNoDueMinute = -1;
 DueMinute dueMinuteOf(LPCWSTR stamp);
 // The twelve digits of `minute` (not kNoDueMinute) and a terminator.
 void writeDueStamp(DueMinute minute, WCHAR* stamp);
+// The number of a date and time; the fields are taken as they are, not checked.
+DueMinute dueMinuteOfFields(int year, int month, int day, int hour, int minute);
+// The device clock's current minute.
+DueMinute dueMinuteNow();

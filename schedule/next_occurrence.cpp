@@ -38,8 +38,7 @@ DueMinute join(const Minute& m) {
     if (m.year > kLastYear) {
         return kNoDueMinute;
     }
-    return (((static_cast<DueMinute>(m.year) * 100 + m.month) * 100 + m.day) * 100 + m.hour) * 100 +
-           m.minute;
+    return dueMinuteOfFields(m.year, m.month, m.day, m.hour, m.minute);
 }
 
 // Days since 1 March of the year 0 and back: the month lengths repeat from each March on, so

@@ -34,15 +34,6 @@ bool sameSeries(const ScheduleRecord& a, const ScheduleRecord& b) {
 
 }  // namespace
 
-DueMinute currentDueMinute() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return (((static_cast<DueMinute>(now.wYear) * 100 + now.wMonth) * 100 + now.wDay) * 100 +
-            now.wHour) *
-               100 +
-           now.wMinute;
-}
-
 bool nextOccurrenceRecord(const ScheduleRecord& record, DueMinute notBefore, RecordId id,
                           ScheduleRecord& next) {
     RepeatRule rule = repeatRuleOf(record);

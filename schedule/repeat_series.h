@@ -15,9 +15,6 @@
 
 #include "schedule/schedule_table.h"
 
-// The current minute of the device clock.
-DueMinute currentDueMinute();
-
 // The record of the occurrence that follows `record` and is not before `notBefore`, with the
 // id `id`; false when its series has none (it does not repeat, or no due stamp reaches it).
 bool nextOccurrenceRecord(const ScheduleRecord& record, DueMinute notBefore, RecordId id,
