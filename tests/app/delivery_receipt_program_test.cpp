@@ -4,13 +4,34 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
+#include "schedule/record_marks.h"
+#include "schedule/send_extras_file.h"
 #include "testing/smpp_peer.h"
 
 namespace {
 
 using platform::testing::SmppPeer;
+
+SendExtrasByRecord readStore(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SendExtrasByRecord extras;
+    std::string why;
+    if (!bytes.empty()) {
+        EXPECT_TRUE(decodeSendExtras(bytes, extras, &why)) << why;
+    }
+    return extras;
+}
+
+// Writes the store over the one the program left, keeping its owner-only mode.
+void replaceStore(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 using schedule_files::record;
 
 std::vector<std::string> smppEnvironment(const SmppPeer& peer, const std::string& clock) {
@@ -88,34 +109,49 @@ TEST_F(ProgramTest, AMinuteOfMessagesGoesThroughOneSessionAndItsReceiptsMakeTheR
     EXPECT_TRUE(peer.nextNamed("unbind"));
 }
 
-// The receipt comes only once the program runs again: the gateway's id kept in the device's
-// store finds the row, though the gateway gives the id in another form than it answered with.
+// The receipts come only once the program runs again. P's row is found by the gateway's id
+// kept in the device's store, though the gateway gives the id in another form than it
+// answered with; Q's id is no longer kept, so its receipt is answered, changes nothing and is
+// logged once.
 TEST_F(ProgramTest, AReceiptThatComesAfterARestartStillFindsItsRow) {
     if (auto missing = SmppPeer::unavailable()) {
         GTEST_SKIP() << *missing;
     }
     SmppPeer peer("accept", {"receipts=decimal", "hold-receipts=1"});
     ASSERT_TRUE(peer.listening());
-    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P")});
+    schedule_files::write(device(), {record(u"P", u"+4915101", u"202612221001", u"to P"),
+                                     record(u"Q", u"+4915102", u"202612221001", u"to Q")});
     auto first = start(smppEnvironment(peer, "2026-12-22T10:01:00"));
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
-    ASSERT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"1\"", 60));
+    ASSERT_TRUE(waitForTree("\"to Q\" \"202612221001\" \"Q\" \"+4915102\" \"1\" \"1\"", 60));
     first->sendSignal(SIGTERM);
     EXPECT_EQ(first->wait(), 2);
     ASSERT_TRUE(peer.nextNamed("unbind"));
+
+    const std::string storePath = device() + "/sms/send_extras.dat";
+    SendExtrasByRecord kept = readStore(storePath);
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(kept.erase(recordIdOf(schedule_files::read(device())[1])), 1u);
+    replaceStore(storePath, encodeSendExtras(kept));
 
     // Nothing is due: the session opens for the receipts alone.
     auto second = start(smppEnvironment(peer, "2026-12-22T11:00:00"));
     ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
     ASSERT_TRUE(peer.nextNamed("bind", 30000));
     peer.releaseReceipts();
-    auto receipt = peer.nextNamed("receipt");
-    ASSERT_TRUE(receipt);
-    EXPECT_EQ(receipt->fields["state"], "DELIVRD");
+    for (int i = 0; i < 2; ++i) {
+        auto answered = peer.nextNamed("receipt_answered");
+        ASSERT_TRUE(answered) << "receipt " << i;
+        EXPECT_EQ(answered->fields["status"], "0");
+    }
     EXPECT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"4\"", 60));
-    EXPECT_EQ(schedule_files::statuses(device()), (std::vector<std::int32_t>{kStatusDelivered}));
+    EXPECT_EQ(schedule_files::statuses(device()),
+              (std::vector<std::int32_t>{kStatusDelivered, kStatusSent}));
+    EXPECT_TRUE(readStore(storePath).empty());
     second->sendSignal(SIGTERM);
+    std::string log = second->readToEnd();
     EXPECT_EQ(second->wait(), 2);
+    EXPECT_EQ(count(log, "which no message waits for: it changes no row"), 1u) << log;
 }
 
 }  // namespace
