@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../platform/sms/long_texts.h"
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
 #include "schedule/record_marks.h"
@@ -107,6 +108,32 @@ TEST_F(ProgramTest, AMinuteOfMessagesGoesThroughOneSessionAndItsReceiptsMakeTheR
     program->sendSignal(SIGTERM);
     EXPECT_EQ(program->wait(), 2);
     EXPECT_TRUE(peer.nextNamed("unbind"));
+}
+
+// A long message is delivered once the receipts of all its parts say so, and not delivered
+// when one of them says not: here the second part of Q, the fourth submit.
+TEST_F(ProgramTest, ALongMessageIsDeliveredOnlyWhenAllItsPartsAre) {
+    if (auto missing = SmppPeer::unavailable()) {
+        GTEST_SKIP() << *missing;
+    }
+    SmppPeer peer("accept", {"receipts=text", "undeliverable-submit=4"});
+    ASSERT_TRUE(peer.listening());
+    schedule_files::write(device(),
+                          {record(u"P", u"+4915101", u"202612221001", long_texts::kEuro160),
+                           record(u"Q", u"+4915102", u"202612221001", long_texts::kEuro160)});
+    auto program = start(smppEnvironment(peer, "2026-12-22T10:01:00"));
+    ASSERT_TRUE(platform::testing::waitForDeviceProgram(TOOL, device()));
+    EXPECT_TRUE(waitForTree("\"Q\" \"+4915102\" \"1\" \"5\"", 60));
+    EXPECT_EQ(schedule_files::statuses(device()),
+              (std::vector<std::int32_t>{kStatusDelivered, kStatusNotDelivered}));
+    int receipts = 0;
+    while (receipts < 4) {
+        auto receipt = peer.nextNamed("receipt");
+        ASSERT_TRUE(receipt) << "only " << receipts << " of 4 receipts went";
+        EXPECT_EQ(receipt->fields["state"], ++receipts == 4 ? "UNDELIV" : "DELIVRD");
+    }
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(program->wait(), 2);
 }
 
 // The receipts come only once the program runs again. P's row is found by the gateway's id
