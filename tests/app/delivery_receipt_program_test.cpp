@@ -4,35 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "../platform/sms/long_texts.h"
 #include "../schedule/schedule_files.h"
 #include "program_fixture.h"
 #include "schedule/record_marks.h"
-#include "schedule/send_extras_file.h"
+#include "send_extras_store.h"
 #include "testing/smpp_peer.h"
 
 namespace {
 
 using platform::testing::SmppPeer;
-
-SendExtrasByRecord readStore(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SendExtrasByRecord extras;
-    std::string why;
-    if (!bytes.empty()) {
-        EXPECT_TRUE(decodeSendExtras(bytes, extras, &why)) << why;
-    }
-    return extras;
-}
-
-// Writes the store over the one the program left, keeping its owner-only mode.
-void replaceStore(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 using schedule_files::record;
 
 std::vector<std::string> smppEnvironment(const SmppPeer& peer, const std::string& clock) {
@@ -155,11 +136,10 @@ TEST_F(ProgramTest, AReceiptThatComesAfterARestartStillFindsItsRow) {
     EXPECT_EQ(first->wait(), 2);
     ASSERT_TRUE(peer.nextNamed("unbind"));
 
-    const std::string storePath = device() + "/sms/send_extras.dat";
-    SendExtrasByRecord kept = readStore(storePath);
+    SendExtrasByRecord kept = readSendExtrasStore(device());
     ASSERT_EQ(kept.size(), 2u);
     ASSERT_EQ(kept.erase(recordIdOf(schedule_files::read(device())[1])), 1u);
-    replaceStore(storePath, encodeSendExtras(kept));
+    writeSendExtrasStore(device(), encodeSendExtras(kept));
 
     // Nothing is due: the session opens for the receipts alone.
     auto second = start(smppEnvironment(peer, "2026-12-22T11:00:00"));
@@ -174,7 +154,7 @@ TEST_F(ProgramTest, AReceiptThatComesAfterARestartStillFindsItsRow) {
     EXPECT_TRUE(waitForTree("\"to P\" \"202612221001\" \"P\" \"+4915101\" \"0\" \"4\"", 60));
     EXPECT_EQ(schedule_files::statuses(device()),
               (std::vector<std::int32_t>{kStatusDelivered, kStatusSent}));
-    EXPECT_TRUE(readStore(storePath).empty());
+    EXPECT_TRUE(readSendExtrasStore(device()).empty());
     second->sendSignal(SIGTERM);
     std::string log = second->readToEnd();
     EXPECT_EQ(second->wait(), 2);

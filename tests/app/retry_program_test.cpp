@@ -16,7 +16,7 @@
 #include "program_fixture.h"
 #include "resources/resource_ids.h"
 #include "schedule/record_marks.h"
-#include "schedule/send_extras_file.h"
+#include "send_extras_store.h"
 #include "testing/smpp_peer.h"
 
 namespace {
@@ -34,26 +34,8 @@ const std::string kWaitingIcon = "drawn icon resource=" + std::to_string(IDI_WAI
 
 class RetryProgramTest : public ProgramTest {
   protected:
-    std::string storePath() const { return device() + "/sms/send_extras.dat"; }
-    // The store as a running program would leave it, owner-only in the device's sms folder.
-    void writeStore(const std::string& bytes) {
-        using std::filesystem::perms;
-        std::filesystem::create_directories(device() + "/sms");
-        std::filesystem::permissions(device(), perms::owner_all);
-        std::filesystem::permissions(device() + "/sms", perms::owner_all);
-        std::ofstream(storePath(), std::ios::binary) << bytes;
-        std::filesystem::permissions(storePath(), perms::owner_read | perms::owner_write);
-    }
-    SendExtrasByRecord store() {
-        SendExtrasByRecord extras;
-        std::ifstream in(storePath(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string why;
-        if (!bytes.empty()) {
-            EXPECT_TRUE(decodeSendExtras(bytes, extras, &why)) << why;
-        }
-        return extras;
-    }
+    void writeStore(const std::string& bytes) { writeSendExtrasStore(device(), bytes); }
+    SendExtrasByRecord store() { return readSendExtrasStore(device()); }
     // The rows `row` of the table down, Menu, Details: the lines it shows, each wrapped line
     // joined to the one before by a space; then OK closes it.
     std::string details(int row = 0) {
