@@ -54,8 +54,9 @@ RecordId DeliveryReceipts::recordOf(const SMS_RECEIPT& receipt, SendExtrasByReco
 
 bool DeliveryReceipts::readWaiting(SendRetries& retries, ScheduleTable& table) {
     SendExtrasByRecord& store = retries.store();
-    bool awaiting = std::any_of(store.begin(), store.end(),
-                                [](const auto& entry) { return entry.second.receipts.has_value(); });
+    bool awaiting = std::any_of(store.begin(), store.end(), [](const auto& entry) {
+        return entry.second.receipts.has_value();
+    });
     if (!awaiting) {
         return false;
     }
@@ -69,8 +70,8 @@ bool DeliveryReceipts::readWaiting(SendRetries& retries, ScheduleTable& table) {
         RecordId id = recordOf(receipt, store);
         auto found = store.find(id);
         if (found == store.end() || !found->second.receipts) {
-            std::u16string named = receipt.ptsReceiptedId[0] ? receipt.ptsReceiptedId
-                                                             : receipt.ptsTextId;
+            std::u16string named =
+                receipt.ptsReceiptedId[0] ? receipt.ptsReceiptedId : receipt.ptsTextId;
             if (unknownLogged_.insert(named).second) {
                 OutputDebugStringW((u"a delivery receipt came for " + named +
                                     u", which no message waits for: it changes no row")
@@ -105,7 +106,8 @@ bool DeliveryReceipts::readWaiting(SendRetries& retries, ScheduleTable& table) {
             changed = true;
         }
         extras.receipts.reset();
-        std::erase_if(sentThisRun_, [&](const auto& sent) { return sent.second == id; });
+        std::erase_if(sentThisRun_,
+                      [decided = id](const auto& sent) { return sent.second == decided; });
         storeChanged = true;
     }
     if (storeChanged) {
