@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "schedule_files.h"
 #include "shell/tray.h"
 #include "sms/outbox/outbox_store.h"
+#include "testing/scoped_environment.h"
 #include "testing/smpp_peer.h"
 #include "ui/list_control.h"
 #include "ui/screen_dialog.h"
@@ -108,17 +108,15 @@ class DispatcherTest : public UiTest {
     void SetUp() override {
         UiTest::SetUp();
         lastSendOk = 0;
-        // Sent stays sent unless a test asks for the receipts the outbox plays.
-        setenv("VANTRELO_SMS_RECEIPTS", "no", 1);
-    }
-    void TearDown() override {
+        // The SMS settings a test or its gateway sets go back to these when it ends.
         for (const char* name :
              {"VANTRELO_SMS_REFUSE", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_PROVIDER",
               "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT", "VANTRELO_SMS_TIMEOUT",
-              "VANTRELO_SMS_RETRIES", "VANTRELO_SMS_DELIVER", "VANTRELO_SMS_RECEIPTS"}) {
-            unsetenv(name);
+              "VANTRELO_SMS_RETRIES", "VANTRELO_SMS_DELIVER"}) {
+            environment.unset(name);
         }
-        UiTest::TearDown();
+        // Sent stays sent unless a test asks for the receipts the outbox plays.
+        environment.set("VANTRELO_SMS_RECEIPTS", "no");
     }
     // Runs the screen; the script's steps run in between, and the last one ends it.
     void run() { run(screen); }
@@ -155,6 +153,7 @@ class DispatcherTest : public UiTest {
         return text;
     }
 
+    platform::testing::ScopedEnvironment environment;
     DispatchScreen screen;
     std::int64_t scriptMs = 0;  // the device clock after the script's steps, from 10:00:00
 };
@@ -260,7 +259,7 @@ TEST_F(DispatcherTest, ASendChangesTheStatusAndKeepsTheBytesTheFormatLeavesFree)
 }
 
 TEST_F(DispatcherTest, AFailedSendBecomesStatusTwoOnTheNextTick) {
-    setenv("VANTRELO_SMS_REFUSE", "+44*", 1);
+    environment.set("VANTRELO_SMS_REFUSE", "+44*");
     schedule_files::write(deviceRoot(), {record(u"refused", u"+4420", kMinute0, u"no"),
                                          record(u"fine", u"+4915", kMinute0, u"yes")});
     at(0, 5, [&] { EXPECT_EQ(lastSendOk, 0); });
@@ -380,7 +379,7 @@ TEST_F(DispatcherTest, AnOutcomeThatCannotBeWrittenHoldsSendingAndSaysSo) {
     platform::testing::SmppPeer peer("silent");
     ASSERT_TRUE(peer.listening());
     peer.useForSms();
-    setenv("VANTRELO_SMS_TIMEOUT", "3", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "3");
     schedule_files::write(deviceRoot(),
                           {record(u"A", u"1", kMinute0, u"A"), record(u"B", u"2", kMinute0, u"B")});
     const std::string path = schedule_files::hostPath(deviceRoot());
@@ -480,7 +479,7 @@ std::optional<RetryState> retryOfTheRecord(const std::string& root) {
 // for good. Meanwhile its record waits, and the table shows it waiting. Each try's outcome is
 // taken on the tick after it.
 TEST_F(DispatcherTest, ASendTheNetworkWasDownForIsTriedAgainAfterOneFiveAndFifteenMinutes) {
-    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    environment.set("VANTRELO_SMS_NETWORK", "down");
     schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A")});
     std::vector<int> tries;
     auto triesNow = [&] {
@@ -534,10 +533,10 @@ TEST_F(DispatcherTest, ASendTheNetworkWasDownForIsTriedAgainAfterOneFiveAndFifte
 
 // Back in time for the next try: it goes out then, once, and the store forgets it.
 TEST_F(DispatcherTest, ANetworkBackByTheNextTrySendsTheMessageThen) {
-    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    environment.set("VANTRELO_SMS_NETWORK", "down");
     schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A"),
                                          record(u"B", u"+4916", kMinute2, u"B")});
-    at(0, 30, [] { unsetenv("VANTRELO_SMS_NETWORK"); });
+    at(0, 30, [this] { environment.unset("VANTRELO_SMS_NETWORK"); });
     at(1, 0, [&] { EXPECT_TRUE(outbox().empty()); });
     at(3, 0);
     run();
@@ -572,7 +571,7 @@ TEST_P(WhatIsNotTriedAgain, FailsAtOnceWithOneLine) {
         peer->useForSms();
     }
     for (const auto& [name, value] : c.environment) {
-        setenv(name, value, 1);
+        environment.set(name, value);
     }
     schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A")});
     ::testing::internal::CaptureStderr();
@@ -619,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
 // under that id; the other records keep theirs. Entries of records the file no longer holds
 // are dropped.
 TEST_F(DispatcherTest, ARecordGetsItsIdWhenSentAndTheStoreKeepsOnlyRecordsOfTheFile) {
-    setenv("VANTRELO_SMS_REFUSE", "+49*", 1);
+    environment.set("VANTRELO_SMS_REFUSE", "+49*");
     ScheduleRecord later = record(u"B", u"+4916", kMinute2, u"B");
     setRecordId(later, 0xBEEF);
     schedule_files::write(deviceRoot(), {record(u"A", u"+4915", kMinute0, u"A"), later});
@@ -701,7 +700,7 @@ void expectOneNextOccurrenceAfterTries(const std::string& device, std::int32_t o
 }
 
 TEST_F(DispatcherTest, ARepeatingRowWhoseTriesAllFailKeepsOneNextOccurrence) {
-    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    environment.set("VANTRELO_SMS_NETWORK", "down");
     schedule_files::write(deviceRoot(), {daily(kMinute0)});
     at(30, 0);
     run();
@@ -710,9 +709,9 @@ TEST_F(DispatcherTest, ARepeatingRowWhoseTriesAllFailKeepsOneNextOccurrence) {
 }
 
 TEST_F(DispatcherTest, ARepeatingRowSentAtALaterTryKeepsOneNextOccurrence) {
-    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    environment.set("VANTRELO_SMS_NETWORK", "down");
     schedule_files::write(deviceRoot(), {daily(kMinute0)});
-    at(5, 0, [] { unsetenv("VANTRELO_SMS_NETWORK"); });
+    at(5, 0, [this] { environment.unset("VANTRELO_SMS_NETWORK"); });
     at(30, 0);
     run();
     expectOneNextOccurrenceAfterTries(deviceRoot(), kStatusSent);
@@ -740,12 +739,12 @@ namespace {
 // The receipts the outbox plays: the messages to +4916 are not delivered, the rest are; a
 // message of two parts is delivered once both are.
 TEST_F(DispatcherTest, ReceiptsMakeTheRowsDeliveredOrNotDelivered) {
-    unsetenv("VANTRELO_SMS_RECEIPTS");
-    setenv("VANTRELO_SMS_DELIVER", "+4916*", 1);
-    schedule_files::write(deviceRoot(),
-                          {record(u"P", u"+4915101", kMinute1, u"to P"),
-                           record(u"Q", u"+4916102", kMinute1, u"to Q"),
-                           record(u"R", u"+4915103", kMinute1, std::u16string(80, u'\u0436'))});
+    environment.unset("VANTRELO_SMS_RECEIPTS");
+    environment.set("VANTRELO_SMS_DELIVER", "+4916*");
+    schedule_files::write(
+        deviceRoot(),
+        {record(u"P", u"+4915101", kMinute1, u"to P"), record(u"Q", u"+4916102", kMinute1, u"to Q"),
+         record(u"R", u"+4915103", kMinute1, std::u16string(80, u'\u0436'))});
     at(1, 5, [&] {
         EXPECT_EQ(cell(0, ScheduleColumn::Status), u"4");
         EXPECT_EQ(schedule_files::statuses(deviceRoot())[0], kStatusDelivered);
@@ -761,8 +760,8 @@ TEST_F(DispatcherTest, ReceiptsMakeTheRowsDeliveredOrNotDelivered) {
 // The program ends with the message's receipt still to be read: the store keeps its ids, and
 // the program started anew finds the row by them.
 TEST_F(DispatcherTest, AReceiptReadAfterARestartFindsItsRowByTheKeptIds) {
-    unsetenv("VANTRELO_SMS_RECEIPTS");
-    setenv("VANTRELO_SMS_DELIVER", "no", 1);
+    environment.unset("VANTRELO_SMS_RECEIPTS");
+    environment.set("VANTRELO_SMS_DELIVER", "no");
     schedule_files::write(deviceRoot(), {record(u"P", u"+4915101", kMinute1, u"to P")});
     at(1, 0);
     run();
