@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "sms/outbox/outbox_store.h"
 #include "testing/device_fixture.h"
+#include "testing/scoped_environment.h"
 #include "testing/smpp_peer.h"
 
 namespace {
@@ -16,13 +16,14 @@ using platform::testing::SmppPeer;
 
 class SmsTransmissionTest : public platform::testing::DeviceTest {
   protected:
-    void TearDown() override {
+    void SetUp() override {
+        DeviceTest::SetUp();
+        // What a test or its gateway sets goes back to this when it ends.
         for (const char* name :
              {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_REFUSE",
               "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT"}) {
-            unsetenv(name);
+            environment.unset(name);
         }
-        DeviceTest::TearDown();
     }
     std::vector<platform::sms::OutboxEntry> outbox() {
         std::vector<platform::sms::OutboxEntry> entries;
@@ -30,6 +31,8 @@ class SmsTransmissionTest : public platform::testing::DeviceTest {
         EXPECT_TRUE(platform::sms::readOutbox(deviceRoot(), &entries, &error)) << error;
         return entries;
     }
+
+    platform::testing::ScopedEnvironment environment;
 };
 
 TEST_F(SmsTransmissionTest, ThroughTheOutbox) {
@@ -48,10 +51,10 @@ TEST_F(SmsTransmissionTest, ThroughTheOutbox) {
 }
 
 TEST_F(SmsTransmissionTest, ANetworkThatIsDownOrRefusesGivesZero) {
-    setenv("VANTRELO_SMS_REFUSE", "0170*", 1);
+    environment.set("VANTRELO_SMS_REFUSE", "0170*");
     EXPECT_EQ(sendTextMessage(0, 1, nullptr, u"01701", u"refused"), 0);
     EXPECT_EQ(sendTextMessage(0, 1, nullptr, u"01801", u"taken"), 1);
-    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    environment.set("VANTRELO_SMS_NETWORK", "down");
     EXPECT_EQ(sendTextMessage(0, 1, nullptr, u"01801", u"no network"), 0);
     auto entries = outbox();
     ASSERT_EQ(entries.size(), 1u);
@@ -72,7 +75,7 @@ TEST_F(SmsTransmissionTest, ThroughSmpp) {
         SmppPeer peer(c.mode);
         ASSERT_TRUE(peer.listening());
         peer.useForSms();
-        setenv("VANTRELO_SMS_TIMEOUT", "0.5", 1);
+        environment.set("VANTRELO_SMS_TIMEOUT", "0.5");
         EXPECT_EQ(sendTextMessage(0, 1, nullptr, u"+4917012", u"\u041F\u0440\u0438"), c.result);
         ASSERT_EQ(peer.next()->name, "bind");
         auto submit = peer.next();
