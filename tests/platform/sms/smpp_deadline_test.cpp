@@ -46,7 +46,7 @@ TEST_F(SmppTest, ConnectBindAndSubmitShareOneDeadline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeout);
         start("slow:3000");
-        setenv("VANTRELO_SMS_TIMEOUT", c.timeout, 1);
+        environment.set("VANTRELO_SMS_TIMEOUT", c.timeout);
         ::testing::internal::CaptureStderr();
         HRESULT result;
         SMS_HANDLE handle = open(&result);
@@ -69,7 +69,7 @@ TEST_F(SmppTest, ConnectBindAndSubmitShareOneDeadline) {
 // and the first part fit 7.5 s, and the second part's answer would come at 9 s.
 TEST_F(SmppTest, ThePartsOfAMessageShareItsDeadline) {
     start("slow:3000");
-    setenv("VANTRELO_SMS_TIMEOUT", "7.5", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "7.5");
     ::testing::internal::CaptureStderr();
     HRESULT result;
     SMS_HANDLE handle = open(&result);
@@ -89,7 +89,7 @@ TEST_F(SmppTest, ThePartsOfAMessageShareItsDeadline) {
 // goes on and its sender still gets the outcome; the session stays.
 TEST_F(SmppTest, AHandleClosedWhileItsSendIsUnderWayLeavesTheSendItsOutcome) {
     start("slow:300");
-    setenv("VANTRELO_SMS_TIMEOUT", "10", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "10");
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     ASSERT_EQ(result, S_OK);

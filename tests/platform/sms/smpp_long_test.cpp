@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,13 +55,7 @@ std::u16string joined(const std::vector<SmppPeer::Part>& parts, std::size_t room
     return text;
 }
 
-class SmppLongTest : public SmppTest {
-  protected:
-    void TearDown() override {
-        unsetenv("VANTRELO_SMPP_LONG");
-        SmppTest::TearDown();
-    }
-};
+using SmppLongTest = SmppTest;
 
 TEST_F(SmppLongTest, LongTextsGoAsPartsBehindAUserDataHeaderEachFittingOneSms) {
     start("accept");
@@ -97,7 +90,7 @@ TEST_F(SmppLongTest, AGatewayThatWantsSarParametersOrOnePayloadGetsThem) {
     for (const Case& c : {Case{"sar", 3}, Case{"payload", 1}}) {
         SCOPED_TRACE(c.long_);
         start("accept");
-        setenv("VANTRELO_SMPP_LONG", c.long_, 1);
+        environment.set("VANTRELO_SMPP_LONG", c.long_);
         HRESULT result;
         SMS_HANDLE handle = open(&result);
         ASSERT_EQ(result, S_OK);
@@ -213,7 +206,7 @@ TEST_F(SmppLongTest, ATryOfAMessageThatWentInPartSendsThePartsOwed) {
 
 TEST_F(SmppLongTest, ALongValueThatIsNoneOfTheThreeFailsTheOpen) {
     start("accept");
-    setenv("VANTRELO_SMPP_LONG", "banana", 1);
+    environment.set("VANTRELO_SMPP_LONG", "banana");
     ::testing::internal::CaptureStderr();
     HRESULT result;
     EXPECT_EQ(open(&result), nullptr);

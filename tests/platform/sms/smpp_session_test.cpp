@@ -46,7 +46,7 @@ TEST_F(SmppTest, OneTransceiverBindCarriesEveryMessageAndTheDevicesEndUnbindsIt)
 // the gateway's own question.
 TEST_F(SmppTest, AnIdleSessionSendsEnquireLinkAndAnswersTheGateways) {
     start("accept");
-    setenv("VANTRELO_SMPP_KEEPALIVE", "2", 1);
+    environment.set("VANTRELO_SMPP_KEEPALIVE", "2");
     ASSERT_EQ(sendOne(u"0151", u"hi"), S_OK);
     ASSERT_TRUE(peer->nextNamed("submit"));
     EXPECT_TRUE(peer->nextNamed("enquire_link", 30000)) << "no enquire_link while idle";
@@ -61,7 +61,7 @@ TEST_F(SmppTest, AnIdleSessionSendsEnquireLinkAndAnswersTheGateways) {
 // a message that comes right after a cut opens it again within its own time.
 TEST_F(SmppTest, ADroppedLinkIsOpenedAgain) {
     start("accept");
-    setenv("VANTRELO_SMS_TIMEOUT", "10", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "10");
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(sendOne(u"0151", u"one"), S_OK);
     ASSERT_TRUE(peer->nextNamed("submit"));
@@ -95,8 +95,8 @@ TEST_F(SmppTest, ADroppedLinkIsOpenedAgain) {
 // bind is answered: its wake, taken by the wait for that answer, is not lost.
 TEST_F(SmppTest, AMessageHandedOverWhileTheSessionIsOpenedAgainGoes) {
     start("slow:3000");
-    setenv("VANTRELO_SMS_TIMEOUT", "20", 1);
-    setenv("VANTRELO_SMPP_KEEPALIVE", "0", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "20");
+    environment.set("VANTRELO_SMPP_KEEPALIVE", "0");
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(sendOne(u"0151", u"one"), S_OK);
     peer->dropLinks();
@@ -151,7 +151,7 @@ TEST_F(SmppTest, AChangedConnectionSettingOpensANewSession) {
         start("accept");
         ASSERT_EQ(sendOne(u"0151", u"before"), S_OK);
         ASSERT_TRUE(peer->nextNamed("submit"));
-        setenv(c.variable, c.value, 1);
+        environment.set(c.variable, c.value);
         ::testing::internal::CaptureStderr();
         ASSERT_EQ(sendOne(u"0151", u"after"), S_OK);
         std::string log = ::testing::internal::GetCapturedStderr();
@@ -170,7 +170,7 @@ TEST_F(SmppTest, AChangedConnectionSettingOpensANewSession) {
         EXPECT_EQ(peer->counts().binds, c.newSession ? 2 : 1);
         stopDevice();
         DeviceTest::SetUp();
-        unsetenv(c.variable);
+        environment.unset(c.variable);
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(SmppTest, ThrottledPartsGoAgainWithinTheirTimeAndAcceptedOnesNever) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeout);
         start("accept", {"throttle=2:2"});
-        setenv("VANTRELO_SMS_TIMEOUT", c.timeout, 1);
+        environment.set("VANTRELO_SMS_TIMEOUT", c.timeout);
         HRESULT result;
         SMS_HANDLE handle = open(&result);
         ::testing::internal::CaptureStderr();
@@ -228,7 +228,7 @@ TEST_F(SmppTest, ThroughputPacesThePartsWithinTheMessagesTime) {
     for (const Case& c : {Case{"0.5", SMS_E_NETWORK_UNAVAILABLE, 1}, Case{"0", S_OK, 3}}) {
         SCOPED_TRACE(c.throughput);
         start("accept");
-        setenv("VANTRELO_SMPP_THROUGHPUT", c.throughput, 1);
+        environment.set("VANTRELO_SMPP_THROUGHPUT", c.throughput);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(sendOne(u"0151", long_texts::kCyrillic150), c.result);
         std::string log = ::testing::internal::GetCapturedStderr();

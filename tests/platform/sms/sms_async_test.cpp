@@ -73,7 +73,7 @@ TEST_F(SmsTest, AReceiptWaitsUntilItsMessagesOutcomeIsTaken) {
 
 TEST_F(SmppTest, AnAsyncSendReturnsAtOnceAndItsOutcomeComesOnceTheGatewayAnswers) {
     start("held");
-    setenv("VANTRELO_SMS_TIMEOUT", "600", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "600");
     OutcomeWindow outcomes;
     ASSERT_NE(outcomes.window, nullptr);
     HRESULT result;
@@ -131,7 +131,7 @@ TEST_F(SmppTest, AnAsyncOutcomeSaysWhyItFailed) {
 // Closing the handle withdraws its messages that have not begun; the one under way goes on.
 TEST_F(SmppTest, AClosedHandleWithdrawsWhatHadNotBegun) {
     start("held");
-    setenv("VANTRELO_SMS_TIMEOUT", "600", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "600");
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     SMS_MESSAGE_ID first = sendAsync(handle, u"0151", u"first");
@@ -151,7 +151,7 @@ TEST_F(SmppTest, AClosedHandleWithdrawsWhatHadNotBegun) {
 // its ten minutes; the session still unbinds.
 TEST_F(SmppTest, TheDeviceEndsAtOnceWhileASendWaits) {
     start("held");
-    setenv("VANTRELO_SMS_TIMEOUT", "600", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "600");
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     sendAsync(handle, u"0151", u"held");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/sms.h"
 #include "sms/outbox/outbox_store.h"
 #include "testing/device_fixture.h"
+#include "testing/scoped_environment.h"
 #include "testing/smpp_peer.h"
 
 namespace platform::testing {
@@ -109,7 +109,9 @@ inline std::optional<SMS_RECEIPT> receiptOf(SMS_HANDLE handle) {
 
 class SmsTest : public DeviceTest {
   protected:
-    void TearDown() override {
+    // Every SMS setting a test or its gateway sets goes back to this when the test ends.
+    void SetUp() override {
+        DeviceTest::SetUp();
         for (const char* name :
              {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_NETWORK", "VANTRELO_SMS_REFUSE",
               "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMPP_HOST", "VANTRELO_SMPP_PORT",
@@ -117,9 +119,8 @@ class SmsTest : public DeviceTest {
               "VANTRELO_SMPP_SOURCE_ADDR", "VANTRELO_SMPP_LONG", "VANTRELO_SMPP_KEEPALIVE",
               "VANTRELO_SMPP_THROUGHPUT", "VANTRELO_SMS_RECEIPTS", "VANTRELO_SMS_DELIVER",
               "VANTRELO_SMS_RETRIES"}) {
-            unsetenv(name);
+            environment.unset(name);
         }
-        DeviceTest::TearDown();
     }
     std::vector<sms::OutboxEntry> outbox() {
         std::vector<sms::OutboxEntry> entries;
@@ -127,6 +128,8 @@ class SmsTest : public DeviceTest {
         EXPECT_TRUE(sms::readOutbox(deviceRoot(), &entries, &error)) << error;
         return entries;
     }
+
+    ScopedEnvironment environment;
 };
 
 // SMPP against the npm gateway; skipped, with the reason, where it cannot run.
@@ -143,12 +146,12 @@ class SmppTest : public SmsTest {
         peer = std::make_unique<SmppPeer>(mode, options);
         ASSERT_TRUE(peer->listening()) << "the SMPP peer did not start";
         peer->useForSms();
-        setenv("VANTRELO_SMPP_SYSTEM_ID", "vantrelo", 1);
-        setenv("VANTRELO_SMPP_PASSWORD", "s3cr3tpw", 1);
-        setenv("VANTRELO_SMPP_SYSTEM_TYPE", "phone", 1);
-        setenv("VANTRELO_SMPP_SOURCE_ADDR", "+4930123", 1);
-        setenv("VANTRELO_SMS_TIMEOUT", "1", 1);
-        setenv("VANTRELO_SMPP_THROUGHPUT", "0", 1);
+        environment.set("VANTRELO_SMPP_SYSTEM_ID", "vantrelo");
+        environment.set("VANTRELO_SMPP_PASSWORD", "s3cr3tpw");
+        environment.set("VANTRELO_SMPP_SYSTEM_TYPE", "phone");
+        environment.set("VANTRELO_SMPP_SOURCE_ADDR", "+4930123");
+        environment.set("VANTRELO_SMS_TIMEOUT", "1");
+        environment.set("VANTRELO_SMPP_THROUGHPUT", "0");
     }
     SmppPeer::Event expect(const std::string& name) {
         auto event = peer->next();

@@ -95,7 +95,7 @@ TEST_F(SmppTest, AReceiptAfterARestartIsMatchedWithTheKeptIds) {
 // receipts = no asks for none, as before receipts were asked for.
 TEST_F(SmppTest, ReceiptsNoAsksForNone) {
     start("accept", {"receipts=text"});
-    setenv("VANTRELO_SMS_RECEIPTS", "no", 1);
+    environment.set("VANTRELO_SMS_RECEIPTS", "no");
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     auto outcome = outcomeOf(handle, sendAsync(handle, u"0151", u"hi"));
@@ -123,7 +123,7 @@ TEST_F(SmsTest, TheOutboxPlaysANetworkWithReceipts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deliver);
-        setenv("VANTRELO_SMS_DELIVER", c.deliver, 1);
+        environment.set("VANTRELO_SMS_DELIVER", c.deliver);
         HRESULT result;
         SMS_HANDLE handle = open(&result);
         SMS_MESSAGE_ID first = sendAsync(handle, u"+49 151 01", long_texts::kEuro160);
@@ -144,7 +144,7 @@ TEST_F(SmsTest, TheOutboxPlaysANetworkWithReceipts) {
         EXPECT_EQ(deliveries, (std::vector<DWORD>{c.first, c.first, c.second}));
         SmsClose(handle);
     }
-    setenv("VANTRELO_SMS_RECEIPTS", "no", 1);
+    environment.set("VANTRELO_SMS_RECEIPTS", "no");
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     auto outcome = outcomeOf(handle, sendAsync(handle, u"0151", u"no receipt"));

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,14 +102,14 @@ TEST_F(SmsTest, OpensThatFail) {
     EXPECT_EQ(handle, nullptr);
     EXPECT_TRUE(FAILED(SmsOpen(SMS_MSGTYPE_TEXT, 7, &handle, nullptr)));
 
-    setenv("VANTRELO_SMS_PROVIDER", "carrier-pigeon", 1);
+    environment.set("VANTRELO_SMS_PROVIDER", "carrier-pigeon");
     HRESULT result;
     EXPECT_EQ(open(&result), nullptr);
     EXPECT_TRUE(FAILED(result));
 
     // A network that is down fails each message, not the handle.
-    setenv("VANTRELO_SMS_PROVIDER", "outbox", 1);
-    setenv("VANTRELO_SMS_NETWORK", "down", 1);
+    environment.set("VANTRELO_SMS_PROVIDER", "outbox");
+    environment.set("VANTRELO_SMS_NETWORK", "down");
     handle = open(&result);
     ASSERT_EQ(result, S_OK);
     EXPECT_EQ(send(handle, u"0151", u"no network"), SMS_E_NETWORK_UNAVAILABLE);
@@ -119,7 +118,7 @@ TEST_F(SmsTest, OpensThatFail) {
 }
 
 TEST_F(SmsTest, RefusedNumbersAndBadArguments) {
-    setenv("VANTRELO_SMS_REFUSE", "+49*", 1);
+    environment.set("VANTRELO_SMS_REFUSE", "+49*");
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     ASSERT_EQ(result, S_OK);
@@ -167,7 +166,7 @@ TEST_F(SmsTest, AFailureSaysWhetherTheMessageWasHandedOverAndWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setenv(c.variable, c.value, 1);
+        environment.set(c.variable, c.value);
         ::testing::internal::CaptureStderr();
         HRESULT result;
         SMS_HANDLE handle = open(&result);
@@ -176,7 +175,7 @@ TEST_F(SmsTest, AFailureSaysWhetherTheMessageWasHandedOverAndWhy) {
             SmsClose(handle);
         }
         ::testing::internal::GetCapturedStderr();
-        unsetenv(c.variable);
+        environment.unset(c.variable);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(failureReason(), c.reason);
 
@@ -195,13 +194,13 @@ TEST_F(SmsTest, TheRetriesSettingIsThreeUnlessSet) {
     EXPECT_EQ(SmsGetRetryCount(&retries), S_OK);
     EXPECT_EQ(retries, 3u);
     for (const char* value : {"0", "10"}) {
-        setenv("VANTRELO_SMS_RETRIES", value, 1);
+        environment.set("VANTRELO_SMS_RETRIES", value);
         EXPECT_EQ(SmsGetRetryCount(&retries), S_OK);
         EXPECT_EQ(retries, std::stoul(value));
     }
     for (const char* value : {"11", "-1", "two", "1.5"}) {
         SCOPED_TRACE(value);
-        setenv("VANTRELO_SMS_RETRIES", value, 1);
+        environment.set("VANTRELO_SMS_RETRIES", value);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(SmsGetRetryCount(&retries), E_FAIL);
         HRESULT result;
@@ -232,7 +231,7 @@ TEST_F(SmsTest, AnOutboxThatCannotBeWrittenRefusesWithOneLogLine) {
 // People write numbers with separators; the network gets the number as dialled, and the
 // refuse pattern sees that too. Anything else is no number and goes nowhere.
 TEST_F(SmsTest, NumbersGoOutAsDialledAndWhatIsNoNumberIsRefused) {
-    setenv("VANTRELO_SMS_REFUSE", "+44*", 1);
+    environment.set("VANTRELO_SMS_REFUSE", "+44*");
     struct Case {
         std::u16string written;
         const char* dialled;  // nullptr: refused
@@ -320,7 +319,7 @@ std::string utf16be(const std::u16string& text) {
 // for a receipt.
 TEST_F(SmppTest, BindSubmitAndUnbindCarryWhatTheProgramGave) {
     start("accept");
-    setenv("VANTRELO_SMS_RECEIPTS", "no", 1);
+    environment.set("VANTRELO_SMS_RECEIPTS", "no");
     HRESULT result;
     SMS_HANDLE handle = open(&result);
     ASSERT_EQ(result, S_OK);
@@ -437,7 +436,7 @@ TEST_F(SmppTest, RefusalsTimeoutsAndClosedConnectionsFailAndNeverLogThePassword)
             // A port where nothing listens: the peer's, once the peer is gone.
             int port = peer->port();
             peer.reset();
-            setenv("VANTRELO_SMPP_PORT", std::to_string(port).c_str(), 1);
+            environment.set("VANTRELO_SMPP_PORT", std::to_string(port).c_str());
         }
         ::testing::internal::CaptureStderr();
         HRESULT result;
