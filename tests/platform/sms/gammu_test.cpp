@@ -22,6 +22,7 @@
 #include "sms/sms_encoder.h"
 #include "testing/device_fixture.h"
 #include "testing/gammu_daemon.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace platform::testing {
@@ -58,22 +59,19 @@ std::vector<std::string> treeOf(const std::string& folder) {
 
 class GammuTest : public DeviceTest {
   protected:
+    // Each setting, PATH among them, goes back to what it was when the test ends.
     void SetUp() override {
         DeviceTest::SetUp();
-        setenv("VANTRELO_SMS_PROVIDER", "gammu", 1);
-        setenv("VANTRELO_SMS_TIMEOUT", "20", 1);
-    }
-    void TearDown() override {
-        for (const char* name :
-             {"VANTRELO_SMS_PROVIDER", "VANTRELO_SMS_TIMEOUT", "VANTRELO_SMS_GAMMU_CONFIG"}) {
-            unsetenv(name);
-        }
-        DeviceTest::TearDown();
+        environment.set("VANTRELO_SMS_PROVIDER", "gammu");
+        environment.set("VANTRELO_SMS_TIMEOUT", "20");
+        environment.unset("VANTRELO_SMS_GAMMU_CONFIG");
     }
     void use(const GammuDaemon& daemon) {
         ASSERT_TRUE(daemon.running()) << "gammu-smsd did not start (is gammu-smsd installed?)";
-        setenv("VANTRELO_SMS_GAMMU_CONFIG", daemon.configuration().c_str(), 1);
+        environment.set("VANTRELO_SMS_GAMMU_CONFIG", daemon.configuration());
     }
+
+    ScopedEnvironment environment;
 };
 
 TEST_F(GammuTest, MessagesReachTheDaemonsSentFolderWhole) {
@@ -199,7 +197,7 @@ TEST_F(GammuTest, AMessageStillQueuedAtTheTimeoutCountsAsHandedOver) {
     GammuDaemon daemon;
     use(daemon);
     daemon.stop();  // the daemon will take it when it runs again
-    setenv("VANTRELO_SMS_TIMEOUT", "0.5", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "0.5");
     EXPECT_EQ(sendOne(u"0170", u"later"), S_OK);
     ASSERT_EQ(daemon.filesIn("outbox").size(), 1u);
     EXPECT_EQ(daemon.message("outbox", daemon.filesIn("outbox")[0])->text, u"later");
@@ -249,12 +247,12 @@ TEST_F(GammuTest, WhatCannotBeHandedOverFailsWithOneLogLineAndNeverTheText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setenv("VANTRELO_SMS_GAMMU_CONFIG", c.configuration.c_str(), 1);
-        setenv("PATH", c.path.c_str(), 1);
+        environment.set("VANTRELO_SMS_GAMMU_CONFIG", c.configuration);
+        environment.set("PATH", c.path);
         ::testing::internal::CaptureStderr();
         HRESULT result = sendOne(c.number, u"secret words");
         std::string log = ::testing::internal::GetCapturedStderr();
-        setenv("PATH", savedPath.c_str(), 1);
+        environment.set("PATH", savedPath);
         EXPECT_EQ(result, c.result);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
@@ -315,14 +313,9 @@ class HangingInjectorTest : public GammuTest {
             fake << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec sleep 60\n";
         }
         ::chmod((bin.path() + "/gammu-smsd-inject").c_str(), 0755);
-        savedPath = std::getenv("PATH");
-        setenv("PATH", (bin.path() + ":" + savedPath).c_str(), 1);
+        environment.set("PATH", bin.path() + ":" + std::getenv("PATH"));
         std::ofstream(configuration) << "[smsd]\nservice = files\n";
-        setenv("VANTRELO_SMS_GAMMU_CONFIG", configuration.c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", savedPath.c_str(), 1);
-        GammuTest::TearDown();
+        environment.set("VANTRELO_SMS_GAMMU_CONFIG", configuration);
     }
     // The injector's process, once it has started; 0 when it did not within a minute.
     pid_t injector() const {
@@ -337,12 +330,11 @@ class HangingInjectorTest : public GammuTest {
     TempDir spool;
     std::string pidFile = bin.path() + "/pid";
     std::string configuration = spool.path() + "/gammurc";
-    std::string savedPath;
 };
 
 // It is killed at the timeout and the send fails.
 TEST_F(HangingInjectorTest, AnInjectorPastTheTimeoutIsKilled) {
-    setenv("VANTRELO_SMS_TIMEOUT", "0.5", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "0.5");
     ::testing::internal::CaptureStderr();
     HRESULT result = sendOne(u"0170", u"hangs");
     std::string log = ::testing::internal::GetCapturedStderr();
@@ -357,7 +349,7 @@ TEST_F(HangingInjectorTest, AnInjectorPastTheTimeoutIsKilled) {
 // The device ends while the injector runs, long before the timeout: at once, and the
 // injector with it.
 TEST_F(HangingInjectorTest, TheDeviceEndsAtOnceWhileTheInjectorRuns) {
-    setenv("VANTRELO_SMS_TIMEOUT", "600", 1);
+    environment.set("VANTRELO_SMS_TIMEOUT", "600");
     SMS_HANDLE handle = nullptr;
     ASSERT_EQ(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &handle, nullptr), S_OK);
     SMS_ADDRESS destination{SMSAT_NETWORKSPECIFIC, {u'0', u'1', u'7', u'0'}};
