@@ -20,8 +20,8 @@ class DeliveryReceipts {
     ~DeliveryReceipts();
 
     // After `record` was sent with `outcome`: keeps its gateway ids when receipts will come.
-    void await(const ScheduleRecord& record, const SMS_SEND_OUTCOME& outcome,
-               SendRetries& retries, const ScheduleTable& table);
+    void await(const ScheduleRecord& record, const SMS_SEND_OUTCOME& outcome, SendRetries& retries,
+               const ScheduleTable& table);
     // Reads the receipts waiting and writes what they decide to the file and the table; true
     // when a row's status changed.
     bool readWaiting(SendRetries& retries, ScheduleTable& table);

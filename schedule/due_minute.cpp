@@ -23,8 +23,7 @@ void writeDueStamp(DueMinute minute, WCHAR* stamp) {
 }
 
 DueMinute dueMinuteOfFields(int year, int month, int day, int hour, int minute) {
-    return (((static_cast<DueMinute>(year) * 100 + month) * 100 + day) * 100 + hour) * 100 +
-           minute;
+    return (((static_cast<DueMinute>(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
 }
 
 DueMinute dueMinuteNow() {

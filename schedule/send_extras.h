@@ -30,14 +30,16 @@ struct AwaitedReceipts {
 };
 
 struct SendExtras {
-    std::optional<RetryState> retry;  // only while the record waits for its next try
-    std::u16string failureReason;     // why its last try failed; empty when it did not
+    std::optional<RetryState> retry;          // only while the record waits for its next try
+    std::u16string failureReason;             // why its last try failed; empty when it did not
     std::optional<AwaitedReceipts> receipts;  // only until its delivery is known
     // What a later version keeps here and this one does not know (tag and bytes): written back
     // as it was read.
     std::vector<std::pair<std::uint16_t, std::string>> otherFields;
 
-    bool empty() const { return !retry && failureReason.empty() && !receipts && otherFields.empty(); }
+    bool empty() const {
+        return !retry && failureReason.empty() && !receipts && otherFields.empty();
+    }
 };
 
 using SendExtrasByRecord = std::map<RecordId, SendExtras>;
