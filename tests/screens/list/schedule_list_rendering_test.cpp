@@ -10,7 +10,16 @@ namespace {
 
 using platform::gdi::DrawCall;
 
-using ListRenderingTest = ListScreenTest;
+class ListRenderingTest : public ListScreenTest {
+  protected:
+    // What the list draws when all of it is painted again, from within the screen's run.
+    std::vector<DrawCall> redrawnList() {
+        return recordedFor(screen.scheduleList.window, [&] {
+            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
+            UpdateWindow(screen.scheduleList.window);
+        });
+    }
+};
 
 TEST_F(ListRenderingTest, TheHeaderPanelWithTheClock) {
     std::vector<DrawCall> first, second;
@@ -58,12 +67,7 @@ TEST_F(ListRenderingTest, TheHeaderPanelWithTheClock) {
 TEST_F(ListRenderingTest, DeliveredAndNotDeliveredRowsShowIconsOfTheirOwn) {
     records({row(u"Delivered", kStatusDelivered), row(u"Not delivered", kStatusNotDelivered)});
     std::vector<DrawCall> calls;
-    script().then([&] {
-        calls = recordedFor(screen.scheduleList.window, [&] {
-            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-            UpdateWindow(screen.scheduleList.window);
-        });
-    });
+    script().then([&] { calls = redrawnList(); });
     run();
     auto icons = only(calls, "DrawIconEx");
     ASSERT_EQ(icons.size(), 3u);  // row 0, selected, twice
@@ -78,14 +82,10 @@ TEST_F(ListRenderingTest, DeliveredAndNotDeliveredRowsShowIconsOfTheirOwn) {
 TEST_F(ListRenderingTest, RowsShowTheirStatusIconNameMessageAndDate) {
     records({row(u"Pending"), row(u"Sent", 1), row(u"Failed", 2), row(u"Odd", 7)});
     std::vector<DrawCall> calls, negative;
-    auto redraw = [&] {
-        InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-        UpdateWindow(screen.scheduleList.window);
-    };
     script().then([&] {
-        calls = recordedFor(screen.scheduleList.window, redraw);
+        calls = redrawnList();
         screen.table.setStatus(3, -1);
-        negative = recordedFor(screen.scheduleList.window, redraw);
+        negative = redrawnList();
     });
     run();
     auto icons = only(calls, "DrawIconEx");
@@ -137,12 +137,7 @@ TEST_F(ListRenderingTest, MissedCutShortAndWaitingRowsHaveTheirOwnLooks) {
     records({row(u"Missed", 0, u"202612220959"), row(u"Cut short", kStatusSending),
              row(u"Due", 0, u"202612221000"), row(u"Waiting", kStatusWaiting, u"202612220959")});
     std::vector<DrawCall> calls;
-    script().then([&] {
-        calls = recordedFor(screen.scheduleList.window, [&] {
-            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-            UpdateWindow(screen.scheduleList.window);
-        });
-    });
+    script().then([&] { calls = redrawnList(); });
     run();
     std::vector<HICON> icons;
     for (const DrawCall& call : only(calls, "DrawIconEx")) {
@@ -167,10 +162,7 @@ TEST_F(ListRenderingTest, ARepeatingRowHasItsMarkBesideTheDueTime) {
     std::vector<DrawCall> calls;
     SIZE dateSize{};
     script().then([&] {
-        calls = recordedFor(screen.scheduleList.window, [&] {
-            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-            UpdateWindow(screen.scheduleList.window);
-        });
+        calls = redrawnList();
         HDC dc = GetDC(screen.scheduleList.window);
         SelectObject(dc, screen.rowTextFont);
         GetTextExtentPoint32W(dc, u"12/24/2026 18:30", 16, &dateSize);
@@ -199,10 +191,7 @@ TEST_F(ListRenderingTest, EverySeparatorShowsAndFourWholeRowsFit) {
     std::vector<DrawCall> calls;
     std::vector<std::uint32_t> separatorPixels;
     script().press(VK_DOWN).then([&] {
-        calls = recordedFor(screen.scheduleList.window, [&] {
-            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-            UpdateWindow(screen.scheduleList.window);
-        });
+        calls = redrawnList();
         // The list starts under the title bar (20) and the header panel (36).
         const auto& pixels = platform::gdi::Screen::instance();
         for (int row = 0; row < 4; ++row) {
@@ -223,12 +212,7 @@ TEST_F(ListRenderingTest, EverySeparatorShowsAndFourWholeRowsFit) {
 TEST_F(ListRenderingTest, DueStampsOutOfViewAndOddStampsAreShownByTheirRules) {
     records({row(u"Text", 0, u"ABCDEFGHIJKL"), row(u"Short", 0, u"20261224183")});
     std::vector<DrawCall> calls;
-    script().then([&] {
-        calls = recordedFor(screen.scheduleList.window, [&] {
-            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-            UpdateWindow(screen.scheduleList.window);
-        });
-    });
+    script().then([&] { calls = redrawnList(); });
     run();
     std::vector<std::u16string> dates;
     for (const DrawCall& call : only(calls, "DrawTextW")) {
@@ -289,10 +273,7 @@ TEST_F(ListRenderingTest, LongNamesAndMessagesAreCutAtTheirRectangles) {
     std::uint32_t background = 0;
     bool inkPastName = false, inkPastMessage = false;
     script().then([&] {
-        calls = recordedFor(screen.scheduleList.window, [&] {
-            InvalidateRect(screen.scheduleList.window, nullptr, TRUE);
-            UpdateWindow(screen.scheduleList.window);
-        });
+        calls = redrawnList();
         // Row 1 is not selected: past x 150 (name) and 170 (message) only the background.
         const auto& pixels = platform::gdi::Screen::instance();
         int rowTop = 20 + 36 + 36;
