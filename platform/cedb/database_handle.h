@@ -36,6 +36,8 @@ class DatabaseHandle final : public kernel::KernelObject {
     // records are read one by one so that changes show.
     std::uint64_t openedAt;
     std::optional<RecordArena> records;
+    // The read in one pass failed (a damaged volume): it is not tried again for every record.
+    bool onePassFailed = false;
 };
 
 // Object identifiers: records are their row, databases their row with bit 30 set.

@@ -83,8 +83,9 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, WORD* count, CEPROPID* i
     // The record stays where it is (in the arena) until it has been handed over: a read
     // that fails for its buffer reads the same record again next time.
     bool unchanged = h->volume->generation() == h->openedAt;
-    if (unchanged && !h->records && h->cursor < h->order.size()) {
+    if (unchanged && !h->records && !h->onePassFailed && h->cursor < h->order.size()) {
         h->records = h->volume->readRecords(h->rows);
+        h->onePassFailed = !h->records;
     }
     bool fromArena = unchanged && h->records;
     std::optional<RecordArena> readAlone;

@@ -330,9 +330,17 @@ std::optional<RecordArena> Volume::readRecords(const std::vector<std::int64_t>& 
     sqlite3_bind_int64(s, 1, rows.front());
     arena.startRecord();
     size_t wanted = 0;  // the record of `rows` whose properties the scan has reached
+    std::int64_t floor = rows.front();  // the scan goes up from here, record by record
     int step;
     while ((step = sqlite3_step(s)) == SQLITE_ROW) {
         std::int64_t record = sqlite3_column_int64(s, 0);
+        // Only a damaged file goes back: seeking forward again could meet the same records
+        // for ever.
+        if (record < floor) {
+            fail("cannot read a database: its properties are out of order");
+            return std::nullopt;
+        }
+        floor = record;
         while (record > rows[wanted] && wanted + 1 < rows.size()) {
             ++wanted;
             arena.startRecord();
@@ -345,6 +353,7 @@ std::optional<RecordArena> Volume::readRecords(const std::vector<std::int64_t>& 
                    kLongestStepOver) {
             sqlite3_reset(s);
             sqlite3_bind_int64(s, 1, rows[wanted]);
+            floor = rows[wanted];
         }
     }
     if (step != SQLITE_ROW && step != SQLITE_DONE) {

@@ -1,6 +1,8 @@
 // The property database API on real SQLite volumes in a temporary device root.
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstring>
@@ -193,6 +195,48 @@ TEST_F(CedbTest, ADamagedListOfRecordsIsReadWithoutHarm) {
     EXPECT_LE(names.size(), 3u);
     for (const std::u16string& name : names) {
         EXPECT_TRUE(name == u"Anna" || name == u"Bert" || name == u"Carl" || name == u"-");
+    }
+}
+
+// A volume whose properties were changed behind its back (the first record's stored as text,
+// so that they sort after every other record's) no longer reads in record order. The read in
+// one pass gives up with a line in the device log, where seeking on for ever would hang, and
+// each record is read on its own instead.
+TEST_F(CedbTest, DamagedPropertiesThatGoBackAreReadWithoutHanging) {
+    ASSERT_NE(create(u"Damaged", {{kName, 0}}), 0u);
+    CEOID oid;
+    HANDLE db = open(u"Damaged", kName, &oid);
+    std::vector<std::u16string> written;
+    for (int i = 0; i < 100; ++i) {
+        written.push_back(u"Name " + std::u16string(1, static_cast<char16_t>(u'A' + i / 10)) +
+                          std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+        write(db, {text(kName, written.back().c_str())});
+    }
+    CloseHandle(db);
+    ASSERT_TRUE(CeUnmountDBVol(&volume));
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open((deviceRoot() + "/ipsm/test.vol").c_str(), &file), SQLITE_OK);
+    std::string damage =
+        "CREATE TABLE damaged AS SELECT CASE WHEN record = (SELECT min(record) FROM properties) "
+        "THEN CAST(record AS TEXT) ELSE record END AS record, position, id, value, sortkey "
+        "FROM properties; DROP TABLE properties; ALTER TABLE damaged RENAME TO properties;";
+    ASSERT_EQ(sqlite3_exec(file, damage.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(file);
+    ASSERT_TRUE(CeMountDBVol(&volume, const_cast<LPWSTR>(u"\\IPSM\\test.vol"), OPEN_EXISTING));
+
+    ::testing::internal::CaptureStderr();
+    std::vector<std::u16string> names = enumerate(u"Damaged", kName, kName);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    // Once: the records read on their own do not try the one pass again.
+    const std::string outOfOrder = "cannot read a database: its properties are out of order";
+    size_t first = log.find(outOfOrder);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(outOfOrder, first + 1), std::string::npos) << log;
+    EXPECT_FALSE(names.empty());
+    EXPECT_LE(names.size(), written.size());
+    for (const std::u16string& name : names) {
+        EXPECT_TRUE(name == u"-" ||
+                    std::find(written.begin(), written.end(), name) != written.end());
     }
 }
 
